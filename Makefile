@@ -1,0 +1,67 @@
+# Kwintar: one entry point for setting up, building, running and testing all three parts.
+SHELL := /bin/bash
+JOBS ?= $(shell nproc)
+BUILD := build
+export NODE_PATH := /usr/share/nodejs
+
+.PHONY: setup build run test bench core-native core-wasm web shell \
+        test-core test-wasm test-web test-shell lint clean
+
+setup:
+	bash scripts/setup.sh
+
+build: setup
+	$(MAKE) core-native core-wasm
+	$(MAKE) web
+	$(MAKE) shell
+
+# Native core with AddressSanitizer and UndefinedBehaviorSanitizer, for the tests.
+core-native:
+	cmake -S core -B $(BUILD)/core-native -DCMAKE_BUILD_TYPE=Debug -DKWINTAR_SANITIZE=ON >/dev/null
+	cmake --build $(BUILD)/core-native -j $(JOBS)
+
+# WebAssembly module: glue into the page's sources, module into its public folder.
+core-wasm:
+	emcmake cmake -S core -B $(BUILD)/core-wasm -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --build $(BUILD)/core-wasm -j $(JOBS)
+	mkdir -p web/src/core/generated web/public
+	cp $(BUILD)/core-wasm/kwintar-core.mjs web/src/core/generated/kwintar-core.mjs
+	cp $(BUILD)/core-wasm/kwintar-core.wasm web/public/sql-wasm-browser.wasm
+
+web:
+	cd web && npm run build
+
+shell:
+	cmake -S shell -B $(BUILD)/shell -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKWINTAR_DIST=$(CURDIR)/web/dist-app >/dev/null
+	cmake --build $(BUILD)/shell -j $(JOBS)
+
+run: build
+	$(BUILD)/shell/kwintar
+
+lint:
+	bash scripts/lint.sh
+
+test-core:
+	ctest --test-dir $(BUILD)/core-native --output-on-failure -j $(JOBS)
+
+test-wasm:
+	node --test core/wasm/tests/
+
+test-web:
+	cd web && npm run test && npm run e2e
+
+test-shell:
+	bash scripts/with-xvfb.sh ctest --test-dir $(BUILD)/shell --output-on-failure
+
+test: build
+	$(MAKE) lint
+	$(MAKE) test-core
+	$(MAKE) test-wasm
+	$(MAKE) test-web
+	$(MAKE) test-shell
+
+bench: build
+	bash scripts/bench.sh
+
+clean:
+	rm -rf $(BUILD) web/dist-app web/src/core/generated web/public/sql-wasm-browser.wasm

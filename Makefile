@@ -54,11 +54,11 @@ test-shell:
 	bash scripts/with-xvfb.sh ctest --test-dir $(BUILD)/shell --output-on-failure
 
 test: build
-	$(MAKE) lint
-	$(MAKE) test-core
-	$(MAKE) test-wasm
-	$(MAKE) test-web
-	$(MAKE) test-shell
+	@echo "== format and lint =="; $(MAKE) --no-print-directory lint
+	@echo "== core tests =="; $(MAKE) --no-print-directory test-core
+	@echo "== module smoke test =="; $(MAKE) --no-print-directory test-wasm
+	@echo "== page tests =="; $(MAKE) --no-print-directory test-web
+	@echo "== shell tests =="; $(MAKE) --no-print-directory test-shell
 
 bench: build
 	bash scripts/bench.sh

@@ -1,0 +1,113 @@
+// Decimal: the exact decimal number that every amount, price, rate and percentage uses.
+#pragma once
+
+#include <boost/multiprecision/cpp_int.hpp>
+#include <compare>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kwintar::domain {
+
+// An arbitrary-precision decimal number: a signed integer coefficient times a power of ten,
+// or one of the non-finite values NaN, +Infinity and -Infinity.
+//
+// Every arithmetic result (sum, difference, product, quotient, negation, absolute value,
+// power) is rounded to kPrecision significant digits, half away from zero. Values built from
+// text keep every digit they were given. Comparisons, sign tests and zero tests are exact.
+// Zero carries no sign: -0 reads as 0, and 0 is neither negative nor positive.
+//
+// Exponents beyond +-kMaxExponent overflow to an infinity or underflow to zero.
+class Decimal {
+ public:
+  static constexpr int kPrecision = 20;
+  static constexpr std::int64_t kMaxExponent = 9'000'000'000'000'000;
+
+  // Zero.
+  Decimal() = default;
+  Decimal(int value);           // NOLINT(google-explicit-constructor): small literals read naturally.
+  Decimal(std::int64_t value);  // NOLINT(google-explicit-constructor): as above.
+
+  // Reads a decimal number: optional sign, digits with an optional point (".5" and "5." are
+  // numbers), optional exponent "e"/"E" with optional sign; "NaN" and "Infinity" (signed)
+  // give the non-finite values. Throws std::invalid_argument for any other text, white space
+  // included.
+  static Decimal fromString(std::string_view text);
+  // As fromString, but returns nothing for text that is not a number.
+  static std::optional<Decimal> tryParse(std::string_view text);
+  // The value of the double's shortest round-trip decimal text: 0.1 becomes exactly 0.1.
+  static Decimal fromDouble(double value);
+
+  static Decimal nan();
+  static Decimal infinity(bool negative = false);
+
+  bool isFinite() const { return kind_ == Kind::kFinite; }
+  bool isNaN() const { return kind_ == Kind::kNaN; }
+  bool isZero() const { return isFinite() && coefficient_.is_zero(); }
+  bool isNegative() const { return negative_ && !isZero() && !isNaN(); }
+  bool isPositive() const { return !negative_ && !isZero() && !isNaN(); }
+
+  Decimal plus(const Decimal& other) const;
+  Decimal minus(const Decimal& other) const;
+  Decimal times(const Decimal& other) const;
+  // Division by zero gives an infinity (0/0 gives NaN); Money refuses it before calling.
+  Decimal dividedBy(const Decimal& other) const;
+  Decimal negated() const;
+  Decimal abs() const;
+  // This value to an integer power. Exact before the single rounding to kPrecision digits
+  // (correctly rounded) while the exact power stays below kExactPowerDigits digits; beyond
+  // that each squaring is rounded to kPrecision + 10 digits, which keeps the result within
+  // a few units in its last place. A negative exponent gives the reciprocal; 0^0 is 1.
+  static constexpr int kExactPowerDigits = 4000;
+  Decimal pow(std::int64_t exponent) const;
+
+  // Rounds to `places` decimal places (may be negative: -2 rounds to hundreds) half away from
+  // zero, without the significant-digit limit.
+  Decimal roundToPlaces(int places) const;
+
+  // Exact three-way comparison of finite values; NaN compares unordered with everything.
+  std::partial_ordering operator<=>(const Decimal& other) const;
+  bool operator==(const Decimal& other) const { return (*this <=> other) == 0; }
+  // -1, 0 or 1; throws std::domain_error for NaN.
+  int compare(const Decimal& other) const;
+  static const Decimal& min(const Decimal& a, const Decimal& b) { return b < a ? b : a; }
+  static const Decimal& max(const Decimal& a, const Decimal& b) { return a < b ? b : a; }
+
+  // The nearest double (through correctly rounded text conversion).
+  double toDouble() const;
+  // Shortest exact digits without trailing zeros (12.5, -0.04, 100); exponent form (1e-7,
+  // 1.5e+21) when the exponent of the leading digit is -7 or lower, or 21 or higher.
+  std::string toString() const;
+
+  friend Decimal operator+(const Decimal& a, const Decimal& b) { return a.plus(b); }
+  friend Decimal operator-(const Decimal& a, const Decimal& b) { return a.minus(b); }
+  friend Decimal operator*(const Decimal& a, const Decimal& b) { return a.times(b); }
+  friend Decimal operator/(const Decimal& a, const Decimal& b) { return a.dividedBy(b); }
+  Decimal operator-() const { return negated(); }
+
+  // Fractional powers, roots and logarithms (annualised returns, internal rate of return,
+  // inflation indices) belong here as further members working on the scaled integer
+  // coefficient: an nth root by Newton iteration on a floor root, exp and ln by argument
+  // reduction and series, each correctly rounded to kPrecision digits or with its error bound
+  // stated beside it.
+
+ private:
+  using Int = boost::multiprecision::cpp_int;
+  enum class Kind : std::uint8_t { kFinite, kNaN, kInfinity };
+
+  Decimal(Kind kind, bool negative) : kind_(kind), negative_(negative) {}
+  // Builds |coefficient| * 10^exponent with the given sign, drops trailing zeros, applies the
+  // exponent limits, and rounds to `digits` significant digits when digits > 0.
+  static Decimal make(bool negative, Int coefficient, std::int64_t exponent, int digits);
+  // Exponent of the leading digit (the value is in [10^e, 10^(e+1))); finite non-zero only.
+  std::int64_t leadingExponent() const;
+  static Decimal addSigned(const Decimal& a, const Decimal& b, bool negateB);
+
+  Kind kind_ = Kind::kFinite;
+  bool negative_ = false;
+  Int coefficient_ = 0;  // Non-negative, no trailing decimal zeros (0 for zero).
+  std::int64_t exponent_ = 0;
+};
+
+}  // namespace kwintar::domain

@@ -1,0 +1,1 @@
+// The C ABI the page calls; placeholder while the seam lands.

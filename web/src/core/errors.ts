@@ -1,0 +1,97 @@
+// Error classes that cross the seam by name, and the one function that turns error records into them.
+
+/** An error record as the core sends it. */
+export interface CoreErrorRecord {
+  name: string;
+  message: string;
+  detail: unknown;
+}
+
+export class DatabaseLockedError extends Error {
+  override name = "DatabaseLockedError";
+  constructor(message = "Database is encrypted and locked") {
+    super(message);
+  }
+}
+
+export class CorruptDatabaseError extends Error {
+  override name = "CorruptDatabaseError";
+  constructor(message = "Encrypted database is damaged") {
+    super(message);
+  }
+}
+
+export class UnsupportedDatabaseError extends Error {
+  override name = "UnsupportedDatabaseError";
+  constructor(message = "Encrypted database was written by a newer version") {
+    super(message);
+  }
+}
+
+export class ProtectionUnavailableError extends Error {
+  override name = "ProtectionUnavailableError";
+  constructor(message = "Protection is unavailable without persistent storage") {
+    super(message);
+  }
+}
+
+/** A failure that the core reports under its own name (SQLite, arguments, dates, ...). */
+export class CoreError extends Error {
+  readonly detail: unknown;
+  constructor(name: string, message: string, detail: unknown = null) {
+    super(message);
+    this.name = name;
+    this.detail = detail;
+  }
+}
+
+/** A record the page does not know how to read: a bug on one side of the seam. */
+export class InternalError extends Error {
+  override name = "InternalError";
+  readonly record: unknown;
+  constructor(message: string, record: unknown) {
+    super(message);
+    this.record = record;
+  }
+}
+
+const DATABASE_ERRORS: Record<string, new (message?: string) => Error> = {
+  DatabaseLockedError,
+  CorruptDatabaseError,
+  UnsupportedDatabaseError,
+  ProtectionUnavailableError,
+};
+
+/** Names the core uses for its own failures; each keeps its name, message and detail. */
+const CORE_ERROR_NAMES = new Set([
+  "SqliteError",
+  "RangeError",
+  "InvalidArgumentError",
+  "UnknownCommandError",
+  "DatabaseNotInitializedError",
+]);
+
+function isRecord(value: unknown): value is CoreErrorRecord {
+  if (typeof value !== "object" || value === null) return false;
+  const { name, message } = value as Record<string, unknown>;
+  return typeof name === "string" && typeof message === "string";
+}
+
+/** Turns an error record of the core into the page's error class of the same name. */
+export function coerceError(record: unknown): Error {
+  if (isRecord(record)) {
+    const DatabaseError = DATABASE_ERRORS[record.name];
+    if (DatabaseError) return new DatabaseError(record.message || undefined);
+    if (CORE_ERROR_NAMES.has(record.name)) {
+      return new CoreError(record.name, record.message, record.detail ?? null);
+    }
+  }
+  const error = new InternalError(
+    isRecord(record)
+      ? `Unexpected error from the core: ${record.name}: ${record.message}`
+      : "Malformed error record from the core",
+    record,
+  );
+  console.error("[CORE] Internal error:", error);
+  return error;
+}

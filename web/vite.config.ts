@@ -1,0 +1,34 @@
+// Build of the page into dist-app/, with the seed list kept at the address the page fetches it from.
+import { readFileSync } from "node:fs";
+import { fileURLToPath } from "node:url";
+import react from "@vitejs/plugin-react";
+import { defineConfig, type Plugin } from "vite";
+
+const SEED_PATH = "src/lib/db/seeds/assets_seed.json";
+
+/**
+ * The dev server serves the seed list from its source path already; the build must place a copy
+ * at the same path, since the page fetches it at run time rather than importing it.
+ */
+function seedListAsset(): Plugin {
+  return {
+    name: "kwintar-seed-list",
+    apply: "build",
+    generateBundle() {
+      this.emitFile({
+        type: "asset",
+        fileName: SEED_PATH,
+        source: readFileSync(fileURLToPath(new URL(SEED_PATH, import.meta.url))),
+      });
+    },
+  };
+}
+
+export default defineConfig({
+  plugins: [react(), seedListAsset()],
+  build: {
+    outDir: "dist-app",
+    emptyOutDir: true,
+    target: "es2022",
+  },
+});

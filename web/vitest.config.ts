@@ -1,0 +1,10 @@
+// Unit tests of the page's modules.
+import { defineConfig } from "vitest/config";
+
+export default defineConfig({
+  test: {
+    include: ["tests/**/*.test.ts"],
+    environment: "jsdom",
+    restoreMocks: true,
+  },
+});

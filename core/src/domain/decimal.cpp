@@ -101,9 +101,7 @@ Decimal Decimal::make(bool negative, Int coefficient, std::int64_t exponent, int
   return d;
 }
 
-std::int64_t Decimal::leadingExponent() const {
-  return exponent_ + digitCount(coefficient_) - 1;
-}
+std::int64_t Decimal::leadingExponent() const { return exponent_ + digitCount(coefficient_) - 1; }
 
 std::optional<Decimal> Decimal::tryParse(std::string_view text) {
   bool negative = false;
@@ -166,7 +164,9 @@ Decimal Decimal::fromDouble(double value) {
   if (std::isinf(value)) return infinity(value < 0);
   std::array<char, 64> buffer{};
 #if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
-  auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+  // Scientific form: the plain form would spell out every binary digit of a large double.
+  auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                              std::chars_format::scientific);
   std::string_view text(buffer.data(), result.ptr - buffer.data());
 #else
   // libc++ of older Emscripten lacks floating-point to_chars: the fewest digits that read
@@ -200,8 +200,8 @@ std::partial_ordering Decimal::operator<=>(const Decimal& other) const {
   if (la != lb) {
     magnitude = la < lb ? -1 : 1;
   } else if (exponent_ >= other.exponent_) {
-    magnitude = Int(coefficient_ * powerOfTen(exponent_ - other.exponent_))
-                    .compare(other.coefficient_);
+    magnitude =
+        Int(coefficient_ * powerOfTen(exponent_ - other.exponent_)).compare(other.coefficient_);
   } else {
     magnitude =
         coefficient_.compare(Int(other.coefficient_ * powerOfTen(other.exponent_ - exponent_)));
@@ -347,8 +347,8 @@ Decimal Decimal::pow(std::int64_t exponent) const {
     }
     if (result.isZero()) return exponent > 0 ? Decimal() : infinity(resultNegative);
     if (!result.isFinite()) return exponent > 0 ? infinity(resultNegative) : Decimal();
-    power = make(resultNegative, result.coefficient_, result.exponent_,
-                 exponent > 0 ? kPrecision : 0);
+    power =
+        make(resultNegative, result.coefficient_, result.exponent_, exponent > 0 ? kPrecision : 0);
   }
   if (exponent > 0) return power;
   if (power.isZero()) return infinity(resultNegative);

@@ -26,7 +26,7 @@ class Decimal {
 
   // Zero.
   Decimal() = default;
-  Decimal(int value);           // NOLINT(google-explicit-constructor): small literals read naturally.
+  Decimal(int value);  // NOLINT(google-explicit-constructor): small literals read naturally.
   Decimal(std::int64_t value);  // NOLINT(google-explicit-constructor): as above.
 
   // Reads a decimal number: optional sign, digits with an optional point (".5" and "5." are

@@ -1,0 +1,262 @@
+// Decimal arithmetic, rounding, comparison, text form and conversions.
+#include "domain/decimal.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+namespace kwintar::domain {
+namespace {
+
+Decimal d(const char* text) { return Decimal::fromString(text); }
+
+TEST(Decimal, ArithmeticRoundsEveryResultToTwentyDigitsHalfAwayFromZero) {
+  struct Case {
+    const char* a;
+    char op;
+    const char* b;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"0.1", '+', "0.2", "0.3"},
+      {"1", '/', "3", "0.33333333333333333333"},
+      {"2", '/', "3", "0.66666666666666666667"},
+      {"-2", '/', "3", "-0.66666666666666666667"},
+      {"1", '/', "8", "0.125"},
+      {"100000000000000000000", '+', "1", "100000000000000000000"},
+      {"100000000000000000000", '+', "5", "100000000000000000010"},
+      {"-100000000000000000000", '-', "5", "-100000000000000000010"},
+      {"99999999999999999999", '+', "0.5", "100000000000000000000"},
+      {"12345678901234567890", '+', "0.5", "12345678901234567891"},
+      // Operands far apart: the tiny one still decides a tie.
+      {"12345678901234567890.5", '-', "1e-100", "12345678901234567890"},
+      {"12345678901234567890.5", '+', "1e-100", "12345678901234567891"},
+      {"1e30", '-', "1e-30", "1e+30"},
+      {"1e-30", '+', "1e30", "1e+30"},
+      {"1", '-', "1", "0"},
+      {"0.3", '-', "0.1", "0.2"},
+      {"1.5", '*', "1.5", "2.25"},
+      {"12345678901.234567891", '*', "3", "37037036703.703703673"},
+      {"-0.5", '*', "0.1", "-0.05"},
+      {"7", '/', "-0.5", "-14"},
+      {"3.9876", '*', "100", "398.76"},
+      {"1e9000000000000000", '*', "10", "Infinity"},
+      {"-1e9000000000000000", '*', "10", "-Infinity"},
+      {"1e-9000000000000000", '/', "10", "0"},
+      {"1", '/', "0", "Infinity"},
+      {"0", '/', "0", "NaN"},
+      {"Infinity", '-', "Infinity", "NaN"},
+      {"Infinity", '*', "0", "NaN"},
+      {"5", '/', "Infinity", "0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " " + c.op + " " + c.b);
+    Decimal a = d(c.a);
+    Decimal b = d(c.b);
+    Decimal result = c.op == '+' ? a + b : c.op == '-' ? a - b : c.op == '*' ? a * b : a / b;
+    EXPECT_EQ(result.toString(), c.expected);
+  }
+}
+
+TEST(Decimal, NegationAndAbsoluteValueAreResultsToo) {
+  EXPECT_EQ(d("123456789012345678901").negated().toString(), "-123456789012345678900");
+  EXPECT_EQ(d("-2.5").abs().toString(), "2.5");
+  EXPECT_EQ((-d("0")).toString(), "0");
+  EXPECT_EQ(d("-Infinity").abs().toString(), "Infinity");
+}
+
+TEST(Decimal, ValuesFromTextKeepEveryDigit) {
+  EXPECT_EQ(d("123456789012345678901234567890.5").toString(),
+            "1.234567890123456789012345678905e+29");
+  EXPECT_EQ(d("0.1234567890123456789012345").toString(), "0.1234567890123456789012345");
+}
+
+TEST(Decimal, TextFormSwitchesToExponentAtMinusSevenAndTwentyOne) {
+  struct Case {
+    const char* input;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"12.50", "12.5"},
+      {"-0.04", "-0.04"},
+      {"100", "100"},
+      {"1e2", "100"},
+      {"0.000001", "0.000001"},
+      {"0.0000001", "1e-7"},
+      {"-0.00000012345", "-1.2345e-7"},
+      {"0.00000099", "9.9e-7"},
+      {"1e20", "100000000000000000000"},
+      {"1e21", "1e+21"},
+      {"1.5e21", "1.5e+21"},
+      {"-123e25", "-1.23e+27"},
+      {"0", "0"},
+      {"-0", "0"},
+      {"000.000", "0"},
+      {"007.50", "7.5"},
+      {".5", "0.5"},
+      {"5.", "5"},
+      {"+3", "3"},
+      {"1E3", "1000"},
+      {"2.5e-1", "0.25"},
+      {"Infinity", "Infinity"},
+      {"-Infinity", "-Infinity"},
+      {"NaN", "NaN"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    EXPECT_EQ(d(c.input).toString(), c.expected);
+  }
+}
+
+TEST(Decimal, TextThatIsNoNumberIsRefused) {
+  for (const char* text : {"", " 1", "1 ", "abc", "1e", "e5", "--1", ".", "0x10", "1,5", "inf",
+                           "infinity", "1.2.3", "+", "1e+", "NaN1"}) {
+    SCOPED_TRACE(text);
+    EXPECT_FALSE(Decimal::tryParse(text).has_value());
+    try {
+      Decimal::fromString(text);
+      ADD_FAILURE() << "accepted";
+    } catch (const std::invalid_argument& error) {
+      EXPECT_EQ(std::string(error.what()), std::string("[DecimalError] Invalid argument: ") + text);
+    }
+  }
+}
+
+TEST(Decimal, DoublesBecomeTheirShortestRoundTripText) {
+  struct Case {
+    double input;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {0.1, "0.1"},
+      {1234.5, "1234.5"},
+      {0.1 + 0.2, "0.30000000000000004"},
+      {-0.0, "0"},
+      {1e21, "1e+21"},
+      {123456789012345680000.0, "123456789012345680000"},
+      {1e-7, "1e-7"},
+      {5e-324, "5e-324"},
+      {1.7976931348623157e308, "1.7976931348623157e+308"},
+      {-3.9876, "-3.9876"},
+      {std::numeric_limits<double>::infinity(), "Infinity"},
+      {std::nan(""), "NaN"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected);
+    EXPECT_EQ(Decimal::fromDouble(c.input).toString(), c.expected);
+  }
+}
+
+TEST(Decimal, ToDoubleGivesTheNearestDouble) {
+  EXPECT_EQ(d("0.1").toDouble(), 0.1);
+  EXPECT_EQ(d("-1234.5").toDouble(), -1234.5);
+  EXPECT_EQ(d("123456789012345678901234567890").toDouble(), 1.2345678901234568e29);
+  EXPECT_EQ(d("1e400").toDouble(), std::numeric_limits<double>::infinity());
+  EXPECT_EQ(d("1e-400").toDouble(), 0.0);
+  EXPECT_TRUE(std::isnan(Decimal::nan().toDouble()));
+}
+
+TEST(Decimal, ComparisonsAreExact) {
+  struct Case {
+    const char* a;
+    const char* b;
+    int expected;
+  };
+  const Case cases[] = {
+      {"0.30000000000000000001", "0.3", 1},
+      {"0.1", "1e-1", 0},
+      {"100", "1e2", 0},
+      {"-1", "0", -1},
+      {"-2", "-1", -1},
+      {"-0.5", "-0.05", -1},
+      {"0", "-0", 0},
+      {"1e-100", "0", 1},
+      {"99", "100", -1},
+      {"Infinity", "1e100", 1},
+      {"-Infinity", "-1e100", -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
+    EXPECT_EQ(d(c.a).compare(d(c.b)), c.expected);
+    EXPECT_EQ(d(c.b).compare(d(c.a)), -c.expected);
+  }
+  EXPECT_THROW(Decimal::nan().compare(d("1")), std::domain_error);
+  EXPECT_FALSE(Decimal::nan() == Decimal::nan());
+  EXPECT_EQ(Decimal::min(d("2"), d("-3")).toString(), "-3");
+  EXPECT_EQ(Decimal::max(d("2"), d("-3")).toString(), "2");
+}
+
+TEST(Decimal, SignTests) {
+  EXPECT_TRUE(d("0").isZero());
+  EXPECT_FALSE(d("0").isPositive());
+  EXPECT_FALSE(d("-0").isNegative());
+  EXPECT_TRUE(d("-0.01").isNegative());
+  EXPECT_TRUE(d("1e-50").isPositive());
+  EXPECT_FALSE(Decimal::nan().isPositive());
+  EXPECT_FALSE(Decimal::nan().isNegative());
+  EXPECT_FALSE(Decimal::infinity().isFinite());
+}
+
+TEST(Decimal, RoundToPlacesIsHalfUp) {
+  struct Case {
+    const char* input;
+    int places;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"2.005", 2, "2.01"},
+      {"-2.005", 2, "-2.01"},
+      {"2.5", 0, "3"},
+      {"-2.5", 0, "-3"},
+      {"2.4999", 0, "2"},
+      {"0.004", 2, "0"},
+      {"0.005", 2, "0.01"},
+      {"0.0049999", 2, "0"},
+      {"12.504", 2, "12.5"},
+      {"1234.5678", -2, "1200"},
+      {"12.3456789", 10, "12.3456789"},
+      {"99.995", 2, "100"},
+      {"0.12345678901234567890123", 22, "0.1234567890123456789012"},
+      {"Infinity", 2, "Infinity"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.input) + " to " + std::to_string(c.places));
+    EXPECT_EQ(d(c.input).roundToPlaces(c.places).toString(), c.expected);
+  }
+}
+
+TEST(Decimal, IntegerPowers) {
+  struct Case {
+    const char* base;
+    std::int64_t exponent;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"2", 10, "1024"},
+      {"1.1", 2, "1.21"},
+      {"-2", 3, "-8"},
+      {"-2", 4, "16"},
+      {"2", -1, "0.5"},
+      {"3", -1, "0.33333333333333333333"},
+      {"10", -3, "0.001"},
+      {"0", 0, "1"},
+      {"0", -1, "Infinity"},
+      {"1.5", 60, "36768468716.93302154"},
+      {"1.07", -365, "1.8833071052778001585e-11"},
+      // Beyond the exact range: square and multiply with guard digits.
+      {"1.0001", 10000, "2.718145926825224864"},
+      {"0.99", 1000000, "1.5652998726725347094e-4365"},
+      {"10", 9000000000000000000, "Infinity"},
+      {"0.1", 9000000000000000000, "0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.base) + "^" + std::to_string(c.exponent));
+    EXPECT_EQ(d(c.base).pow(c.exponent).toString(), c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace kwintar::domain

@@ -1,1 +1,165 @@
-// Placeholder while the database layer lands.
+// Inserting and reading rows through the table descriptions.
+#include "db/table_io.h"
+
+#include <cmath>
+#include <string>
+
+namespace kwintar::db {
+
+namespace {
+
+std::string columnLabel(const ColumnDef& column) { return std::string(column.programName); }
+
+bool fitsInt64(double d) { return d >= -9.2e18 && d <= 9.2e18; }
+
+std::int64_t integerValue(const ColumnDef& column, const Json& value) {
+  if (value.is_boolean()) return value.get<bool>() ? 1 : 0;
+  if (value.is_number_integer()) {
+    if (value.is_number_unsigned() &&
+        value.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) {
+      throw invalidArgument("Value of " + columnLabel(column) + " is out of range");
+    }
+    return value.get<std::int64_t>();
+  }
+  if (value.is_number_float()) {
+    const double d = value.get<double>();
+    if (std::isfinite(d) && d == std::trunc(d) && fitsInt64(d)) {
+      return static_cast<std::int64_t>(d);
+    }
+  }
+  throw invalidArgument("Value of " + columnLabel(column) + " must be an integer");
+}
+
+std::string selectList(const TableDef& table) {
+  std::string list;
+  for (const ColumnDef& column : table.columns) {
+    if (!list.empty()) list += ", ";
+    list += column.sqlName;
+  }
+  return list;
+}
+
+}  // namespace
+
+void bindValue(Statement& stmt, int index, const ColumnDef& column, const Json& value) {
+  if (value.is_null()) {
+    stmt.bindNull(index);
+    return;
+  }
+  switch (column.mode) {
+    case ValueMode::Text:
+      if (!value.is_string()) {
+        throw invalidArgument("Value of " + columnLabel(column) + " must be a text");
+      }
+      stmt.bindText(index, value.get_ref<const std::string&>());
+      return;
+    case ValueMode::Integer:
+      stmt.bindInt(index, integerValue(column, value));
+      return;
+    case ValueMode::Real:
+      if (!value.is_number()) {
+        throw invalidArgument("Value of " + columnLabel(column) + " must be a number");
+      }
+      stmt.bindReal(index, value.get<double>());
+      return;
+    case ValueMode::Json:
+      stmt.bindText(index, value.dump(-1, ' ', false, Json::error_handler_t::strict));
+      return;
+    case ValueMode::InstantSeconds: {
+      if (!value.is_number()) {
+        throw invalidArgument("Value of " + columnLabel(column) + " must be epoch milliseconds");
+      }
+      const double ms = value.get<double>();
+      if (!std::isfinite(ms) || !fitsInt64(ms)) {
+        throw invalidArgument("Value of " + columnLabel(column) + " is out of range");
+      }
+      stmt.bindInt(index, static_cast<std::int64_t>(std::floor(ms / 1000.0)));
+      return;
+    }
+  }
+}
+
+Json readValue(const Statement& stmt, int index, const ColumnDef& column) {
+  if (stmt.isNull(index)) return nullptr;
+  switch (column.mode) {
+    case ValueMode::Text:
+      return stmt.columnText(index);
+    case ValueMode::Integer:
+      return stmt.columnInt(index);
+    case ValueMode::Real:
+      return stmt.columnReal(index);
+    case ValueMode::Json: {
+      Json parsed = Json::parse(stmt.columnText(index), nullptr, false);
+      if (parsed.is_discarded()) {
+        throw CoreError("SyntaxError", "Invalid JSON in " + columnLabel(column));
+      }
+      return parsed;
+    }
+    case ValueMode::InstantSeconds:
+      return stmt.columnInt(index) * 1000;
+  }
+  return nullptr;
+}
+
+Json insertRow(Database& db, const TableDef& table, const Json& values,
+               const RowDefaults& defaults) {
+  if (!values.is_object()) throw invalidArgument("Row values must be an object");
+  for (const auto& item : values.items()) {
+    if (!table.findProgram(item.key())) {
+      throw invalidArgument("Unknown column " + item.key() + " of " +
+                            std::string(table.programName));
+    }
+  }
+  std::string sql = "INSERT INTO " + std::string(table.sqlName) + " (" + selectList(table) +
+                    ") VALUES (";
+  for (std::size_t i = 0; i < table.columns.size(); ++i) sql += i ? ", ?" : "?";
+  sql += ")";
+
+  Json row = Json::object();
+  for (const ColumnDef& column : table.columns) {
+    const std::string key(column.programName);
+    if (values.contains(key)) {
+      row[key] = values[key];
+      continue;
+    }
+    switch (column.programDefault) {
+      case ProgramDefault::None:
+        row[key] = nullptr;
+        break;
+      case ProgramDefault::NewId:
+        row[key] = defaults.ids.next();
+        break;
+      case ProgramDefault::Now:
+        row[key] = defaults.now;
+        break;
+      case ProgramDefault::Fixed:
+        row[key] = Json::parse(column.fixedJson);
+        break;
+    }
+  }
+
+  Statement stmt = db.prepare(sql);
+  int index = 1;
+  for (const ColumnDef& column : table.columns) {
+    bindValue(stmt, index++, column, row[std::string(column.programName)]);
+  }
+  stmt.step();
+  return row;
+}
+
+std::vector<Json> selectAll(Database& db, const TableDef& table) {
+  Statement stmt = db.prepare("SELECT " + selectList(table) + " FROM " +
+                              std::string(table.sqlName) + " ORDER BY rowid");
+  std::vector<Json> rows;
+  while (stmt.step()) {
+    Json row = Json::object();
+    int index = 0;
+    for (const ColumnDef& column : table.columns) {
+      row[std::string(column.programName)] = readValue(stmt, index++, column);
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+}  // namespace kwintar::db

@@ -1,1 +1,96 @@
-// Placeholder while the seam lands.
+// The dispatcher: runs a command, gathers its logs and turns every exception into an error record.
+#include "seam/core.h"
+
+#include <exception>
+#include <utility>
+
+namespace kwintar::seam {
+
+namespace {
+
+Json logsJson(const std::vector<db::LogLine>& lines) {
+  Json logs = Json::array();
+  for (const db::LogLine& line : lines) {
+    logs.push_back(Json{{"level", db::levelName(line.level)}, {"message", line.message}});
+  }
+  return logs;
+}
+
+// SQLite messages and user text may hold invalid UTF-8; replace it rather than fail.
+std::string dump(const Json& json) {
+  return json.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::string errorResponse(const std::string& name, const std::string& message, Json detail,
+                          Json logs) {
+  return dump(Json{{"ok", false},
+                   {"error", {{"name", name}, {"message", message}, {"detail", std::move(detail)}}},
+                   {"logs", std::move(logs)}});
+}
+
+Json parseArgs(std::string_view text) {
+  if (text.empty()) return Json::object();
+  Json args = Json::parse(text, nullptr, false);
+  if (args.is_discarded()) throw invalidArgument("Arguments are not valid JSON");
+  if (!args.is_object()) throw invalidArgument("Arguments must be a JSON object");
+  return args;
+}
+
+}  // namespace
+
+Core::Core(std::unique_ptr<db::IdGenerator> ids) : Core(std::move(ids), makeCommandTable()) {}
+
+Core::Core(std::unique_ptr<db::IdGenerator> ids, CommandTable table)
+    : ids_(ids ? std::move(ids) : db::makeSecureIdGenerator()), table_(std::move(table)) {}
+
+template <typename Fn>
+std::string Core::respond(bool write, Fn&& fn) {
+  log_.take();
+  exported_.clear();
+  try {
+    Json result = fn();
+    return dump(Json{{"ok", true},
+                     {"result", std::move(result)},
+                     {"write", write},
+                     {"logs", logsJson(log_.take())}});
+  } catch (const CoreError& e) {
+    return errorResponse(e.name(), e.what(), e.detail(), logsJson(log_.take()));
+  } catch (const std::exception& e) {
+    return errorResponse("Error", e.what(), nullptr, logsJson(log_.take()));
+  } catch (...) {
+    return errorResponse("Error", "Unknown failure", nullptr, logsJson(log_.take()));
+  }
+}
+
+std::string Core::open(std::span<const std::uint8_t> image) {
+  return respond(false, [&]() -> Json {
+    database_.reset();
+    database_.emplace(db::Database::open(image));
+    return nullptr;
+  });
+}
+
+std::string Core::exportImage() {
+  return respond(false, [&]() -> Json {
+    if (!database_) throw databaseNotInitialized();
+    std::vector<std::uint8_t> image = database_->serialize();
+    const auto size = image.size();
+    exported_ = std::move(image);
+    return Json{{"size", size}};
+  });
+}
+
+std::string Core::call(std::string_view name, std::string_view argsJson) {
+  const Command* command = table_.find(name);
+  const bool write = command && command->access == Access::Write;
+  return respond(write, [&]() -> Json {
+    if (!command) {
+      throw CoreError("UnknownCommandError", "Unknown command: " + std::string(name));
+    }
+    const Json args = parseArgs(argsJson);
+    CommandContext context(database_ ? &*database_ : nullptr, log_, *ids_);
+    return command->handler(context, args);
+  });
+}
+
+}  // namespace kwintar::seam

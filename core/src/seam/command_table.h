@@ -1,0 +1,68 @@
+// The one table of named commands the page can call, each marked a read or a write.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "db/database.h"
+#include "db/errors.h"
+#include "db/ids.h"
+#include "db/log.h"
+
+namespace kwintar::seam {
+
+enum class Access { Read, Write };
+
+// What a command may use while it runs.
+class CommandContext {
+ public:
+  CommandContext(db::Database* database, db::Log& log, db::IdGenerator& ids)
+      : database_(database), log_(log), ids_(ids) {}
+
+  // The open database; throws "Database not initialized" when none is open.
+  db::Database& database() const;
+  db::Log& log() const { return log_; }
+  db::IdGenerator& ids() const { return ids_; }
+
+ private:
+  db::Database* database_;
+  db::Log& log_;
+  db::IdGenerator& ids_;
+};
+
+using Handler = std::function<Json(CommandContext&, const Json& args)>;
+
+struct Command {
+  Handler handler;
+  Access access;
+};
+
+class CommandTable {
+ public:
+  // Registers a command; a name registered twice is a bug and throws std::logic_error.
+  void add(std::string name, Access access, Handler handler);
+  // The command of that name, or null.
+  const Command* find(std::string_view name) const;
+  const std::map<std::string, Command, std::less<>>& commands() const { return commands_; }
+
+ private:
+  std::map<std::string, Command, std::less<>> commands_;
+};
+
+// Argument readers: each throws InvalidArgumentError naming the argument when it is missing
+// or of the wrong kind.
+std::int64_t integerArg(const Json& args, const char* key);
+const std::string& stringArg(const Json& args, const char* key);
+const Json& arrayArg(const Json& args, const char* key);
+
+// The commands of each area, registered into the one table.
+void registerDbCommands(CommandTable& table);
+void registerDateCommands(CommandTable& table);
+
+// The table with every command of the core.
+CommandTable makeCommandTable();
+
+}  // namespace kwintar::seam

@@ -51,6 +51,7 @@ describe("coerceError", () => {
     ["RangeError", "Invalid time value", null],
     ["InvalidArgumentError", "now must be an integer", null],
     ["UnknownCommandError", "Unknown command: x", null],
+    ["Error", "Database not initialized", null],
   ])("%s keeps its name, message and detail", (name, message, detail) => {
     const error = coerceError({ name, message, detail });
     expect(error).toBeInstanceOf(CoreError);

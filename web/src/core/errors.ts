@@ -64,11 +64,12 @@ const DATABASE_ERRORS: Record<string, new (message?: string) => Error> = {
 
 /** Names the core uses for its own failures; each keeps its name, message and detail. */
 const CORE_ERROR_NAMES = new Set([
+  "Error",
   "SqliteError",
   "RangeError",
+  "SyntaxError",
   "InvalidArgumentError",
   "UnknownCommandError",
-  "DatabaseNotInitializedError",
 ]);
 
 function isRecord(value: unknown): value is CoreErrorRecord {

@@ -1,0 +1,17 @@
+// Lookups on the compiled configuration; the values themselves are generated.
+#include "config/app_config.h"
+
+namespace kwintar::config {
+
+const WindowConfig* AppConfig::find_window(std::string_view label) const {
+  for (const WindowConfig& window : windows) {
+    if (window.label == label) return &window;
+  }
+  return nullptr;
+}
+
+std::string AppConfig::root_uri() const {
+  return std::string(scheme) + "://" + std::string(host) + "/";
+}
+
+}  // namespace kwintar::config

@@ -1,0 +1,208 @@
+// Window "main" under a real display: the embedded page loads, its WebAssembly core runs under
+// the security policy, and the shell marker is set.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <webkit/webkit.h>
+
+#include <chrono>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "app/web_context.h"
+#include "assets/asset_table.h"
+#include "config/app_config.h"
+#include "window/main_window.h"
+
+namespace kwintar::window {
+namespace {
+
+using nlohmann::json;
+using Clock = std::chrono::steady_clock;
+
+gboolean keep_ticking(gpointer) { return G_SOURCE_CONTINUE; }
+
+// Runs the default main context until `done` returns true or `timeout` passes.
+template <typename Done>
+bool run_until(Done done, std::chrono::milliseconds timeout) {
+  const guint tick = g_timeout_add(20, keep_ticking, nullptr);
+  const auto deadline = Clock::now() + timeout;
+  bool reached = done();
+  while (!reached && Clock::now() < deadline) {
+    g_main_context_iteration(nullptr, TRUE);
+    reached = done();
+  }
+  g_source_remove(tick);
+  return reached;
+}
+
+struct Evaluation {
+  bool done = false;
+  std::string value;  // the result converted to a string, or the error's message
+  bool failed = false;
+};
+
+void on_evaluated(GObject* source, GAsyncResult* result, gpointer user_data) {
+  // Owned by the callback: the caller may have given up waiting.
+  std::unique_ptr<std::shared_ptr<Evaluation>> holder(
+      static_cast<std::shared_ptr<Evaluation>*>(user_data));
+  Evaluation& evaluation = **holder;
+  GError* error = nullptr;
+  JSCValue* value =
+      webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+  if (value != nullptr) {
+    char* text = jsc_value_to_string(value);
+    evaluation.value = text;
+    g_free(text);
+    g_object_unref(value);
+  } else {
+    evaluation.failed = true;
+    evaluation.value = error != nullptr ? error->message : "unknown error";
+    g_clear_error(&error);
+  }
+  evaluation.done = true;
+}
+
+// Evaluates `script` in the page and returns its result as text; nothing on error or time-out.
+std::optional<std::string> evaluate(WebKitWebView* view, const std::string& script) {
+  auto evaluation = std::make_shared<Evaluation>();
+  webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr,
+                                      on_evaluated, new std::shared_ptr<Evaluation>(evaluation));
+  if (!run_until([&] { return evaluation->done; }, std::chrono::seconds(10))) return std::nullopt;
+  if (evaluation->failed) {
+    ADD_FAILURE() << "script failed: " << evaluation->value;
+    return std::nullopt;
+  }
+  return evaluation->value;
+}
+
+// Polls `script` (which yields JSON text) until `ready` accepts its result or `timeout` passes;
+// returns the last result.
+template <typename Ready>
+json poll(WebKitWebView* view, const std::string& script, Ready ready,
+          std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  json last;
+  while (Clock::now() < deadline) {
+    if (const std::optional<std::string> text = evaluate(view, script)) {
+      last = json::parse(*text, nullptr, false);
+      if (!last.is_discarded() && ready(last)) return last;
+    }
+    run_until([] { return false; }, std::chrono::milliseconds(200));
+  }
+  return last;
+}
+
+// Records every policy violation of the page, from its first script on.
+constexpr char kViolationRecorder[] = R"(
+  window.__testViolations = [];
+  document.addEventListener('securitypolicyviolation', (event) => {
+    window.__testViolations.push(event.violatedDirective + ' ' + event.blockedURI);
+  });
+)";
+
+constexpr char kPageState[] = R"(JSON.stringify({
+  assets: document.querySelector('[data-testid=asset-count]')?.textContent ?? null,
+  accounts: document.querySelector('[data-testid=account-count]')?.textContent ?? null,
+  marker: window.__KWINTAR_SHELL__ === true,
+  violations: window.__testViolations ?? null,
+  url: location.href,
+  body: (document.body?.innerText ?? '').slice(0, 300),
+}))";
+
+class MainWindowTest : public testing::Test {
+ protected:
+  // One web context for the whole process, as in the program.
+  static void SetUpTestSuite() {
+    context_ = new app::ShellWebContext(config::app_config(), assets::embedded_assets());
+  }
+  static void TearDownTestSuite() {
+    delete context_;
+    context_ = nullptr;
+  }
+
+  void SetUp() override {
+    main_ = create_main_window(nullptr, config::app_config(), context_->get());
+    // Added before the main loop runs, so it applies to the page's first document.
+    WebKitUserScript* recorder =
+        webkit_user_script_new(kViolationRecorder, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(main_.view),
+                                           recorder);
+    webkit_user_script_unref(recorder);
+    // The page's console in the test log helps when it does not come up.
+    webkit_settings_set_enable_write_console_messages_to_stdout(
+        webkit_web_view_get_settings(main_.view), TRUE);
+    gtk_window_present(main_.window);
+  }
+
+  void TearDown() override {
+    gtk_window_destroy(main_.window);
+    run_until([] { return false; }, std::chrono::milliseconds(100));
+  }
+
+  static inline app::ShellWebContext* context_ = nullptr;
+  MainWindow main_{};
+};
+
+TEST_F(MainWindowTest, HasTheConfiguredTitleAndSizes) {
+  EXPECT_STREQ(gtk_window_get_title(main_.window), "Kwintar");
+  int width = 0, height = 0;
+  gtk_window_get_default_size(main_.window, &width, &height);
+  EXPECT_EQ(width, 1200);
+  EXPECT_EQ(height, 800);
+  gtk_widget_get_size_request(GTK_WIDGET(main_.window), &width, &height);
+  EXPECT_EQ(width, 360);
+  EXPECT_EQ(height, 480);
+  EXPECT_TRUE(gtk_window_get_resizable(main_.window));
+  EXPECT_STREQ(webkit_web_view_get_uri(main_.view), "kwintar://localhost/");
+}
+
+TEST_F(MainWindowTest, PageRunsItsCoreUnderThePolicy) {
+  const json state = poll(
+      main_.view, kPageState,
+      [](const json& s) { return s["assets"].is_string() && s["accounts"].is_string(); },
+      std::chrono::seconds(30));
+  ASSERT_TRUE(state.is_object()) << "the page never answered";
+  ASSERT_TRUE(state["assets"].is_string())
+      << "no asset count within 30 s; page state: " << state.dump();
+  EXPECT_EQ(state["assets"], "31");
+  EXPECT_EQ(state["accounts"], "1");
+  EXPECT_EQ(state["marker"], true);
+  EXPECT_EQ(state["violations"], json::array()) << state.dump();
+  EXPECT_EQ(state["url"], "kwintar://localhost/");
+}
+
+TEST_F(MainWindowTest, PolicyRefusesInlineScriptAndEval) {
+  ASSERT_TRUE(poll(
+                  main_.view, kPageState, [](const json& s) { return s["marker"] == true; },
+                  std::chrono::seconds(30))["marker"] == true);
+  EXPECT_EQ(evaluate(main_.view, "try { eval('1'); 'ran' } catch (e) { e.name }"), "EvalError");
+  ASSERT_TRUE(evaluate(main_.view, R"(
+    const script = document.createElement('script');
+    script.textContent = 'window.__inlineRan = true;';
+    document.head.append(script);
+    'added')"));
+  const json state = poll(
+      main_.view,
+      "JSON.stringify({ran: window.__inlineRan === true, violations: window.__testViolations})",
+      [](const json& s) { return s["violations"].size() >= 2; }, std::chrono::seconds(5));
+  EXPECT_EQ(state["ran"], false);
+  EXPECT_EQ(state["violations"], json::array({"script-src eval", "script-src-elem inline"}));
+}
+
+TEST(MarkerScript, KeepsTheMarkerNameAString) {
+  EXPECT_EQ(marker_script("__KWINTAR_SHELL__"), R"(window["__KWINTAR_SHELL__"] = true;)");
+  EXPECT_EQ(marker_script("x\"];alert(1);//"), R"(window["x\"];alert(1);//"] = true;)");
+  EXPECT_EQ(marker_script("</script>\n"), R"(window["</script>\n"] = true;)");
+}
+
+}  // namespace
+}  // namespace kwintar::window
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  gtk_init();
+  return RUN_ALL_TESTS();
+}

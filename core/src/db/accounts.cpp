@@ -14,12 +14,8 @@ bool ensureDefaultAccount(Database& db, Log& log, std::int64_t now, IdGenerator&
   try {
     if (countAccounts(db) > 0) return false;
     log.info("[DB] Creating default account...");
-    const Json values = {{"name", "Ogólne"},
-                         {"institution", "Portfel"},
-                         {"type", "REGULAR"},
-                         {"currency", "PLN"},
-                         {"createdAt", now},
-                         {"updatedAt", now}};
+    const Json values = {{"name", "Ogólne"},  {"institution", "Portfel"}, {"type", "REGULAR"},
+                         {"currency", "PLN"}, {"createdAt", now},         {"updatedAt", now}};
     insertRow(db, tables::accounts, values, RowDefaults{now, ids});
     log.info("[DB] Default account created");
     return true;

@@ -31,8 +31,8 @@ void insertSeedRecord(Database& db, const Json& record, std::int64_t now, IdGene
   metadata["currency"] = record["currency"];
   metadata["seed_source"] = "task003a";
   const Json values = {
-      {"ticker", record["ticker"]}, {"name", record["name"]},         {"type", record["type"]},
-      {"metadata", metadata},       {"createdAt", now},              {"updatedAt", now},
+      {"ticker", record["ticker"]}, {"name", record["name"]}, {"type", record["type"]},
+      {"metadata", metadata},       {"createdAt", now},       {"updatedAt", now},
   };
   insertRow(db, tables::assets, values, RowDefaults{now, ids});
 }

@@ -73,9 +73,7 @@ bool Statement::isNull(int column) const {
 
 int Statement::columnType(int column) const { return sqlite3_column_type(stmt_, column); }
 
-std::int64_t Statement::columnInt(int column) const {
-  return sqlite3_column_int64(stmt_, column);
-}
+std::int64_t Statement::columnInt(int column) const { return sqlite3_column_int64(stmt_, column); }
 
 double Statement::columnReal(int column) const { return sqlite3_column_double(stmt_, column); }
 
@@ -88,8 +86,8 @@ std::string Statement::columnText(int column) const {
 
 Database Database::open(std::span<const std::uint8_t> image) {
   sqlite3* raw = nullptr;
-  const int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                                 nullptr);
+  const int rc =
+      sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   Database db(raw);
   if (rc != SQLITE_OK) {
     if (!raw) throw SqliteError(rc, sqlite3_errstr(rc));

@@ -68,8 +68,8 @@ std::string isoDateUtc(double ms) {
   const Civil c = civilFromDays(days);
   char text[32];
   if (c.year >= 0 && c.year <= 9999) {
-    std::snprintf(text, sizeof(text), "%04lld-%02u-%02u", static_cast<long long>(c.year),
-                  c.month, c.day);
+    std::snprintf(text, sizeof(text), "%04lld-%02u-%02u", static_cast<long long>(c.year), c.month,
+                  c.day);
   } else {
     std::snprintf(text, sizeof(text), "%c%06lld-%02u-%02u", c.year < 0 ? '-' : '+',
                   static_cast<long long>(c.year < 0 ? -c.year : c.year), c.month, c.day);

@@ -26,8 +26,7 @@ void SecureRandom::fill(std::span<std::uint8_t> out) {
   while (!out.empty()) {
     const std::size_t chunk = out.size() < 256 ? out.size() : 256;
     if (getentropy(out.data(), chunk) != 0) {
-      throw std::runtime_error(std::string("Secure random source failed: ") +
-                               std::strerror(errno));
+      throw std::runtime_error(std::string("Secure random source failed: ") + std::strerror(errno));
     }
     out = out.subspan(chunk);
   }

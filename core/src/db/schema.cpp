@@ -109,10 +109,8 @@ constexpr ColumnDef kFxHistory[] = {
 };
 
 constexpr ColumnDef kHistorySync[] = {
-    {"series_key", "seriesKey", M::Text},
-    {"covered_from", "coveredFrom", M::Text},
-    {"covered_to", "coveredTo", M::Text},
-    {"last_attempt_at", "lastAttemptAt", M::Integer},
+    {"series_key", "seriesKey", M::Text}, {"covered_from", "coveredFrom", M::Text},
+    {"covered_to", "coveredTo", M::Text}, {"last_attempt_at", "lastAttemptAt", M::Integer},
     {"last_error", "lastError", M::Text},
 };
 
@@ -179,10 +177,8 @@ constexpr ColumnDef kInstrumentCatalog[] = {
 };
 
 constexpr ColumnDef kPriceStatus[] = {
-    {"source_id", "sourceId", M::Text},
-    {"ticker", "ticker", M::Text},
-    {"status", "status", M::Text},
-    {"detail", "detail", M::Text},
+    {"source_id", "sourceId", M::Text},      {"ticker", "ticker", M::Text},
+    {"status", "status", M::Text},           {"detail", "detail", M::Text},
     {"checked_at", "checkedAt", M::Integer},
 };
 
@@ -208,8 +204,7 @@ const TableDef fxHistory{"fx_history", "fxHistory", kFxHistory};
 const TableDef historySync{"history_sync", "historySync", kHistorySync};
 const TableDef rebalancingStrategies{"rebalancing_strategies", "rebalancingStrategies",
                                      kRebalancingStrategies};
-const TableDef rebalancingTargets{"rebalancing_targets", "rebalancingTargets",
-                                  kRebalancingTargets};
+const TableDef rebalancingTargets{"rebalancing_targets", "rebalancingTargets", kRebalancingTargets};
 const TableDef rebalancingAvailability{"rebalancing_availability", "rebalancingAvailability",
                                        kRebalancingAvailability};
 const TableDef retirementLimits{"retirement_limits", "retirementLimits", kRetirementLimits};
@@ -220,14 +215,22 @@ const TableDef priceStatus{"price_status", "priceStatus", kPriceStatus};
 
 std::span<const TableDef* const> allTables() {
   static const TableDef* const kAll[] = {
-      &tables::accounts,          &tables::subPortfolios,
-      &tables::assets,            &tables::transactions,
-      &tables::marketCache,       &tables::networkLogs,
-      &tables::appSettings,       &tables::priceHistory,
-      &tables::fxHistory,         &tables::historySync,
-      &tables::rebalancingStrategies, &tables::rebalancingTargets,
-      &tables::rebalancingAvailability, &tables::retirementLimits,
-      &tables::priceSources,      &tables::instrumentCatalog,
+      &tables::accounts,
+      &tables::subPortfolios,
+      &tables::assets,
+      &tables::transactions,
+      &tables::marketCache,
+      &tables::networkLogs,
+      &tables::appSettings,
+      &tables::priceHistory,
+      &tables::fxHistory,
+      &tables::historySync,
+      &tables::rebalancingStrategies,
+      &tables::rebalancingTargets,
+      &tables::rebalancingAvailability,
+      &tables::retirementLimits,
+      &tables::priceSources,
+      &tables::instrumentCatalog,
       &tables::priceStatus,
   };
   return kAll;
@@ -235,9 +238,14 @@ std::span<const TableDef* const> allTables() {
 
 std::span<const TableDef* const> countedTables() {
   static const TableDef* const kCounted[] = {
-      &tables::accounts,          &tables::subPortfolios,         &tables::assets,
-      &tables::transactions,      &tables::rebalancingStrategies, &tables::rebalancingTargets,
-      &tables::rebalancingAvailability, &tables::retirementLimits,
+      &tables::accounts,
+      &tables::subPortfolios,
+      &tables::assets,
+      &tables::transactions,
+      &tables::rebalancingStrategies,
+      &tables::rebalancingTargets,
+      &tables::rebalancingAvailability,
+      &tables::retirementLimits,
   };
   return kCounted;
 }

@@ -77,8 +77,8 @@ inline constexpr std::array<std::string_view, 6> kAccountTypeValues = {
 inline constexpr std::array<std::string_view, 7> kTransactionTypeValues = {
     "BUY", "SELL", "DEPOSIT", "WITHDRAWAL", "DIVIDEND", "INTEREST", "PRICE_ADJUSTMENT"};
 inline constexpr std::array<std::string_view, 2> kManagementModeValues = {"GLOBAL", "GRANULAR"};
-inline constexpr std::array<std::string_view, 5> kPriceHistorySources = {
-    "sync", "sheet", "import", "forward", "manual"};
+inline constexpr std::array<std::string_view, 5> kPriceHistorySources = {"sync", "sheet", "import",
+                                                                         "forward", "manual"};
 inline constexpr std::array<std::string_view, 3> kRetirementLimitKinds = {"IKE", "IKZE",
                                                                           "IKZE_BUSINESS"};
 inline constexpr std::array<std::string_view, 3> kPriceSourceKinds = {"json", "csv", "sheet"};

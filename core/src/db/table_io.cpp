@@ -110,8 +110,8 @@ Json insertRow(Database& db, const TableDef& table, const Json& values,
                             std::string(table.programName));
     }
   }
-  std::string sql = "INSERT INTO " + std::string(table.sqlName) + " (" + selectList(table) +
-                    ") VALUES (";
+  std::string sql =
+      "INSERT INTO " + std::string(table.sqlName) + " (" + selectList(table) + ") VALUES (";
   for (std::size_t i = 0; i < table.columns.size(); ++i) sql += i ? ", ?" : "?";
   sql += ")";
 

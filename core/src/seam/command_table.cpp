@@ -36,8 +36,8 @@ const Json& requireArg(const Json& args, const char* key) {
 
 std::int64_t integerArg(const Json& args, const char* key) {
   const Json& value = requireArg(args, key);
-  if (value.is_number_integer() && !(value.is_number_unsigned() &&
-                                     value.get<std::uint64_t>() > INT64_MAX)) {
+  if (value.is_number_integer() &&
+      !(value.is_number_unsigned() && value.get<std::uint64_t>() > INT64_MAX)) {
     return value.get<std::int64_t>();
   }
   if (value.is_number_float()) {

@@ -63,9 +63,11 @@ std::string Core::respond(bool write, Fn&& fn) {
 }
 
 std::string Core::open(std::span<const std::uint8_t> image) {
+  // The bytes may be those of the last export, which the call below releases.
+  const std::vector<std::uint8_t> bytes(image.begin(), image.end());
   return respond(false, [&]() -> Json {
     database_.reset();
-    database_.emplace(db::Database::open(image));
+    database_.emplace(db::Database::open(bytes));
     return nullptr;
   });
 }

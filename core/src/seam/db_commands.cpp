@@ -25,13 +25,12 @@ void registerDbCommands(CommandTable& table) {
     return Json{{"inserted", inserted}};
   });
 
-  table.add("db.ensureDefaultAccount", Access::Write,
-            [](CommandContext& ctx, const Json& args) -> Json {
-              const std::int64_t now = integerArg(args, "now");
-              const bool created =
-                  db::ensureDefaultAccount(ctx.database(), ctx.log(), now, ctx.ids());
-              return Json{{"created", created}};
-            });
+  table.add(
+      "db.ensureDefaultAccount", Access::Write, [](CommandContext& ctx, const Json& args) -> Json {
+        const std::int64_t now = integerArg(args, "now");
+        const bool created = db::ensureDefaultAccount(ctx.database(), ctx.log(), now, ctx.ids());
+        return Json{{"created", created}};
+      });
 
   table.add("db.summary", Access::Read, [](CommandContext& ctx, const Json&) -> Json {
     db::Database& database = ctx.database();

@@ -1,0 +1,175 @@
+// The seam: response records, the command table, arguments, logs, row ids and the C ABI.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "abi.h"
+#include "test_support.h"
+
+namespace kwintar {
+namespace {
+
+using testing::call;
+using testing::makeCore;
+using testing::migratedCore;
+
+TEST(Seam, UnknownCommandIsANamedError) {
+  auto core = makeCore();
+  const Json response = call(*core, "db.nothing");
+  EXPECT_EQ(response, Json::parse(R"({"ok":false,"error":{"name":"UnknownCommandError",
+      "message":"Unknown command: db.nothing","detail":null},"logs":[]})"));
+}
+
+TEST(Seam, SuccessRecordSaysWhetherTheCommandWrites) {
+  auto core = migratedCore();
+  EXPECT_EQ(Json::parse(core->call("db.summary", "")),
+            Json::parse(R"({"ok":true,"result":{"assets":0,"accounts":0},"write":false,
+                "logs":[]})"));
+  const Json migrate = call(*core, "db.migrate");
+  EXPECT_EQ(migrate["write"], true);
+  EXPECT_EQ(migrate["result"], nullptr);
+  // Each call carries only its own log lines.
+  EXPECT_EQ(migrate["logs"][0], Json::parse(R"({"level":"info",
+      "message":"[DB] Running migrations..."})"));
+  EXPECT_TRUE(call(*core, "db.summary")["logs"].empty());
+}
+
+TEST(Seam, EveryCommandIsInTheTableWithItsAccess) {
+  auto core = makeCore();
+  std::vector<std::string> rows;
+  for (const auto& [name, command] : core->commands().commands()) {
+    rows.push_back(name + (command.access == seam::Access::Write ? " write" : " read"));
+  }
+  EXPECT_EQ(rows, (std::vector<std::string>{
+                      "date.addDays read", "date.isoDateUtc read", "date.parseIsoDate read",
+                      "db.ensureDefaultAccount write", "db.migrate write", "db.summary read",
+                      "seed.assets write", "seed.check read"}));
+}
+
+TEST(Seam, RegisteringANameTwiceIsRefused) {
+  seam::CommandTable table;
+  seam::registerDbCommands(table);
+  EXPECT_THROW(seam::registerDbCommands(table), std::logic_error);
+  EXPECT_THROW(table.add("db.migrate", seam::Access::Read, nullptr), std::logic_error);
+}
+
+TEST(Seam, BadArgumentsAreRefusedBeforeAnythingIsWritten) {
+  auto core = migratedCore();
+  struct Case {
+    const char* command;
+    const char* args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"db.summary", "{not json", "Arguments are not valid JSON"},
+      {"db.summary", "[1]", "Arguments must be a JSON object"},
+      {"seed.assets", R"({"now": 1})", "Missing argument \"records\""},
+      {"seed.assets", R"({"records": {}, "now": 1})", "Argument \"records\" must be an array"},
+      {"seed.assets", R"({"records": [{"ticker": "A", "name": "A", "type": "STOCK",
+          "currency": "PLN", "exchange": "WSE"}]})",
+       "Missing argument \"now\""},
+      {"db.ensureDefaultAccount", R"({"now": "yesterday"})", "Argument \"now\" must be an integer"},
+      {"db.ensureDefaultAccount", R"({"now": 1.5})", "Argument \"now\" must be an integer"},
+      {"date.parseIsoDate", R"({"text": 20250101})", "Argument \"text\" must be a text"},
+      {"date.addDays", R"({"date": "2025-01-01", "days": 0.5})",
+       "Argument \"days\" must be an integer"},
+      {"date.isoDateUtc", R"({"ms": "0"})", "Argument \"ms\" must be a number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.command) + " " + c.args);
+    const Json response = Json::parse(core->call(c.command, c.args));
+    EXPECT_EQ(response["ok"], false);
+    EXPECT_EQ(response["error"]["name"], "InvalidArgumentError");
+    EXPECT_EQ(response["error"]["message"], c.message);
+  }
+  EXPECT_EQ(testing::ok(*core, "db.summary"), (Json{{"assets", 0}, {"accounts", 0}}));
+}
+
+TEST(Seam, CommandsNeedAnOpenDatabase) {
+  auto core = makeCore();
+  for (const char* command : {"db.migrate", "seed.check", "db.summary"}) {
+    SCOPED_TRACE(command);
+    const Json response = call(*core, command);
+    EXPECT_EQ(response["error"]["name"], "Error");
+    EXPECT_EQ(response["error"]["message"], "Database not initialized");
+  }
+  // The date helpers need no database.
+  EXPECT_EQ(testing::ok(*core, "date.addDays", {{"date", "2024-12-31"}, {"days", 1}}),
+            "2025-01-01");
+}
+
+TEST(Seam, InvalidUtf8InAMessageStillGivesValidJson) {
+  auto core = migratedCore();
+  const std::string bad = "\xff\xfe";
+  const Json response = Json::parse(core->call(bad, ""));
+  EXPECT_EQ(response["error"]["name"], "UnknownCommandError");
+}
+
+// Bytes given in order, for checking how the generator uses them.
+class FixedBytes final : public db::RandomSource {
+ public:
+  explicit FixedBytes(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+  void fill(std::span<std::uint8_t> out) override {
+    for (std::uint8_t& b : out) b = bytes_[next_++ % bytes_.size()];
+  }
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+  std::size_t next_ = 0;
+};
+
+bool isRowId(const std::string& id) {
+  if (id.size() != 24 || id[0] < 'a' || id[0] > 'z') return false;
+  for (char c : id) {
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+  }
+  return true;
+}
+
+TEST(RowIds, BiasedBytesAreDrawnAgain) {
+  // For the first letter bytes from 234 (26 * 9) up are drawn again, for the other
+  // characters bytes from 252 (36 * 7) up. The bytes repeat once they run out.
+  db::RandomIdGenerator ids(std::make_unique<FixedBytes>(
+      std::vector<std::uint8_t>{234, 255, 25, 252, 35, 251, 26, 0,  1,  2,  3,  4,  5,
+                                6,   7,   8,  9,   10, 11,  12, 13, 14, 15, 16, 17, 18}));
+  // 25 -> 'z'; 35 -> '9'; 251 % 36 = 35 -> '9'; 26 -> '0'; 0..18 -> 'a'..'s'; 234 % 36 -> 's'.
+  EXPECT_EQ(ids.next(), "z990abcdefghijklmnopqrss");
+}
+
+TEST(RowIds, SecureIdsHaveTheFormatAndDoNotRepeat) {
+  auto ids = db::makeSecureIdGenerator();
+  std::set<std::string> seen;
+  for (int i = 0; i < 1000; ++i) {
+    const std::string id = ids->next();
+    EXPECT_TRUE(isRowId(id)) << id;
+    seen.insert(id);
+  }
+  EXPECT_EQ(seen.size(), 1000u);
+}
+
+TEST(Abi, OpenMigrateExportReopen) {
+  const auto response = [](const char* text) { return Json::parse(text); };
+  EXPECT_EQ(response(kw_open(nullptr, 0))["ok"], true);
+  EXPECT_EQ(response(kw_call("db.migrate", nullptr))["ok"], true);
+  EXPECT_EQ(response(kw_call("db.ensureDefaultAccount", R"({"now":1})"))["result"]["created"],
+            true);
+  const Json exported = response(kw_export());
+  ASSERT_EQ(exported["ok"], true);
+  const std::vector<std::uint8_t> image(kw_out_data(), kw_out_data() + kw_out_size());
+  EXPECT_EQ(exported["result"]["size"], image.size());
+
+  // A call releases the exported bytes.
+  response(kw_call("db.summary", ""));
+  EXPECT_EQ(kw_out_size(), 0u);
+
+  EXPECT_EQ(response(kw_open(image.data(), static_cast<std::uint32_t>(image.size())))["ok"], true);
+  const Json summary = response(kw_call("db.summary", "{}"));
+  EXPECT_EQ(summary["result"], (Json{{"assets", 0}, {"accounts", 1}}));
+  EXPECT_EQ(response(kw_call(nullptr, nullptr))["error"]["name"], "UnknownCommandError");
+}
+
+}  // namespace
+}  // namespace kwintar

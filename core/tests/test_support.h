@@ -1,0 +1,74 @@
+// Helpers shared by the core tests: a predictable id generator and seam call shortcuts.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "db/errors.h"
+#include "db/ids.h"
+#include "seam/core.h"
+
+namespace kwintar::testing {
+
+// Ids "a00000000000000000000001", "a00000000000000000000002", ...
+class SequentialIds final : public db::IdGenerator {
+ public:
+  std::string next() override {
+    char id[32];
+    std::snprintf(id, sizeof(id), "a%023d", ++count_);
+    return id;
+  }
+
+ private:
+  int count_ = 0;
+};
+
+inline std::unique_ptr<seam::Core> makeCore() {
+  return std::make_unique<seam::Core>(std::make_unique<SequentialIds>());
+}
+
+// Calls a command and returns the parsed response.
+inline Json call(seam::Core& core, std::string_view name, const Json& args = Json::object()) {
+  return Json::parse(core.call(name, args.dump()));
+}
+
+// Calls a command that must succeed and returns its result.
+inline Json ok(seam::Core& core, std::string_view name, const Json& args = Json::object()) {
+  const Json response = call(core, name, args);
+  EXPECT_TRUE(response["ok"].get<bool>()) << name << ": " << response.dump();
+  return response["result"];
+}
+
+// Checks that a response reports success.
+inline void expectOk(const std::string& response) {
+  EXPECT_TRUE(Json::parse(response)["ok"].get<bool>()) << response;
+}
+
+// The messages of a response's log lines.
+inline std::vector<std::string> messages(const Json& response) {
+  std::vector<std::string> out;
+  for (const Json& line : response["logs"]) out.push_back(line["message"].get<std::string>());
+  return out;
+}
+
+// A core with an open, migrated, empty database.
+inline std::unique_ptr<seam::Core> migratedCore() {
+  auto core = makeCore();
+  expectOk(core->open({}));
+  ok(*core, "db.migrate");
+  return core;
+}
+
+inline Json seedFixture() {
+  std::ifstream in(KWINTAR_TEST_FIXTURES "/seed_assets.json");
+  std::stringstream text;
+  text << in.rdbuf();
+  return Json::parse(text.str());
+}
+
+}  // namespace kwintar::testing

@@ -64,6 +64,9 @@ char32_t composePolish(char32_t base, char32_t mark) {
   return 0;
 }
 
+// A combining mark weighs only at the accent level, after the plain letter.
+Element markElement(char32_t mark) { return {0, 0x100 + static_cast<std::uint32_t>(mark), kLower}; }
+
 bool isIgnorableControl(char32_t c) {
   return c < 0x20 ? !isWhiteSpace(c) : (c >= 0x7F && c < 0xA0);
 }
@@ -112,14 +115,14 @@ void appendBase(char32_t c, std::uint32_t tertiary, std::vector<Element>& out) {
   if (c < 0x80) {
     auto index = kAsciiSymbols.find(static_cast<char>(c));
     if (index != std::string_view::npos) {
-      out.push_back({kAsciiSymbolBase + static_cast<std::uint32_t>(index), kCommonSecondary,
-                     tertiary});
+      out.push_back(
+          {kAsciiSymbolBase + static_cast<std::uint32_t>(index), kCommonSecondary, tertiary});
       return;
     }
   }
   bool isLetter = lower != c || toUpperChar(c) != c;
-  out.push_back({(isLetter ? kOtherLetterBase + lower : kOtherSymbolBase + c), kCommonSecondary,
-                 tertiary});
+  out.push_back(
+      {(isLetter ? kOtherLetterBase + lower : kOtherSymbolBase + c), kCommonSecondary, tertiary});
 }
 
 std::vector<Element> elementsOf(std::string_view text) {
@@ -136,7 +139,7 @@ std::vector<Element> elementsOf(std::string_view text) {
       }
     }
     if (isCombiningMark(c)) {
-      out.push_back({0, 0x100 + static_cast<std::uint32_t>(c), kLower});
+      out.push_back(markElement(c));
       continue;
     }
     char32_t lower = toLowerChar(c);
@@ -151,10 +154,10 @@ std::vector<Element> elementsOf(std::string_view text) {
       appendBase(c, tertiary, out);
       continue;
     }
+    // Accented letters sort as their base letter followed by their marks, as when written
+    // decomposed.
     for (char32_t b : base) appendBase(b, tertiary, out);
-    // The accent sorts after the plain letter; which accent comes first follows the code
-    // point of the accented letter.
-    out.push_back({0, 0x10000 + static_cast<std::uint32_t>(lower), kLower});
+    for (char32_t mark : marksOf(c)) out.push_back(markElement(mark));
   }
   return out;
 }

@@ -18,9 +18,8 @@ int compareOptional(const T* a, const T* b, bool descending, Compare compare) {
 }
 
 int compareMoney(const Money* a, const Money* b, bool descending) {
-  return compareOptional(a, b, descending, [](const Money& x, const Money& y) {
-    return x.compareTo(y);
-  });
+  return compareOptional(a, b, descending,
+                         [](const Money& x, const Money& y) { return x.compareTo(y); });
 }
 
 int typeRank(std::string_view type) {
@@ -90,9 +89,8 @@ PositionSelection selectPositions(const std::vector<PositionFacts>& rows, Positi
   std::vector<std::string> nameKeys(rows.size());
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const auto& row = rows[i];
-    bool typeShown = selectedTypes.empty() ||
-                     std::find(selectedTypes.begin(), selectedTypes.end(), row.type) !=
-                         selectedTypes.end();
+    bool typeShown = selectedTypes.empty() || std::find(selectedTypes.begin(), selectedTypes.end(),
+                                                        row.type) != selectedTypes.end();
     if (!typeShown || (warningsOnly && !row.hasWarning)) continue;
     result.order.push_back(i);
     nameKeys[i] = polishCollationKey(row.name);

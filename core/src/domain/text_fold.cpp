@@ -132,6 +132,13 @@ std::u32string stripMarks(char32_t c) {
   return std::u32string(1, c);
 }
 
+std::u32string_view marksOf(char32_t c) {
+  if (const auto* entry = findFold(c); entry != nullptr && entry->marks != nullptr) {
+    return entry->marks;
+  }
+  return {};
+}
+
 char32_t toLowerChar(char32_t c) {
   if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + 32 : c;
   if (const auto* entry = findFold(c); entry != nullptr && entry->lower != 0) return entry->lower;

@@ -22,6 +22,8 @@ bool isCombiningMark(char32_t c);  // U+0300..U+036F.
 // The canonical decomposition of `c` without combining marks (Latin, Greek and Cyrillic
 // letters; other characters map to themselves, combining marks to nothing).
 std::u32string stripMarks(char32_t c);
+// The combining marks of the canonical decomposition of `c` (empty for most characters).
+std::u32string_view marksOf(char32_t c);
 // Simple case mapping over ASCII, Latin, Greek and Cyrillic; other characters are unchanged.
 char32_t toLowerChar(char32_t c);
 char32_t toUpperChar(char32_t c);

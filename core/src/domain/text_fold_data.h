@@ -10,6 +10,8 @@ struct FoldEntry {
   // The canonical decomposition without combining marks, or nullptr when that is the
   // character itself.
   const char32_t* stripped;
+  // The combining marks of that decomposition, in canonical order, or nullptr.
+  const char32_t* marks;
   // The simple lower-case character, or 0 when it is the character itself.
   char32_t lower;
 };

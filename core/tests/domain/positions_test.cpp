@@ -16,12 +16,10 @@ namespace {
 
 TEST(PolishCollation, OrdersNamesAsPolishReadersExpect) {
   const std::vector<std::string> expected = {
-      "",       " ",      "_x",     "-x",     "(x)",    "$x",     "007",    "11 bit",
-      "a",      "A",      "á",      "ą",      "Ą",      "ąb",     "b",      "c",
-      "C",      "ć",      "cz",     "Ćma",    "d",      "e",      "é",      "ę",
-      "l",      "ł",      "Łódź",   "m",      "n",      "ń",      "o",      "ó",
-      "Ósemka", "p",      "PKN Orlen", "PKNA", "s",     "ś",      "ss",     "ß",
-      "t",      "z",      "Zakłady", "ź",     "Źródło", "ż",      "Żabka",  "α",
+      "",  " ",  "_x",   "-x", "(x)", "$x", "007",     "11 bit", "a",      "A", "á",         "ą",
+      "Ą", "ąb", "b",    "c",  "C",   "cz", "ć",       "Ćma",    "d",      "e", "é",         "ę",
+      "l", "ł",  "Łódź", "m",  "n",   "ń",  "o",       "ó",      "Ósemka", "p", "PKN Orlen", "PKNA",
+      "s", "ss", "ß",    "ś",  "t",   "z",  "Zakłady", "ź",      "Źródło", "ż", "Żabka",     "α",
   };
   std::vector<std::string> names(expected.rbegin(), expected.rend());
   std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
@@ -33,7 +31,10 @@ TEST(PolishCollation, OrdersNamesAsPolishReadersExpect) {
 TEST(PolishCollation, DecomposedLettersAndIgnorablesCompareLikeComposedOnes) {
   EXPECT_EQ(comparePolish("z\u0307aba", "żaba"), 0);
   EXPECT_EQ(comparePolish("Z\u0307aba", "Żaba"), 0);
-  EXPECT_EQ(comparePolish("ab\x01" "c", "abc"), 0);
+  EXPECT_EQ(comparePolish("ab\x01"
+                          "c",
+                          "abc"),
+            0);
   EXPECT_EQ(comparePolish("e\u0301", "é"), comparePolish("é", "é"));
   EXPECT_LT(comparePolish("abc", "abd"), 0);
   EXPECT_GT(comparePolish("Abc", "abc"), 0);
@@ -50,9 +51,7 @@ struct Row {
   bool hasWarning = false;
 };
 
-std::optional<Money> pln(const char* amount) {
-  return Money(Decimal::fromString(amount), "PLN");
-}
+std::optional<Money> pln(const char* amount) { return Money(Decimal::fromString(amount), "PLN"); }
 
 std::vector<Row> sampleRows() {
   return {
@@ -110,10 +109,14 @@ TEST(FilterAndSortPositions, FiltersByTypesAndWarnings) {
   };
   const Case cases[] = {
       {"one type", {{"BOND"}, false}, {"EDO0534"}, std::nullopt},
-      {"types that occur", {{"BOND", "REAL_ESTATE", "STOCK"}, false},
-       {"Allegro", "Żabka", "EDO0534"}, "400 PLN"},
-      {"no selected type occurs", {{"REAL_ESTATE"}, false},
-       {"Allegro", "Ćma", "Bitcoin", "Żabka", "Zakłady", "EDO0534"}, "750 PLN"},
+      {"types that occur",
+       {{"BOND", "REAL_ESTATE", "STOCK"}, false},
+       {"Allegro", "Żabka", "EDO0534"},
+       "400 PLN"},
+      {"no selected type occurs",
+       {{"REAL_ESTATE"}, false},
+       {"Allegro", "Ćma", "Bitcoin", "Żabka", "Zakłady", "EDO0534"},
+       "750 PLN"},
       {"warnings only", {{}, true}, {"Allegro", "Bitcoin"}, "400 PLN"},
       {"type and warnings", {{"STOCK"}, true}, {"Allegro"}, "300 PLN"},
       {"type without warnings", {{"ETF"}, true}, {}, std::nullopt},
@@ -155,8 +158,8 @@ TEST(FilterAndSortPositions, EqualRowsKeepTheirOrder) {
   auto list = filterAndSortPositions(rows, PositionSortKey::kValueDesc, {});
   ASSERT_EQ(list.items.size(), 2u);
   EXPECT_FALSE(list.items[0].pnl.has_value());
-  EXPECT_TRUE(filterAndSortPositions(std::vector<PositionRow>{}, PositionSortKey::kName, {})
-                  .items.empty());
+  EXPECT_TRUE(
+      filterAndSortPositions(std::vector<PositionRow>{}, PositionSortKey::kName, {}).items.empty());
 }
 
 TEST(FilterAndSortPositions, AmountsInAnotherCurrencyAreRefused) {

@@ -192,6 +192,34 @@ TEST_F(MainWindowTest, PolicyRefusesInlineScriptAndEval) {
   EXPECT_EQ(state["violations"], json::array({"script-src eval", "script-src-elem inline"}));
 }
 
+struct LoadFailure {
+  bool failed = false;
+  std::string message;
+};
+
+gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error,
+                        gpointer user_data) {
+  auto* failure = static_cast<LoadFailure*>(user_data);
+  failure->failed = true;
+  failure->message = error->message;
+  return TRUE;  // no error page
+}
+
+TEST(AssetScheme, AnswersWithAnErrorWhenNothingCanBeServed) {
+  const assets::AssetTable empty{};
+  app::ShellWebContext context(config::app_config(), empty);
+  auto* view = WEBKIT_WEB_VIEW(
+      g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(), nullptr)));
+  LoadFailure failure;
+  const gulong handler =
+      g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), &failure);
+  webkit_web_view_load_uri(view, "kwintar://localhost/portfolio");
+  EXPECT_TRUE(run_until([&] { return failure.failed; }, std::chrono::seconds(10)));
+  EXPECT_EQ(failure.message, "no page to serve for /portfolio");
+  g_signal_handler_disconnect(view, handler);
+  g_object_unref(view);
+}
+
 TEST(MarkerScript, KeepsTheMarkerNameAString) {
   EXPECT_EQ(marker_script("__KWINTAR_SHELL__"), R"(window["__KWINTAR_SHELL__"] = true;)");
   EXPECT_EQ(marker_script("x\"];alert(1);//"), R"(window["x\"];alert(1);//"] = true;)");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "db/database.h"
+#include "db/errors.h"
 #include "db/log.h"
 #include "db/migration.h"
 
@@ -148,6 +149,39 @@ TEST_F(SchemaTest, TwentyFourCounterTriggersWithTheSameBody) {
   }
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(triggers, expected);
+}
+
+}  // namespace
+}  // namespace kwintar::db
+
+namespace kwintar::db {
+namespace {
+
+TEST_F(SchemaTest, ReferencesAreDeclaredButNotEnforced) {
+  EXPECT_EQ(query("PRAGMA foreign_keys"), Rows{"0"});
+  db_.exec(
+      "INSERT INTO transactions (id, asset_id, account_id, type, date, quantity, price, "
+      "created_at, updated_at) VALUES ('t', '', 'no-such-account', 'DEPOSIT', 1, 1, 5, 1, 1)");
+  db_.exec(
+      "INSERT INTO sub_portfolios (id, name, created_at, updated_at) VALUES ('sp', 'n', 1, 1)");
+  db_.exec(
+      "INSERT INTO assets (id, ticker, name, type, sub_portfolio_id, created_at, updated_at) "
+      "VALUES ('a', 'T', 'n', 'STOCK', 'sp', 1, 1)");
+  db_.exec("DELETE FROM sub_portfolios");
+  // No ON DELETE action runs: the deleting code clears references itself.
+  EXPECT_EQ(query("SELECT sub_portfolio_id FROM assets"), Rows{"sp"});
+  EXPECT_EQ(query("SELECT account_id FROM transactions"), Rows{"no-such-account"});
+}
+
+TEST_F(SchemaTest, SqliteIsBuiltWithTheSharedOptions) {
+  db_.exec("CREATE VIRTUAL TABLE search USING fts4(body)");
+  db_.exec("INSERT INTO search VALUES ('obligacje skarbowe')");
+  EXPECT_EQ(query("SELECT body FROM search WHERE search MATCH '(skarbowe OR akcje)'"),
+            Rows{"obligacje skarbowe"});
+  EXPECT_EQ(query("SELECT json_extract('{\"a\":[1,2]}', '$.a[1]')"), Rows{"2"});
+  // Double-quoted text is an identifier, never a string literal.
+  EXPECT_THROW(query("SELECT \"no such column\""), kwintar::SqliteError);
+  EXPECT_THROW(db_.exec("SELECT load_extension('x')"), kwintar::SqliteError);
 }
 
 }  // namespace

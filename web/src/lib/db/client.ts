@@ -1,5 +1,6 @@
-// The page's database client: opens the one in-memory database once per page and tracks its state.
+// The page's database client: opens the one in-memory database once per page, the single write path and the resets.
 import { showDatabaseCriticalError } from "../../app/critical-error";
+import { isDemoMode } from "../../app/demo-mode";
 import * as core from "../../core";
 import {
   CorruptDatabaseError,
@@ -7,37 +8,64 @@ import {
   UnsupportedDatabaseError,
   type DatabaseSummary,
 } from "../../core";
+import { broadcastDbUpdated, fireDbEvent } from "./events";
+import {
+  cancelPendingSave,
+  cancelSaveRetry,
+  flushSave,
+  registerSaveTriggers,
+  resetSaveRetries,
+  resetPersistenceForTests,
+  scheduleSave,
+  setSaveStatus,
+  waitForWrites,
+} from "./persistence";
+import {
+  isEnvelope,
+  isProtectionEnabled,
+  openStoredImage,
+  resetProtectionState,
+} from "./protection";
 import { seedAssets } from "./seed";
+import { dbState, resetDbStateForTests } from "./state";
+import { getDbStorage } from "./storage";
 
-let initialized = false;
-let initializing = false;
-let migrating = false;
+/**
+ * The typed commands of the core, for reads and (inside `mutateDatabase`) writes. Loading,
+ * opening and exporting stay with the client.
+ */
+export type QueryDb = Omit<
+  typeof core,
+  "loadCore" | "isCoreLoaded" | "unloadCoreForTests" | "openImage" | "exportImage"
+>;
+
+const NOT_INITIALIZED = "Database not initialized. Call initializeDatabase() first.";
+const QUERY_NOT_INITIALIZED =
+  "Query layer not initialized: the database is not open. Call initializeDatabase() first.";
+
 let openPromise: Promise<void> | null = null;
 
-/** True when nothing is stored in this page. Storage adapters do not exist yet, so always. */
-let storageDisabled = false;
-
 export function isDatabaseInitialized(): boolean {
-  return initialized;
+  return dbState.open;
 }
 
 export function isDatabaseInitializing(): boolean {
-  return initializing;
+  return dbState.initializing;
 }
 
 export function isDatabaseReady(): boolean {
-  return initialized && !initializing && !migrating;
+  return dbState.open && !dbState.initializing && !dbState.migrating;
 }
 
 export function isStorageDisabled(): boolean {
-  return storageDisabled;
+  return dbState.storageDisabled;
 }
 
 /** Opens the database, or joins the open in progress; resolves at once when it is open. */
 export function initializeDatabase(): Promise<void> {
-  if (initialized) return Promise.resolve();
+  if (dbState.open) return Promise.resolve();
   openPromise ??= openDatabase().finally(() => {
-    initializing = false;
+    dbState.initializing = false;
     openPromise = null;
   });
   return openPromise;
@@ -47,10 +75,76 @@ export function getDatabaseReadyPromise(): Promise<void> {
   return initializeDatabase();
 }
 
+/** The handle for synchronous reads; it exists from the image load on, also while migrating. */
+export function getQueryDb(): QueryDb {
+  if (!dbState.hasHandle) throw new Error(QUERY_NOT_INITIALIZED);
+  return core;
+}
+
 /** The row counts of the start page. */
 export function getDatabaseSummary(): DatabaseSummary {
-  if (!initialized) throw new Error("Database not initialized. Call initializeDatabase() first.");
+  if (!dbState.open) throw new Error(NOT_INITIALIZED);
   return core.summary();
+}
+
+/**
+ * Runs a synchronous write and announces it. A write that throws announces nothing and its
+ * error reaches the caller.
+ */
+export function mutateDatabase<T>(write: (db: QueryDb) => T): Promise<T> {
+  try {
+    const db = getQueryDb();
+    const result = write(db);
+    notifyDataChanged();
+    return Promise.resolve(result);
+  } catch (error) {
+    return Promise.reject(error instanceof Error ? error : new Error(String(error)));
+  }
+}
+
+/**
+ * A write that is saved but not announced (the request log). Skipped, returning null, until the
+ * database is ready.
+ */
+export function quietMutate<T>(write: (db: QueryDb) => T): T | null {
+  if (!dbState.hasHandle || !isDatabaseReady()) return null;
+  const result = write(core);
+  scheduleSave();
+  fireDbEvent("network-log-updated");
+  return result;
+}
+
+/** Announces a change made by a writer that wrote through the query handle on its own. */
+export function manualSave(): Promise<void> {
+  notifyDataChanged();
+  return Promise.resolve();
+}
+
+export function notifyDataChanged(): void {
+  if (!dbState.hasHandle || dbState.migrating) return;
+  if (isDemoMode()) {
+    fireDbEvent("db-updated");
+    return;
+  }
+  broadcastDbUpdated();
+  fireDbEvent("db-updated");
+  scheduleSave();
+}
+
+/** Reads the stored image through the current adapter; null when nothing is (or can be) stored. */
+export async function loadStoredBytes(): Promise<Uint8Array | null> {
+  if (isDemoMode()) {
+    dbState.storageDisabled = true;
+    return null;
+  }
+  const storage = getDbStorage();
+  if (!(await storage.isAvailable())) {
+    dbState.storageDisabled = true;
+    setSaveStatus("disabled");
+    console.info("[DB] Storage unavailable, starting fresh in memory");
+    return null;
+  }
+  return storage.read();
 }
 
 function isProtectionError(error: unknown): boolean {
@@ -61,26 +155,57 @@ function isProtectionError(error: unknown): boolean {
   );
 }
 
+function ensureDefaultAccount(): void {
+  try {
+    core.ensureDefaultAccount(Date.now());
+  } catch (error) {
+    // The screens that need an account cope without one; the open goes on.
+    console.error("[DB] Failed to ensure general account:", error);
+  }
+}
+
 async function openDatabase(): Promise<void> {
-  initializing = true;
+  dbState.initializing = true;
   console.info("[DB] Initializing database with SQLite WASM...");
   try {
+    if (!isDemoMode()) await getDbStorage().requestPersistence();
     await core.loadCore();
-    // No storage adapter yet: every page starts from an empty database that is never saved.
-    storageDisabled = true;
-    core.openImage();
+
+    let bytes: Uint8Array | null;
+    const cached = dbState.cachedStoredBytes;
+    if (cached) {
+      dbState.cachedStoredBytes = null;
+      bytes = cached.bytes;
+    } else {
+      bytes = await loadStoredBytes();
+    }
+    if (bytes && isEnvelope(bytes)) {
+      const sealed = bytes;
+      try {
+        bytes = await openStoredImage(sealed);
+      } catch (error) {
+        // Kept so that the unlock screen's open need not read storage again.
+        if (error instanceof DatabaseLockedError) dbState.cachedStoredBytes = { bytes: sealed };
+        throw error;
+      }
+    }
+
+    core.openImage(bytes ?? undefined);
+    dbState.hasHandle = true;
     console.info("[DB] Database initialized successfully");
 
-    // Writes while migrating announce nothing; the first later change saves them.
-    migrating = true;
+    // Writes while migrating announce nothing and save nothing; the first later change saves them.
+    dbState.migrating = true;
     core.migrate();
-    await seedAssets();
-    core.ensureDefaultAccount(Date.now());
-    migrating = false;
-    initialized = true;
+    if (!isDemoMode()) await seedAssets();
+    ensureDefaultAccount();
+    dbState.migrating = false;
+    dbState.open = true;
+    registerSaveTriggers();
   } catch (error) {
-    // A failed open leaves nothing half-open behind.
-    migrating = false;
+    // A failed open abandons the half-made database; nothing of it is ever saved.
+    dbState.migrating = false;
+    dbState.hasHandle = false;
     if (!isProtectionError(error)) {
       console.error("[DB] Failed to initialize database:", error);
       showDatabaseCriticalError();
@@ -89,11 +214,53 @@ async function openDatabase(): Promise<void> {
   }
 }
 
+/** Deletes the stored database, opens a fresh one, saves it and reloads the page. */
+export async function clearAllData(): Promise<void> {
+  if (!dbState.open) return;
+  cancelPendingSave();
+  cancelSaveRetry();
+  await waitForWrites();
+  // A write that failed while we waited may have scheduled a retry.
+  resetSaveRetries();
+  if (!dbState.storageDisabled) setSaveStatus("ok");
+
+  if (!dbState.storageDisabled) {
+    await getDbStorage().remove();
+  } else {
+    console.info("[DB] Storage disabled, skipping file deletion");
+  }
+
+  dbState.open = false;
+  dbState.hasHandle = false;
+  const wasProtected = isProtectionEnabled();
+  resetProtectionState();
+
+  await initializeDatabase();
+  if (wasProtected) fireDbEvent("protection-changed");
+  await flushSave();
+  reloadPage();
+}
+
+/** For the unlock screen's reset while the database is closed: forgets the stored database. */
+export async function discardStoredDatabase(): Promise<void> {
+  if (dbState.open) throw new Error("Database is open; use clearAllData()");
+  if (!dbState.storageDisabled) {
+    await getDbStorage().remove();
+    console.info("[DB] Stored database discarded");
+  }
+  resetProtectionState();
+}
+
+let reloadPage = (): void => window.location.reload();
+
+/** Replaces the page reload, which jsdom does not implement. */
+export function setReloadPageForTests(reload: () => void): void {
+  reloadPage = reload;
+}
+
 /** Returns the client to its first state, so that a test can open again. */
 export function resetDatabaseClientForTests(): void {
-  initialized = false;
-  initializing = false;
-  migrating = false;
   openPromise = null;
-  storageDisabled = false;
+  resetDbStateForTests();
+  resetPersistenceForTests();
 }

@@ -33,3 +33,24 @@ export function parseIsoDate(text: string): number {
 export function addDays(date: string, days: number): string {
   return isoDateUtc(parseIsoDate(date) + days * DAY_MS);
 }
+
+function pad2(value: number): string {
+  return String(value).padStart(2, "0");
+}
+
+/** The local calendar date of a moment (default now). */
+export function localDateString(date: Date = new Date()): string {
+  return `${date.getFullYear()}-${pad2(date.getMonth() + 1)}-${pad2(date.getDate())}`;
+}
+
+/**
+ * The earlier of the local and the UTC calendar date of a moment (default now): the last day that
+ * has begun everywhere between the local zone and UTC. A day counts as complete only when it is
+ * earlier than this one.
+ */
+export function earlierCalendarDate(date: Date = new Date()): string {
+  const local = localDateString(date);
+  const utc = isoDateUtc(date);
+  // Equal-length "YYYY-MM-DD" texts compare as their dates do.
+  return local < utc ? local : utc;
+}

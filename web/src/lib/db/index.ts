@@ -1,14 +1,49 @@
-// The data layer in one module: the client, its error classes and the date helpers.
+// The data layer in one module: the client, persistence, storage, events, tab lock, error classes and date helpers.
 export {
+  clearAllData,
+  discardStoredDatabase,
   getDatabaseReadyPromise,
   getDatabaseSummary,
+  getQueryDb,
   initializeDatabase,
   isDatabaseInitialized,
   isDatabaseInitializing,
   isDatabaseReady,
   isStorageDisabled,
+  manualSave,
+  mutateDatabase,
+  notifyDataChanged,
+  quietMutate,
+  type QueryDb,
 } from "./client";
-export { addDays, DAY_MS, isoDateUtc, parseIsoDate } from "./dates";
+export { broadcastDbUpdated, DB_SYNC_CHANNEL, dbEvents, type DbEventName } from "./events";
+export {
+  cancelSaveRetry,
+  flushSave,
+  getSaveStatus,
+  getStoragePersistence,
+  saveNow,
+  saveNow as retrySaveNow,
+  scheduleSave,
+  writeImage,
+  type SaveStatus,
+} from "./persistence";
+export {
+  DB_FILE_NAME,
+  getDbStorage,
+  selectDbStorage,
+  type DatabaseStorage,
+  type StoragePersistence,
+} from "./storage";
+export { acquireTabLock, TAB_LOCK_NAME } from "./tab-lock";
+export {
+  addDays,
+  DAY_MS,
+  earlierCalendarDate,
+  isoDateUtc,
+  localDateString,
+  parseIsoDate,
+} from "./dates";
 export {
   CorruptDatabaseError,
   DatabaseLockedError,

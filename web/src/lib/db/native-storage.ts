@@ -1,0 +1,58 @@
+// The storage adapter inside the desktop shell: the shell's database file commands over its command scheme.
+import type { DatabaseStorage } from "./storage";
+
+const COMMAND_BASE = "ipc://localhost/";
+
+/**
+ * Runs one shell command. A refusal answers a non-success status whose text is the shell's error
+ * message, which becomes the error's message unchanged.
+ */
+async function invoke(command: string, body?: Uint8Array): Promise<Response> {
+  const init: RequestInit = { method: "POST" };
+  if (body) {
+    init.body = body as Uint8Array<ArrayBuffer>;
+    init.headers = { "Content-Type": "application/octet-stream" };
+  }
+  let response: Response;
+  try {
+    response = await fetch(COMMAND_BASE + command, init);
+  } catch (error) {
+    throw error instanceof Error ? error : new Error(String(error));
+  }
+  if (!response.ok) throw new Error(await response.text());
+  return response;
+}
+
+export const nativeStorage: DatabaseStorage = {
+  isAvailable: () => Promise.resolve(true),
+
+  async read() {
+    const response = await invoke("db_read");
+    const bytes = new Uint8Array(await response.arrayBuffer());
+    // The shell answers zero bytes when there is no file yet (it refuses to read an empty one).
+    if (bytes.length === 0) {
+      console.info("[DB] No database file yet, starting fresh");
+      return null;
+    }
+    console.info("[DB] Database loaded from the app data folder");
+    return bytes;
+  },
+
+  async write(bytes) {
+    try {
+      await invoke("db_write", bytes);
+    } catch (error) {
+      console.error("[DB] Failed to save the database file:", error);
+      throw error;
+    }
+    console.info("[DB] Database saved to the app data folder");
+  },
+
+  async remove() {
+    await invoke("db_remove");
+    console.info("[DB] Database file deleted");
+  },
+
+  persistence: () => Promise.resolve("granted"),
+  requestPersistence: () => Promise.resolve(),
+};

@@ -1,0 +1,159 @@
+// Saving the in-memory database as a whole: debounce, one write at a time, retries, flush and the save status.
+import * as core from "../../core";
+import { fireDbEvent } from "./events";
+import { sealForStorage } from "./protection";
+import { dbState } from "./state";
+import { getDbStorage, type StoragePersistence } from "./storage";
+
+/** "ok": nothing failed; "failed": a retry is due; "disabled": nothing is stored in this page. */
+export type SaveStatus = "ok" | "failed" | "disabled";
+
+export const SAVE_DEBOUNCE_MS = 1000;
+/** The delay before each retry; the last one repeats for as long as the page lives. */
+export const SAVE_RETRY_DELAYS_MS = [5000, 30000, 60000] as const;
+
+type Timer = ReturnType<typeof setTimeout>;
+
+let saveTimer: Timer | null = null;
+let retryTimer: Timer | null = null;
+let retryCount = 0;
+let status: SaveStatus = "ok";
+// Never rejects: each link catches its own failure.
+let writeChain: Promise<void> = Promise.resolve();
+// Counts the links appended so far, so that a flush sees the chain grow while it waits.
+let writesStarted = 0;
+
+export function getSaveStatus(): SaveStatus {
+  return status;
+}
+
+export function setSaveStatus(next: SaveStatus): void {
+  if (status === next) return;
+  status = next;
+  fireDbEvent("save-status-changed");
+}
+
+/** (Re)starts the debounce: a save runs one second after the last of a burst of changes. */
+export function scheduleSave(): void {
+  if (saveTimer !== null) clearTimeout(saveTimer);
+  // A change during a failure period saves after the debounce, not in the middle of the burst.
+  cancelSaveRetry();
+  saveTimer = setTimeout(() => {
+    saveTimer = null;
+    saveNow();
+  }, SAVE_DEBOUNCE_MS);
+}
+
+export function cancelSaveRetry(): void {
+  if (retryTimer !== null) clearTimeout(retryTimer);
+  retryTimer = null;
+}
+
+/** Cancels a pending debounced save without saving. */
+export function cancelPendingSave(): void {
+  if (saveTimer !== null) clearTimeout(saveTimer);
+  saveTimer = null;
+}
+
+export function resetSaveRetries(): void {
+  cancelSaveRetry();
+  retryCount = 0;
+}
+
+/**
+ * Starts a save at once when one is due (a change waits for its debounce, or the last save
+ * failed). Returns at once; the write runs on the write chain.
+ */
+export function saveNow(): void {
+  if ((saveTimer === null && status !== "failed") || dbState.migrating) return;
+  cancelPendingSave();
+  cancelSaveRetry();
+  if (!dbState.open) return;
+
+  let image: Uint8Array;
+  try {
+    // Taken synchronously, so that the image is the state at this moment.
+    image = core.exportImage();
+  } catch (error) {
+    console.error("[DB] Export failed:", error);
+    handleSaveFailure();
+    return;
+  }
+  appendWrite(() => writeImage(image));
+}
+
+function appendWrite(write: () => Promise<void>): void {
+  writesStarted += 1;
+  writeChain = writeChain.then(write).catch((error: unknown) => {
+    console.error("[DB] Persistence failed:", error);
+  });
+}
+
+/** Seals and stores one image; a failure starts the retries and is passed on. */
+export async function writeImage(image: Uint8Array): Promise<void> {
+  try {
+    const sealed = await sealForStorage(image);
+    if (!dbState.storageDisabled) await getDbStorage().write(sealed);
+  } catch (error) {
+    handleSaveFailure();
+    throw error;
+  }
+  retryCount = 0;
+  cancelSaveRetry();
+  if (status === "failed") setSaveStatus("ok");
+}
+
+function handleSaveFailure(): void {
+  // Where nothing is stored there is nothing to retry, and "disabled" must stay visible.
+  if (dbState.storageDisabled) return;
+  setSaveStatus("failed");
+  if (retryTimer !== null) return;
+  const delay =
+    SAVE_RETRY_DELAYS_MS[Math.min(retryCount, SAVE_RETRY_DELAYS_MS.length - 1)] ??
+    SAVE_RETRY_DELAYS_MS[0];
+  retryCount += 1;
+  retryTimer = setTimeout(() => {
+    retryTimer = null;
+    saveNow();
+  }, delay);
+}
+
+/** Resolves once the writes started so far have ended, successfully or not. */
+export function waitForWrites(): Promise<void> {
+  return writeChain;
+}
+
+/** Resolves when no save is pending and every write started so far has ended. */
+export async function flushSave(): Promise<void> {
+  for (;;) {
+    saveNow();
+    const seen = writesStarted;
+    await writeChain;
+    if (saveTimer === null && writesStarted === seen) return;
+  }
+}
+
+let triggersRegistered = false;
+
+/** Saves at once when the page is hidden or left, instead of waiting for the debounce. */
+export function registerSaveTriggers(): void {
+  if (triggersRegistered) return;
+  triggersRegistered = true;
+  document.addEventListener("visibilitychange", () => {
+    if (document.visibilityState === "hidden") saveNow();
+  });
+  window.addEventListener("pagehide", () => saveNow());
+}
+
+export function getStoragePersistence(): Promise<StoragePersistence> {
+  return getDbStorage().persistence();
+}
+
+/** Returns the persistence state to its first values, so that a test can start over. */
+export function resetPersistenceForTests(): void {
+  cancelPendingSave();
+  resetSaveRetries();
+  status = "ok";
+  writeChain = Promise.resolve();
+  writesStarted = 0;
+}

@@ -19,6 +19,13 @@ export default tseslint.config(
       "no-restricted-imports": [
         "error",
         {
+          paths: [
+            {
+              name: "zod",
+              message:
+                "Import z from src/platform/schema, which turns off zod's eval-based parsers.",
+            },
+          ],
           patterns: [
             {
               group: ["**/core/generated/*", "**/core/seam", "**/core/wasm-loader"],
@@ -30,7 +37,7 @@ export default tseslint.config(
     },
   },
   {
-    files: ["src/core/**/*.ts"],
+    files: ["src/core/**/*.ts", "src/platform/schema.ts"],
     rules: { "no-restricted-imports": "off" },
   },
   {

@@ -1,6 +1,7 @@
-// Build of the page into dist-app/, with the seed list kept at the address the page fetches it from.
+// Build of the page into dist-app/: React, Tailwind, and the seed list kept at the address the page fetches it from.
 import { readFileSync } from "node:fs";
 import { fileURLToPath } from "node:url";
+import tailwindcss from "@tailwindcss/vite";
 import react from "@vitejs/plugin-react";
 import { defineConfig, type Plugin } from "vite";
 
@@ -25,10 +26,13 @@ function seedListAsset(): Plugin {
 }
 
 export default defineConfig({
-  plugins: [react(), seedListAsset()],
+  plugins: [react(), tailwindcss(), seedListAsset()],
   build: {
     outDir: "dist-app",
     emptyOutDir: true,
     target: "es2022",
+    // The policy allows fonts only from the page's own origin, so a font must stay a file
+    // rather than become a data: address.
+    assetsInlineLimit: (file) => (file.endsWith(".woff2") ? false : undefined),
   },
 });

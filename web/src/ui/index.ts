@@ -1,0 +1,15 @@
+// The UI kit: presentational components every screen builds on.
+export * from "./alert-dialog";
+export * from "./badge";
+export * from "./button";
+export * from "./card";
+export * from "./combobox";
+export * from "./dialog";
+export * from "./input";
+export * from "./label";
+export * from "./merge-classes";
+export * from "./popover";
+export * from "./select";
+export * from "./skeleton";
+export * from "./tabs";
+export * from "./tooltip";

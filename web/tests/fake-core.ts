@@ -14,6 +14,10 @@ export interface FakeCore extends KwintarCoreModule {
   /** Pointers handed out by _malloc and not yet freed. */
   live: Set<Pointer>;
   image: Uint8Array | null;
+  /** Images exported so far. */
+  exports: number;
+  /** When set, the next exports fail with this error record. */
+  exportError: { name: string; message: string } | null;
 }
 
 const encoder = new TextEncoder();
@@ -66,6 +70,8 @@ export function createFakeCore(): FakeCore {
     calls: [],
     live,
     image: null,
+    exports: 0,
+    exportError: null,
     _malloc(size) {
       const ptr = alloc(size);
       live.add(ptr);
@@ -79,6 +85,10 @@ export function createFakeCore(): FakeCore {
       return writeResponse({ ok: true, result: null, write: false, logs: [] });
     },
     _kw_export() {
+      fake.exports += 1;
+      if (fake.exportError) {
+        return writeResponse({ ok: false, error: { ...fake.exportError, detail: null }, logs: [] });
+      }
       const bytes = fake.image ?? new Uint8Array();
       out = { ptr: alloc(bytes.length), size: bytes.length };
       heap.set(bytes, out.ptr);

@@ -38,10 +38,8 @@ export function scheduleSave(): void {
   if (saveTimer !== null) clearTimeout(saveTimer);
   // A change during a failure period saves after the debounce, not in the middle of the burst.
   cancelSaveRetry();
-  saveTimer = setTimeout(() => {
-    saveTimer = null;
-    saveNow();
-  }, SAVE_DEBOUNCE_MS);
+  // saveNow itself clears the timer: it saves only while one is pending.
+  saveTimer = setTimeout(saveNow, SAVE_DEBOUNCE_MS);
 }
 
 export function cancelSaveRetry(): void {

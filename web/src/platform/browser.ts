@@ -26,6 +26,16 @@ async function saveFile(
   }
 }
 
+/** The whole file decoded as UTF-8; a file that cannot be read rejects with the reader's failure. */
+function readText(file: File): Promise<string> {
+  return new Promise((resolve, reject) => {
+    const reader = new FileReader();
+    reader.onload = () => resolve(reader.result as string);
+    reader.onerror = () => reject(reader.error ?? new Error(`Cannot read ${file.name}`));
+    reader.readAsText(file, "utf-8");
+  });
+}
+
 /**
  * Opens the file picker limited to `accept` and resolves with the first chosen file, or null when
  * the picker closes without a choice. A file whose text cannot be read rejects with that failure.
@@ -49,7 +59,7 @@ function readFile(accept: string = DEFAULT_READ_TYPES): Promise<PickedFile | nul
         resolve(null);
         return;
       }
-      file.text().then((content) => resolve({ name: file.name, content }), reject);
+      readText(file).then((content) => resolve({ name: file.name, content }), reject);
     });
     input.addEventListener("cancel", () => {
       if (settled) return;

@@ -1,10 +1,7 @@
 // Change notices of the data layer: the in-page event target and the channel shared by the origin's pages.
 
 export type DbEventName =
-  | "db-updated"
-  | "save-status-changed"
-  | "protection-changed"
-  | "network-log-updated";
+  "db-updated" | "save-status-changed" | "protection-changed" | "network-log-updated";
 
 /** In-page events of the data layer; none carries data. */
 export const dbEvents = new EventTarget();

@@ -34,8 +34,13 @@ function withTimeout<T>(promise: Promise<T>): Promise<T | typeof TIMED_OUT> {
   return Promise.race([promise, timeout]).finally(() => clearTimeout(timer));
 }
 
+// Checked by name: a DOMException need not be an instance of this realm's Error.
 function isNotFound(error: unknown): boolean {
-  return error instanceof Error && error.name === "NotFoundError";
+  return (
+    typeof error === "object" &&
+    error !== null &&
+    (error as { name?: unknown }).name === "NotFoundError"
+  );
 }
 
 function opfsRoot(): Promise<FileSystemDirectoryHandle> {

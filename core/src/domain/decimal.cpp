@@ -300,59 +300,58 @@ Decimal Decimal::abs() const {
   return make(false, coefficient_, exponent_, kPrecision);
 }
 
+Decimal Decimal::powerOfMagnitude(const Decimal& base, std::uint64_t n, int digits) {
+  std::int64_t baseDigits = digitCount(base.coefficient_);
+  if (n <= static_cast<std::uint64_t>(kExactPowerDigits / baseDigits)) {
+    long double scaled = static_cast<long double>(base.exponent_) * static_cast<long double>(n);
+    std::int64_t exponent = scaled > 4e18L    ? 4'000'000'000'000'000'000
+                            : scaled < -4e18L ? -4'000'000'000'000'000'000
+                                              : base.exponent_ * static_cast<std::int64_t>(n);
+    return make(false, boost::multiprecision::pow(base.coefficient_, static_cast<unsigned>(n)),
+                exponent, digits);
+  }
+  // Square and multiply with ten guard digits; overflow and underflow saturate on the way.
+  const int guarded = (digits > 0 ? digits : kPrecision) + 10;
+  Decimal result = Decimal(1);
+  Decimal square = make(false, base.coefficient_, base.exponent_, 0);
+  for (std::uint64_t bits = n; bits != 0; bits >>= 1) {
+    if ((bits & 1) != 0) {
+      if (!result.isFinite() || !square.isFinite() || square.isZero()) {
+        bool large = result.kind_ == Kind::kInfinity || square.kind_ == Kind::kInfinity;
+        return large ? infinity(false) : Decimal();
+      }
+      result = make(false, result.coefficient_ * square.coefficient_,
+                    clampExponent(result.exponent_, square.exponent_), guarded);
+    }
+    if ((bits >> 1) != 0 && square.isFinite() && !square.isZero()) {
+      square = make(false, square.coefficient_ * square.coefficient_,
+                    clampExponent(square.exponent_, square.exponent_), guarded);
+    }
+  }
+  if (!result.isFinite() || result.isZero()) return result;
+  return make(false, result.coefficient_, result.exponent_, digits);
+}
+
 Decimal Decimal::pow(std::int64_t exponent) const {
   if (exponent == 0) return Decimal(1);
   if (isNaN()) return *this;
-  bool oddPower = (exponent % 2) != 0;
+  bool resultNegative = negative_ && (exponent % 2) != 0;
   if (kind_ == Kind::kInfinity || isZero()) {
-    bool resultNegative = negative_ && oddPower;
     bool large = kind_ == Kind::kInfinity;
     if (exponent < 0) large = !large;
     return large ? infinity(resultNegative) : Decimal();
   }
   std::uint64_t magnitude = exponent < 0 ? 0 - static_cast<std::uint64_t>(exponent)
                                          : static_cast<std::uint64_t>(exponent);
-  bool resultNegative = negative_ && oddPower;
-  Decimal power;
-  std::int64_t digits = digitCount(coefficient_);
-  if (magnitude <= static_cast<std::uint64_t>(kExactPowerDigits / digits)) {
-    long double scaled = static_cast<long double>(exponent_) * static_cast<long double>(magnitude);
-    std::int64_t powerExponent =
-        scaled > 4e18L ? 4'000'000'000'000'000'000
-                       : (scaled < -4e18L ? -4'000'000'000'000'000'000
-                                          : exponent_ * static_cast<std::int64_t>(magnitude));
-    power = make(resultNegative,
-                 boost::multiprecision::pow(coefficient_, static_cast<unsigned>(magnitude)),
-                 powerExponent, exponent > 0 ? kPrecision : 0);
-  } else {
-    // Square and multiply with guard digits; overflow and underflow saturate on the way.
-    constexpr int kGuarded = kPrecision + 10;
-    Decimal result = Decimal(1);
-    Decimal base = make(false, coefficient_, exponent_, 0);
-    for (std::uint64_t bits = magnitude; bits != 0; bits >>= 1) {
-      if ((bits & 1) != 0) {
-        if (!result.isFinite() || !base.isFinite()) {
-          result = result.kind_ == Kind::kInfinity || base.kind_ == Kind::kInfinity
-                       ? infinity(false)
-                       : Decimal();
-        } else {
-          result = make(false, result.coefficient_ * base.coefficient_,
-                        clampExponent(result.exponent_, base.exponent_), kGuarded);
-        }
-      }
-      if ((bits >> 1) != 0 && base.isFinite() && !base.isZero()) {
-        base = make(false, base.coefficient_ * base.coefficient_,
-                    clampExponent(base.exponent_, base.exponent_), kGuarded);
-      }
-    }
-    if (result.isZero()) return exponent > 0 ? Decimal() : infinity(resultNegative);
-    if (!result.isFinite()) return exponent > 0 ? infinity(resultNegative) : Decimal();
-    power =
-        make(resultNegative, result.coefficient_, result.exponent_, exponent > 0 ? kPrecision : 0);
+  // A negative power divides once by the exact (or guarded) positive power.
+  Decimal power = powerOfMagnitude(*this, magnitude, exponent > 0 ? kPrecision : 0);
+  if (exponent < 0 && power.isFinite() && !power.isZero()) {
+    power = Decimal(1).dividedBy(power);
+  } else if (exponent < 0) {
+    power = power.isZero() ? infinity(false) : Decimal();
   }
-  if (exponent > 0) return power;
-  if (power.isZero()) return infinity(resultNegative);
-  return Decimal(1).dividedBy(power);
+  if (resultNegative && !power.isNaN()) power.negative_ = !power.isZero();
+  return power;
 }
 
 Decimal Decimal::roundToPlaces(int places) const {
@@ -410,6 +409,222 @@ double Decimal::toDouble() const {
   // Integer digits and an exponent, without a decimal point, read the same in every locale.
   std::string text = (negative_ ? "-" : "") + coefficient_.str() + "e" + std::to_string(exponent_);
   return std::strtod(text.c_str(), nullptr);
+}
+
+}  // namespace kwintar::domain
+
+namespace kwintar::domain {
+namespace {
+
+using Int = boost::multiprecision::cpp_int;
+
+// atanh(z / 10^places) * 10^places by its series, for |z| well below 10^places.
+Int atanhScaled(const Int& z, const Int& one) {
+  Int square = z * z / one;
+  Int power = z;
+  Int sum = z;
+  for (int k = 3;; k += 2) {
+    power = power * square / one;
+    if (power.is_zero()) break;
+    sum += power / k;
+  }
+  return sum;
+}
+
+Int ln2Scaled(const Int& one) { return 2 * atanhScaled(one / 3, one); }
+
+// ln 10 = 3 ln 2 + ln 1.25, and ln 1.25 = 2 atanh(1/9).
+Int ln10Scaled(const Int& one) { return 3 * ln2Scaled(one) + 2 * atanhScaled(one / 9, one); }
+
+std::int64_t digitsOfMagnitude(std::int64_t value) {
+  std::int64_t n = 1;
+  for (std::uint64_t v = value < 0 ? 0 - static_cast<std::uint64_t>(value) : value; v >= 10;
+       v /= 10) {
+    ++n;
+  }
+  return n;
+}
+
+}  // namespace
+
+Int Decimal::scaled(const Decimal& x, std::int64_t places) {
+  if (x.isZero()) return 0;
+  std::int64_t shift = x.exponent_ + places;
+  Int magnitude;
+  if (shift >= 0) {
+    magnitude = x.coefficient_ * powerOfTen(shift);
+  } else if (-shift > digitCount(x.coefficient_)) {
+    magnitude = 0;
+  } else {
+    magnitude = x.coefficient_ / powerOfTen(-shift);
+  }
+  return x.negative_ ? Int(-magnitude) : magnitude;
+}
+
+Int Decimal::lnScaled(const Decimal& x, int places) {
+  // x = t * 10^L with t in [1/sqrt(10), sqrt(10)), then t = u * 2^j with u in
+  // [1/sqrt(2), sqrt(2)), so that the series for ln u = 2 atanh((u-1)/(u+1)) converges fast and
+  // nothing cancels when x is near 1.
+  const int work = places + 4;
+  const Int& one = powerOfTen(work);
+  std::int64_t leading = x.leadingExponent();
+  Decimal t = make(false, x.coefficient_, x.exponent_ - leading, 0);  // In [1, 10).
+  std::int64_t tenths = leading;
+  Int u = scaled(t, work);
+  // sqrt(10) and sqrt(2) to 12 digits are ample for choosing the reduction.
+  const Int sqrt10 = one * 3162277660 / 1000000000;
+  if (u >= sqrt10) {
+    u /= 10;
+    ++tenths;
+  }
+  const Int sqrt2 = one * 1414213562 / 1000000000;
+  const Int halfSqrt2 = one * 707106781 / 1000000000;
+  int twos = 0;
+  while (u >= sqrt2) {
+    u /= 2;
+    ++twos;
+  }
+  while (u < halfSqrt2) {
+    u *= 2;
+    --twos;
+  }
+  Int result = 2 * atanhScaled((u - one) * one / (u + one), one);
+  if (twos != 0) result += twos * ln2Scaled(one);
+  if (tenths != 0) result += Int(tenths) * ln10Scaled(one);
+  return result / 10000;
+}
+
+Decimal Decimal::expOfScaled(const Int& argument, int places) {
+  // e^a = 2^q * e^r with r = a - q ln 2 small; e^r from the series of e^(r / 2^10), squared
+  // ten times. The working scale grows with the digits of q so that q ln 2 stays exact enough.
+  Int roughQ = argument / powerOfTen(places) * 1443 / 1000;  // a / ln 2, roughly.
+  if (roughQ > Int(100'000'000'000'000'000)) return infinity(false);
+  if (roughQ < Int(-100'000'000'000'000'000)) return Decimal();
+  std::int64_t qDigits = digitCount(boost::multiprecision::abs(roughQ));
+  const int work = places + static_cast<int>(qDigits) + 6;
+  const Int& one = powerOfTen(work);
+  Int a = argument * powerOfTen(work - places);
+  Int ln2 = ln2Scaled(one);
+  Int q = (2 * a + (a >= 0 ? ln2 : Int(-ln2))) / (2 * ln2);  // Nearest integer to a / ln 2.
+  Int r = a - q * ln2;
+
+  constexpr int kHalvings = 10;
+  Int small = r / (1 << kHalvings);
+  Int term = one;
+  Int sum = one;
+  for (int k = 1;; ++k) {
+    term = term * small / one / k;
+    if (term.is_zero()) break;
+    sum += term;
+  }
+  for (int i = 0; i < kHalvings; ++i) sum = sum * sum / one;
+
+  auto q64 = static_cast<std::int64_t>(q);
+  Decimal mantissa = make(false, sum, -work, 0);
+  if (q64 == 0) return make(false, mantissa.coefficient_, mantissa.exponent_, kPrecision);
+  Decimal two(2);
+  Decimal power =
+      powerOfMagnitude(two, q64 < 0 ? 0 - static_cast<std::uint64_t>(q64) : q64, work + 4);
+  if (!power.isFinite()) return q64 > 0 ? infinity(false) : Decimal();
+  if (q64 > 0) {
+    return make(false, mantissa.coefficient_ * power.coefficient_,
+                clampExponent(mantissa.exponent_, power.exponent_), kPrecision);
+  }
+  // Divide by 2^|q| with the same guard digits, then round once.
+  std::int64_t scale = work + 8 + digitCount(power.coefficient_);
+  Int quotient = mantissa.coefficient_ * powerOfTen(scale) / power.coefficient_;
+  return make(false, std::move(quotient),
+              clampExponent(clampExponent(mantissa.exponent_, -power.exponent_), -scale),
+              kPrecision);
+}
+
+Decimal Decimal::exp() const {
+  if (isNaN()) return *this;
+  if (kind_ == Kind::kInfinity) return negative_ ? Decimal() : *this;
+  if (isZero()) return Decimal(1);
+  std::int64_t integerDigits = std::max<std::int64_t>(0, leadingExponent() + 1);
+  if (integerDigits > 18) return negative_ ? Decimal() : infinity(false);
+  int places = kPrecision + kGuardDigits + static_cast<int>(integerDigits);
+  return expOfScaled(scaled(*this, places), places);
+}
+
+Decimal Decimal::ln() const {
+  if (isNaN() || negative_) return isZero() ? infinity(true) : nan();
+  if (isZero()) return infinity(true);
+  if (kind_ == Kind::kInfinity) return *this;
+  if (*this == Decimal(1)) return Decimal();
+  // Near 1 the logarithm is about x - 1: keep that many more digits after the point.
+  int extra = 0;
+  if (leadingExponent() <= 0 && *this > Decimal::fromString("0.5") && *this < Decimal(2)) {
+    Decimal distance = make(false, 0, 0, 0);
+    std::int64_t e = std::min<std::int64_t>(exponent_, 0);
+    Int difference = coefficient_ * powerOfTen(exponent_ - e) - powerOfTen(-e);
+    distance = make(false, boost::multiprecision::abs(difference), e, 0);
+    extra = static_cast<int>(std::max<std::int64_t>(0, -distance.leadingExponent()));
+  }
+  int places =
+      kPrecision + kGuardDigits + extra + static_cast<int>(digitsOfMagnitude(leadingExponent()));
+  Int result = lnScaled(*this, places);
+  bool negativeResult = result < 0;
+  return make(negativeResult, boost::multiprecision::abs(result), -places, kPrecision);
+}
+
+Decimal Decimal::pow(const Decimal& exponent) const {
+  if (isNaN() || exponent.isNaN()) return nan();
+  if (exponent.isZero()) return Decimal(1);
+  if (exponent.isFinite() && exponent.exponent_ >= 0 && exponent.leadingExponent() < 18) {
+    auto n = static_cast<std::int64_t>(exponent.coefficient_ * powerOfTen(exponent.exponent_));
+    return pow(exponent.negative_ ? -n : n);
+  }
+  if (negative_ && !isZero()) return nan();  // A fractional power of a negative number.
+  if (isZero()) return exponent.negative_ ? infinity(false) : Decimal();
+  if (kind_ == Kind::kInfinity) return exponent.negative_ ? Decimal() : infinity(false);
+  if (*this == Decimal(1)) return Decimal(1);
+  if (exponent.kind_ == Kind::kInfinity) {
+    bool above = *this > Decimal(1);
+    return above != exponent.negative_ ? infinity(false) : Decimal();
+  }
+  // The absolute error of y ln x must stay below the guard digits: scale by y's integer digits.
+  std::int64_t yDigits = std::max<std::int64_t>(0, exponent.leadingExponent() + 1);
+  if (yDigits > 18) return (*this > Decimal(1)) != exponent.negative_ ? infinity(false) : Decimal();
+  int places = kPrecision + kGuardDigits + static_cast<int>(yDigits);
+  Int logarithm = lnScaled(*this, places);
+  // y * ln x at `places`: y's own digits are exact, so scale them in fully.
+  std::int64_t yFraction = std::max<std::int64_t>(0, -exponent.exponent_);
+  Int product = logarithm * scaled(exponent, yFraction) / powerOfTen(yFraction);
+  return expOfScaled(product, places);
+}
+
+Decimal Decimal::nthRoot(std::int64_t n) const {
+  if (n < 1 || isNaN()) return nan();
+  if (n == 1) return make(negative_, coefficient_, exponent_, kPrecision);
+  if (negative_ && !isZero()) {
+    if (n % 2 == 0) return nan();
+    return negated().nthRoot(n).negated();
+  }
+  if (isZero() || kind_ == Kind::kInfinity) return *this;
+  if (n > kMaxExactRootDegree) {
+    int places = kPrecision + kGuardDigits;
+    return expOfScaled(lnScaled(*this, places) / n, places);
+  }
+  // Floor root of the coefficient scaled by 10^(e + n k) so that the root has at least
+  // kPrecision + 2 digits; the floor is enough for rounding half away from zero.
+  std::int64_t digits = digitCount(coefficient_);
+  auto ceilDiv = [](std::int64_t a, std::int64_t b) {
+    return a >= 0 ? (a + b - 1) / b : -(-a / b);
+  };
+  std::int64_t k =
+      std::max(ceilDiv((kPrecision + 2) * n - digits - exponent_, n), ceilDiv(-exponent_, n));
+  Int m = coefficient_ * powerOfTen(exponent_ + n * k);
+  // Start above the root: 10^ceil(digits(m) / n) is always at least as large.
+  Int x = powerOfTen(ceilDiv(digitCount(m), n));
+  auto un = static_cast<unsigned>(n);
+  while (true) {
+    Int y = ((un - 1) * x + m / boost::multiprecision::pow(x, un - 1)) / un;
+    if (y >= x) break;
+    x = std::move(y);
+  }
+  return make(false, std::move(x), -k, kPrecision);
 }
 
 }  // namespace kwintar::domain

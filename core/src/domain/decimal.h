@@ -62,6 +62,26 @@ class Decimal {
   static constexpr int kExactPowerDigits = 4000;
   Decimal pow(std::int64_t exponent) const;
 
+  // Fractional powers, roots and logarithms (annualised returns, internal rate of return,
+  // inflation indices). The exact root comes from a floor root of the scaled coefficient by
+  // Newton iteration and is correctly rounded. exp, ln and the fractional power work in fixed
+  // point with at least kGuardDigits digits beyond the precision: the error before the final
+  // rounding is below 1e-30 relative, so the result is correctly rounded unless the exact value
+  // lies that close to a half-way point.
+  static constexpr int kGuardDigits = 16;
+  static constexpr std::int64_t kMaxExactRootDegree = 64;
+  // The n-th root (n >= 1): correctly rounded up to kMaxExactRootDegree, through exp and ln
+  // beyond. An even root of a negative value is NaN; an odd one is negative.
+  Decimal nthRoot(std::int64_t n) const;
+  Decimal sqrt() const { return nthRoot(2); }
+  // e to this power; overflow gives Infinity, underflow 0.
+  Decimal exp() const;
+  // Natural logarithm: NaN below zero, -Infinity at zero, exactly 0 at one.
+  Decimal ln() const;
+  // This value to a decimal power; an integer exponent takes the exact integer path. A negative
+  // base with a fractional exponent is NaN.
+  Decimal pow(const Decimal& exponent) const;
+
   // Rounds to `places` decimal places (may be negative: -2 rounds to hundreds) half away from
   // zero, without the significant-digit limit.
   Decimal roundToPlaces(int places) const;
@@ -86,12 +106,6 @@ class Decimal {
   friend Decimal operator/(const Decimal& a, const Decimal& b) { return a.dividedBy(b); }
   Decimal operator-() const { return negated(); }
 
-  // Fractional powers, roots and logarithms (annualised returns, internal rate of return,
-  // inflation indices) belong here as further members working on the scaled integer
-  // coefficient: an nth root by Newton iteration on a floor root, exp and ln by argument
-  // reduction and series, each correctly rounded to kPrecision digits or with its error bound
-  // stated beside it.
-
  private:
   using Int = boost::multiprecision::cpp_int;
   enum class Kind : std::uint8_t { kFinite, kNaN, kInfinity };
@@ -103,6 +117,15 @@ class Decimal {
   // Exponent of the leading digit (the value is in [10^e, 10^(e+1))); finite non-zero only.
   std::int64_t leadingExponent() const;
   static Decimal addSigned(const Decimal& a, const Decimal& b, bool negateB);
+  // |base|^n for a finite non-zero base, rounded to `digits` significant digits (0: exact for
+  // small powers, kPrecision + 10 digits for large ones).
+  static Decimal powerOfMagnitude(const Decimal& base, std::uint64_t n, int digits);
+  // trunc(x * 10^places) for finite x, signed.
+  static Int scaled(const Decimal& x, std::int64_t places);
+  // ln(x) * 10^places for finite x > 0, with an absolute error of a few units.
+  static Int lnScaled(const Decimal& x, int places);
+  // e^(argument / 10^places), rounded to kPrecision digits.
+  static Decimal expOfScaled(const Int& argument, int places);
 
   Kind kind_ = Kind::kFinite;
   bool negative_ = false;

@@ -1,6 +1,12 @@
 // Calendar-date helpers: strict parsing, UTC day arithmetic across month, year and leap-day ends.
-import { describe, expect, it } from "vitest";
-import { addDays, isoDateUtc, parseIsoDate } from "../src/lib/db/dates";
+import { afterEach, describe, expect, it } from "vitest";
+import {
+  addDays,
+  earlierCalendarDate,
+  isoDateUtc,
+  localDateString,
+  parseIsoDate,
+} from "../src/lib/db/dates";
 
 describe("parseIsoDate", () => {
   it.each([
@@ -63,5 +69,27 @@ describe("isoDateUtc", () => {
 
   it("throws a RangeError for an invalid instant", () => {
     expect(() => isoDateUtc(NaN)).toThrow(RangeError);
+  });
+});
+
+describe("localDateString and earlierCalendarDate", () => {
+  const originalZone = process.env["TZ"];
+  afterEach(() => {
+    process.env["TZ"] = originalZone;
+  });
+
+  it.each([
+    // Warsaw, 00:30 on 10 March is still 9 March in UTC.
+    ["Europe/Warsaw", "2025-03-09T23:30:00Z", "2025-03-10", "2025-03-09"],
+    // Five hours west of UTC, 20:00 on 9 March is already 10 March in UTC.
+    ["America/New_York", "2025-03-10T01:00:00Z", "2025-03-09", "2025-03-09"],
+    ["UTC", "2025-01-05T12:00:00Z", "2025-01-05", "2025-01-05"],
+    // Across a year end, east of UTC.
+    ["Asia/Tokyo", "2024-12-31T20:00:00Z", "2025-01-01", "2024-12-31"],
+  ])("in %s at %s: local %s, earlier %s", (zone, instant, local, earlier) => {
+    process.env["TZ"] = zone;
+    const moment = new Date(instant);
+    expect(localDateString(moment)).toBe(local);
+    expect(earlierCalendarDate(moment)).toBe(earlier);
   });
 });

@@ -82,6 +82,8 @@ export function createFakeCore(): FakeCore {
     },
     _kw_open(data, size) {
       fake.image = heap.slice(data, data + size);
+      // An empty image is an empty database; the fake keeps no tables inside its images.
+      if (size === 0) [assets, accounts] = [0, 0];
       return writeResponse({ ok: true, result: null, write: false, logs: [] });
     },
     _kw_export() {

@@ -33,6 +33,8 @@ beforeEach(async () => {
   vi.stubGlobal("fetch", fetchMock);
   document.body.innerHTML = '<div id="root"></div>';
   vi.spyOn(console, "info").mockImplementation(() => undefined);
+  // jsdom has no storage manager: these opens run without storage.
+  vi.spyOn(console, "warn").mockImplementation(() => undefined);
   errors = [];
   vi.spyOn(console, "error").mockImplementation((...args: unknown[]) => void errors.push(args));
 });

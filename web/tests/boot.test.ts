@@ -1,0 +1,68 @@
+// The normal start: the tab lock comes before the storage choice and the open; the notices it shows.
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { bootApp } from "../src/app/boot";
+import { getDbStorage } from "../src/lib/db";
+import { nativeStorage } from "../src/lib/db/native-storage";
+import { createHarness, type Harness } from "./db-harness";
+import { FakeLocks } from "./fake-locks";
+
+let h: Harness;
+let locks: FakeLocks;
+let shown: string[];
+
+const views = {
+  showTabLocked: () => shown.push("tab-locked"),
+  showLoading: () => shown.push("loading"),
+};
+
+beforeEach(async () => {
+  h = await createHarness();
+  locks = new FakeLocks();
+  vi.stubGlobal("navigator", { locks });
+  shown = [];
+});
+
+afterEach(() => h.dispose());
+
+describe("bootApp", () => {
+  it("takes a free lock and opens without any notice", async () => {
+    expect(await bootApp(views)).toEqual({ assets: 31, accounts: 1 });
+    expect(shown).toEqual([]);
+    expect(locks.holder).toBe("kwintar-db");
+  });
+
+  it("waits on the tab-locked notice, reads nothing meanwhile, and starts by itself once the lock is free", async () => {
+    locks.holder = "kwintar-db";
+    const booting = bootApp(views);
+    await vi.waitFor(() => expect(shown).toEqual(["tab-locked"]));
+    await new Promise((resolve) => setTimeout(resolve, 20));
+    expect([h.storage.persistenceRequests, h.storage.reads, h.fake.calls.length]).toEqual([
+      0, 0, 0,
+    ]);
+
+    locks.closeHolder();
+    expect(await booting).toEqual({ assets: 31, accounts: 1 });
+    expect(shown).toEqual(["tab-locked", "loading"]);
+  });
+
+  it("a failed lock request ends in the critical notice without opening anything", async () => {
+    locks.refuseRequest = 1;
+    await expect(bootApp(views)).rejects.toThrow("lock refused");
+    expect(document.getElementById("db-critical-error")).not.toBeNull();
+    expect([h.storage.reads, h.fake.calls.length]).toEqual([0, 0]);
+  });
+
+  it("inside the shell reads the stored file through the shell's command", async () => {
+    vi.stubGlobal("__KWINTAR_SHELL__", true);
+    h.fetchMock.mockImplementation((url: string) =>
+      Promise.resolve(
+        url === "ipc://localhost/db_read"
+          ? new Response(new Uint8Array(), { status: 200 })
+          : new Response(JSON.stringify([]), { status: 200 }),
+      ),
+    );
+    await bootApp(views);
+    expect(getDbStorage()).toBe(nativeStorage);
+    expect(h.fetchMock.mock.calls[0]).toEqual(["ipc://localhost/db_read", { method: "POST" }]);
+  });
+});

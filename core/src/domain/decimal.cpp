@@ -17,9 +17,10 @@ namespace {
 
 using Int = boost::multiprecision::cpp_int;
 
+// 10^n for n >= 0. Powers up to a few hundred cover every rounding of ordinary values; larger
+// ones are rare (long text input, big powers, deep logarithms) and computed on demand into one
+// buffer, so such a reference is valid only until the next call.
 const Int& powerOfTen(std::int64_t n) {
-  // Powers up to a few hundred cover every rounding of ordinary values; larger ones are rare
-  // (long text input, big powers) and computed on demand.
   static const std::vector<Int> table = [] {
     std::vector<Int> t(400);
     t[0] = 1;
@@ -466,7 +467,7 @@ Int Decimal::lnScaled(const Decimal& x, int places) {
   // [1/sqrt(2), sqrt(2)), so that the series for ln u = 2 atanh((u-1)/(u+1)) converges fast and
   // nothing cancels when x is near 1.
   const int work = places + 4;
-  const Int& one = powerOfTen(work);
+  const Int one = powerOfTen(work);  // A copy: powers beyond the table share a buffer.
   std::int64_t leading = x.leadingExponent();
   Decimal t = make(false, x.coefficient_, x.exponent_ - leading, 0);  // In [1, 10).
   std::int64_t tenths = leading;
@@ -502,7 +503,7 @@ Decimal Decimal::expOfScaled(const Int& argument, int places) {
   if (roughQ < Int(-100'000'000'000'000'000)) return Decimal();
   std::int64_t qDigits = digitCount(boost::multiprecision::abs(roughQ));
   const int work = places + static_cast<int>(qDigits) + 6;
-  const Int& one = powerOfTen(work);
+  const Int one = powerOfTen(work);  // A copy, as in lnScaled.
   Int a = argument * powerOfTen(work - places);
   Int ln2 = ln2Scaled(one);
   Int q = (2 * a + (a >= 0 ? ln2 : Int(-ln2))) / (2 * ln2);  // Nearest integer to a / ln 2.

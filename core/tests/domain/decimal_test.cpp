@@ -304,6 +304,11 @@ TEST(Decimal, ExpAndLn) {
     SCOPED_TRACE(std::string("ln ") + c.input);
     EXPECT_EQ(d(c.input).ln().toString(), c.expected);
   }
+  // Next to 1 the logarithm keeps its full precision however many zeros come first.
+  std::string justAboveOne = "1." + std::string(499, '0') + "1";
+  EXPECT_EQ(Decimal::fromString(justAboveOne).ln().toString(), "1e-500");
+  std::string justBelowOne = "0." + std::string(449, '9') + "9";
+  EXPECT_EQ(Decimal::fromString(justBelowOne).ln().toString(), "-1e-450");
 }
 
 TEST(Decimal, FractionalPowersAndRoots) {

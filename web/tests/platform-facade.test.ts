@@ -106,14 +106,10 @@ describe("browser saveFile", () => {
 describe("browser readFile", () => {
   /** Opens the picker and lets `act` play the user's part on the file input it created. */
   async function pick(accept: string | undefined, act: (input: HTMLInputElement) => void) {
-    let input: HTMLInputElement | undefined;
-    vi.spyOn(HTMLInputElement.prototype, "click").mockImplementation(function (
-      this: HTMLInputElement,
-    ) {
-      input = this;
-    });
+    const click = vi.spyOn(HTMLInputElement.prototype, "click").mockImplementation(() => undefined);
     const result = accept === undefined ? platform.readFile() : platform.readFile(accept);
-    if (!input) throw new Error("the picker was not opened");
+    const input = document.querySelector<HTMLInputElement>('input[type="file"]');
+    if (!input || click.mock.contexts[0] !== input) throw new Error("the picker was not opened");
     const opened = { accept: input.accept, type: input.type };
     act(input);
     return { result, opened, input };

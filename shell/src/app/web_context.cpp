@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "app/command_bridge.h"
 #include "assets/serve.h"
+#include "storage/data_dir.h"
+#include "storage/db_commands.h"
 
 namespace kwintar::app {
 namespace {
@@ -72,13 +75,26 @@ void free_scheme_data(gpointer data) { delete static_cast<SchemeData*>(data); }
 
 }  // namespace
 
+std::shared_ptr<const commands::CommandTable> shell_commands(const config::AppConfig& config) {
+  auto table = std::make_shared<commands::CommandTable>();
+  storage::add_db_commands(*table, [identifier = std::string(config.identifier)] {
+    return storage::data_dir(identifier);
+  });
+  return table;
+}
+
 ShellWebContext::ShellWebContext(const config::AppConfig& config, const assets::AssetTable& assets)
+    : ShellWebContext(config, assets, shell_commands(config)) {}
+
+ShellWebContext::ShellWebContext(const config::AppConfig& config, const assets::AssetTable& assets,
+                                 std::shared_ptr<const commands::CommandTable> commands)
     : context_(webkit_web_context_new()) {
   const std::string scheme(config.scheme);
   webkit_web_context_register_uri_scheme(context_, scheme.c_str(), on_scheme_request,
                                          new SchemeData{&config, &assets}, free_scheme_data);
   webkit_security_manager_register_uri_scheme_as_secure(
       webkit_web_context_get_security_manager(context_), scheme.c_str());
+  register_command_bridge(context_, config.origin(), std::move(commands));
 }
 
 ShellWebContext::~ShellWebContext() { g_object_unref(context_); }

@@ -10,8 +10,8 @@ const WindowConfig* AppConfig::find_window(std::string_view label) const {
   return nullptr;
 }
 
-std::string AppConfig::root_uri() const {
-  return std::string(scheme) + "://" + std::string(host) + "/";
-}
+std::string AppConfig::origin() const { return std::string(scheme) + "://" + std::string(host); }
+
+std::string AppConfig::root_uri() const { return origin() + "/"; }
 
 }  // namespace kwintar::config

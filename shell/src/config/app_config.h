@@ -30,6 +30,8 @@ struct AppConfig {
 
   // The window definition labelled `label`, or nullptr.
   const WindowConfig* find_window(std::string_view label) const;
+  // The asset origin, which is the page's origin, e.g. "kwintar://localhost".
+  std::string origin() const;
   // The root of the asset origin, e.g. "kwintar://localhost/".
   std::string root_uri() const;
 };

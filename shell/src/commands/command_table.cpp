@@ -1,0 +1,46 @@
+// The command table and the answers of commands.
+#include "commands/command_table.h"
+
+#include <stdexcept>
+
+namespace kwintar::commands {
+
+Answer Answer::bytes(Bytes body) {
+  return {.ok = true, .content_type = "application/octet-stream", .body = std::move(body)};
+}
+
+Answer Answer::null() {
+  return {.ok = true, .content_type = "application/json", .body = {'n', 'u', 'l', 'l'}};
+}
+
+Answer Answer::error(std::string_view text) {
+  return {
+      .ok = false, .content_type = "text/plain; charset=utf-8", .body = {text.begin(), text.end()}};
+}
+
+void CommandTable::add(std::string name, Handler handler) {
+  if (handlers_.contains(name)) throw std::logic_error("command registered twice: " + name);
+  handlers_.emplace(std::move(name), std::move(handler));
+}
+
+const Handler* CommandTable::find(std::string_view name) const {
+  const auto found = handlers_.find(name);
+  return found != handlers_.end() ? &found->second : nullptr;
+}
+
+BodyKind body_kind_of(std::string_view content_type) {
+  const std::size_t end = content_type.find(';');
+  std::string_view media = content_type.substr(0, end);
+  while (!media.empty() && (media.back() == ' ' || media.back() == '\t')) media.remove_suffix(1);
+  while (!media.empty() && (media.front() == ' ' || media.front() == '\t')) media.remove_prefix(1);
+  constexpr std::string_view kJson = "application/json";
+  if (media.size() != kJson.size()) return BodyKind::kRaw;
+  for (std::size_t i = 0; i < media.size(); ++i) {
+    const char c = media[i];
+    const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    if (lower != kJson[i]) return BodyKind::kRaw;
+  }
+  return BodyKind::kJson;
+}
+
+}  // namespace kwintar::commands

@@ -1,0 +1,57 @@
+// The shell's command table: command names mapped to handlers, with their requests and answers.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kwintar::commands {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// How the page sent a command's body: raw bytes, or JSON text (Content-Type application/json).
+enum class BodyKind { kRaw, kJson };
+
+struct Request {
+  BodyKind kind = BodyKind::kRaw;
+  Bytes body;
+};
+
+// A command's answer: a result with its content type, or an error whose text reaches the page
+// unchanged.
+struct Answer {
+  bool ok = true;
+  std::string content_type;
+  Bytes body;
+
+  static Answer bytes(Bytes body);
+  static Answer null();  // the JSON value null
+  static Answer error(std::string_view text);
+
+  std::string_view text() const {
+    return {reinterpret_cast<const char*>(body.data()), body.size()};
+  }
+};
+
+// Handlers run on a worker thread and must be safe to call from several threads at once.
+using Handler = std::function<Answer(Request)>;
+
+class CommandTable {
+ public:
+  // Adds `name`; throws std::logic_error when the name is already taken.
+  void add(std::string name, Handler handler);
+  // The handler of exactly `name` (case-sensitive, whole string), or nullptr.
+  const Handler* find(std::string_view name) const;
+
+ private:
+  std::map<std::string, Handler, std::less<>> handlers_;
+};
+
+// The body kind announced by a Content-Type header value: JSON only for application/json
+// (parameters and letter case of the media type ignored), raw bytes for anything else.
+BodyKind body_kind_of(std::string_view content_type);
+
+}  // namespace kwintar::commands

@@ -1,0 +1,146 @@
+// POSIX implementation of the database file's read, atomic replace and removal.
+#include "storage/db_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace kwintar::storage {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Closes a descriptor on every path out of a step; close() errors after a successful fsync
+// cannot lose data that the flush already reached, so they are not reported from here.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+  // Closes now and returns the errno of a failed close, or 0.
+  int close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0 ? 0 : errno;
+  }
+
+ private:
+  int fd_;
+};
+
+int open_retrying(const char* path, int flags, mode_t mode = 0) {
+  int fd;
+  do {
+    fd = ::open(path, flags | O_CLOEXEC, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// Creates `folder` and its missing parents with mode 0700; returns errno or 0.
+int create_folders(const fs::path& folder) {
+  fs::path partial;
+  for (const fs::path& part : folder) {
+    partial /= part;
+    if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) return errno;
+  }
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) != 0) return errno;
+  return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
+}
+
+// Writes all of `bytes`, resuming after partial writes and interruptions; returns errno or 0.
+int write_all(int fd, std::span<const std::uint8_t> bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    bytes = bytes.subspan(static_cast<std::size_t>(written));
+  }
+  return 0;
+}
+
+int flush_retrying(int fd) {
+  int result;
+  do {
+    result = ::fsync(fd);
+  } while (result != 0 && errno == EINTR);
+  return result == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+std::string os_error_text(int error_number) {
+  char buffer[256];
+  // The GNU strerror_r may return a static string instead of filling the buffer.
+  const char* text = strerror_r(error_number, buffer, sizeof buffer);
+  return std::string(text) + " (os error " + std::to_string(error_number) + ")";
+}
+
+ReadOutcome read_db(const fs::path& folder) {
+  const fs::path path = folder / kDatabaseFile;
+  Descriptor file(open_retrying(path.c_str(), O_RDONLY));
+  if (!file.valid()) {
+    if (errno == ENOENT) return {};
+    return {.error = os_error_text(errno)};
+  }
+  struct stat info {};
+  if (::fstat(file.get(), &info) != 0) return {.error = os_error_text(errno)};
+  if (S_ISDIR(info.st_mode)) return {.error = os_error_text(EISDIR)};
+
+  Bytes bytes;
+  bytes.reserve(static_cast<std::size_t>(info.st_size));
+  std::uint8_t chunk[1 << 16];
+  for (;;) {
+    const ssize_t got = ::read(file.get(), chunk, sizeof chunk);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return {.error = os_error_text(errno)};
+    }
+    if (got == 0) break;
+    bytes.insert(bytes.end(), chunk, chunk + got);
+  }
+  if (bytes.empty()) return {.error = "kwintar.db is empty"};
+  return {.bytes = std::move(bytes)};
+}
+
+std::optional<std::string> write_db(const fs::path& folder, std::span<const std::uint8_t> bytes) {
+  if (const int error = create_folders(folder)) return os_error_text(error);
+
+  const fs::path temporary = folder / kTemporaryFile;
+  Descriptor file(open_retrying(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600));
+  if (!file.valid()) return os_error_text(errno);
+  // A temporary file left by an older write keeps its mode through O_TRUNC; the image must not
+  // become readable by others through it.
+  if (::fchmod(file.get(), 0600) != 0) return os_error_text(errno);
+  if (const int error = write_all(file.get(), bytes)) return os_error_text(error);
+  if (const int error = flush_retrying(file.get())) return os_error_text(error);
+  if (const int error = file.close()) return os_error_text(error);
+
+  const fs::path target = folder / kDatabaseFile;
+  if (::rename(temporary.c_str(), target.c_str()) != 0) return os_error_text(errno);
+
+  Descriptor directory(open_retrying(folder.c_str(), O_RDONLY | O_DIRECTORY));
+  if (!directory.valid()) return os_error_text(errno);
+  if (const int error = flush_retrying(directory.get())) return os_error_text(error);
+  return std::nullopt;
+}
+
+std::optional<std::string> remove_db(const fs::path& folder) {
+  for (const char* name : {kDatabaseFile, kTemporaryFile}) {
+    const fs::path path = folder / name;
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) return os_error_text(errno);
+  }
+  return std::nullopt;
+}
+
+}  // namespace kwintar::storage

@@ -1,44 +1,31 @@
 // The built page in Chromium under the product's content security policy: it opens the database and shows its counts.
-import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { existsSync, mkdirSync, readdirSync, readFileSync } from "node:fs";
 import { join, resolve } from "node:path";
-import { chromium, type BrowserContext } from "playwright-core";
+import type { BrowserContext } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { launchChromium, type Browser } from "./browser";
 import { contentSecurityPolicy } from "./csp";
 import { startStaticServer, type StaticServer } from "./static-server";
 
 const DIST = resolve(import.meta.dirname, "../dist-app");
 const RESULTS = resolve(import.meta.dirname, "../test-results");
-const CHROMIUM = "/usr/bin/chromium";
 
 let server: StaticServer;
+let browser: Browser;
 let context: BrowserContext;
-let profile: string;
 
 beforeAll(async () => {
   if (!existsSync(join(DIST, "index.html"))) {
     throw new Error(`${DIST} is missing: run "npm run build" first`);
   }
   server = await startStaticServer(DIST, contentSecurityPolicy());
-  profile = mkdtempSync(join(tmpdir(), "kwintar-e2e-"));
-  context = await chromium.launchPersistentContext(profile, {
-    executablePath: CHROMIUM,
-    headless: true,
-    args: [
-      "--no-sandbox",
-      "--disable-gpu",
-      "--disable-background-networking",
-      "--disable-component-update",
-      "--disable-sync",
-      "--no-first-run",
-    ],
-  });
+  browser = await launchChromium();
+  context = browser.context;
 });
 
 afterAll(async () => {
-  await context?.close();
+  await browser?.close();
   await server?.close();
-  if (profile) rmSync(profile, { recursive: true, force: true });
 });
 
 describe("built bundle", () => {
@@ -49,6 +36,8 @@ describe("built bundle", () => {
     for (const name of scripts) {
       const text = readFileSync(join(assets, name), "utf8");
       expect(text, name).not.toMatch(/\beval\(|new Function\b/);
+      // The end-to-end hooks exist only in the bundle built for those tests.
+      expect(text, name).not.toContain("__kwintarTest");
     }
   });
 

@@ -103,7 +103,7 @@ describe("after the open", () => {
     expect(h.storage.attempts).toHaveLength(1);
     expect(getSaveStatus()).toBe("failed");
 
-    const attemptsAfter = async (ms: number) => {
+    const attemptsAfter = async (ms: number): Promise<number> => {
       await advance(ms - 1);
       const before = h.storage.attempts.length;
       await advance(1);

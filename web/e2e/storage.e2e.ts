@@ -1,0 +1,152 @@
+// Storage in Chromium under the product's policy: the saved file, the tab lock between two pages, and a browser without a private file system.
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import type { Page } from "playwright-core";
+import { build } from "vite";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { launchChromium, type Browser } from "./browser";
+import { contentSecurityPolicy } from "./csp";
+import { startStaticServer, type StaticServer } from "./static-server";
+
+const WEB = resolve(import.meta.dirname, "..");
+const SQLITE_HEADER = "SQLite format 3\u0000";
+const LOCKED_TEXT =
+  "Kwintar jest otwarty w innej karcie. Zamknij ją — ta karta uruchomi się automatycznie.";
+
+interface TestHooks {
+  change(): Promise<void>;
+  saveStatus(): string;
+}
+declare const window: Window & { __kwintarTest: TestHooks };
+
+let outDir: string;
+let server: StaticServer;
+let browser: Browser;
+
+// The same sources built in mode "e2e", which adds the test hooks that the product bundle lacks.
+beforeAll(async () => {
+  outDir = mkdtempSync(join(tmpdir(), "kwintar-e2e-build-"));
+  await build({
+    root: WEB,
+    mode: "e2e",
+    logLevel: "error",
+    build: { outDir, emptyOutDir: true },
+  });
+  server = await startStaticServer(outDir, contentSecurityPolicy());
+  browser = await launchChromium();
+}, 120_000);
+
+afterAll(async () => {
+  await browser?.close();
+  await server?.close();
+  if (outDir) rmSync(outDir, { recursive: true, force: true });
+});
+
+async function openPage(init?: () => void): Promise<{ page: Page; logs: string[] }> {
+  const page = await browser.context.newPage();
+  const logs: string[] = [];
+  page.on("console", (message) => logs.push(`${message.type()}: ${message.text()}`));
+  page.on("pageerror", (error) => logs.push(`pageerror: ${error.message}`));
+  if (init) await page.addInitScript(init);
+  await page.goto(`${server.url}/`);
+  return { page, logs };
+}
+
+function assetCount(page: Page): Promise<string | null> {
+  return page
+    .getByTestId("asset-count")
+    .textContent({ timeout: 500 })
+    .catch(() => null);
+}
+
+/** The first bytes of "kwintar.db" in the origin-private file system, or null when there is none. */
+function storedHeader(page: Page): Promise<string | null> {
+  return page.evaluate(async () => {
+    const root = await navigator.storage.getDirectory();
+    try {
+      const file = await (await root.getFileHandle("kwintar.db")).getFile();
+      return String.fromCharCode(...new Uint8Array(await file.slice(0, 16).arrayBuffer()));
+    } catch {
+      return null;
+    }
+  });
+}
+
+function errorsIn(logs: string[]): string[] {
+  return logs.filter((line) => line.startsWith("error:") || line.startsWith("pageerror:"));
+}
+
+describe("storage in the browser", () => {
+  it("stores a change in kwintar.db about a second later, and the next page opens that file", async () => {
+    const { page, logs } = await openPage();
+    await expect.poll(() => assetCount(page), { timeout: 20_000 }).toBe("31");
+    // What the open wrote (seed, default account) waits for the first change.
+    expect(await storedHeader(page)).toBeNull();
+
+    const elapsed = await page.evaluate(async () => {
+      await window.__kwintarTest.change();
+      const start = performance.now();
+      const root = await navigator.storage.getDirectory();
+      for (;;) {
+        try {
+          await root.getFileHandle("kwintar.db");
+          return performance.now() - start;
+        } catch {
+          await new Promise((resolveWait) => setTimeout(resolveWait, 25));
+        }
+      }
+    });
+    expect(elapsed).toBeGreaterThanOrEqual(950);
+    expect(elapsed).toBeLessThan(3000);
+    expect(await storedHeader(page)).toBe(SQLITE_HEADER);
+    expect(await page.evaluate(() => window.__kwintarTest.saveStatus())).toBe("ok");
+    expect(logs).toContain("info: [DB] Database saved to OPFS");
+
+    // Without the seed list, only the stored image can give the reloaded page its instruments.
+    await page.route("**/src/lib/db/seeds/assets_seed.json", (route) =>
+      route.fulfill({ status: 404, body: "" }),
+    );
+    logs.length = 0;
+    await page.reload();
+    await expect.poll(() => assetCount(page), { timeout: 20_000 }).toBe("31");
+    expect(await page.getByTestId("account-count").textContent()).toBe("1");
+    expect(logs).toContain("info: [DB] Database loaded from OPFS");
+    expect(errorsIn(logs)).toEqual([]);
+    await page.close();
+  });
+
+  it("a second page waits on the tab-locked notice and starts by itself when the first closes", async () => {
+    const first = await openPage();
+    await expect.poll(() => assetCount(first.page), { timeout: 20_000 }).toBe("31");
+
+    const second = await openPage();
+    const notice = second.page.getByTestId("tab-locked-screen");
+    await notice.waitFor({ timeout: 20_000 });
+    expect(await notice.textContent()).toBe(LOCKED_TEXT);
+    expect(await assetCount(second.page)).toBeNull();
+    expect(second.logs.filter((line) => line.includes("[DB]"))).toEqual([]);
+
+    await first.page.close();
+    await expect.poll(() => assetCount(second.page), { timeout: 20_000 }).toBe("31");
+    expect(await notice.count()).toBe(0);
+    expect(errorsIn(second.logs)).toEqual([]);
+    await second.page.close();
+  });
+
+  it("without an origin-private file system the save status is disabled and stays so", async () => {
+    const { page, logs } = await openPage(() => {
+      // @ts-expect-error -- the page is to behave as in a browser that lacks it
+      delete StorageManager.prototype.getDirectory;
+    });
+    await expect.poll(() => assetCount(page), { timeout: 20_000 }).toBe("31");
+    expect(await page.evaluate(() => window.__kwintarTest.saveStatus())).toBe("disabled");
+    expect(logs).toContain("info: [DB] Storage unavailable, starting fresh in memory");
+
+    await page.evaluate(() => window.__kwintarTest.change());
+    await page.waitForTimeout(1500);
+    expect(await page.evaluate(() => window.__kwintarTest.saveStatus())).toBe("disabled");
+    expect(errorsIn(logs)).toEqual([]);
+    await page.close();
+  });
+});

@@ -70,10 +70,12 @@ describe("after the open", () => {
     expect(h.storage.attempts).toHaveLength(1);
   });
 
-  it.each([
-    ["the page becomes hidden", () => setVisibility("hidden"), "visibilitychange", document],
-    ["the page is left", () => undefined, "pagehide", window],
-  ] as const)("saves at once when %s", async (_, prepare, type, target) => {
+  const hideTriggers: [string, () => void, string, () => EventTarget][] = [
+    ["the page becomes hidden", () => setVisibility("hidden"), "visibilitychange", () => document],
+    ["the page is left", () => undefined, "pagehide", () => window],
+  ];
+  it.each(hideTriggers)("saves at once when %s", async (_, prepare, type, targetOf) => {
+    const target = targetOf();
     // Nothing pending: the trigger writes nothing.
     prepare();
     target.dispatchEvent(new Event(type));

@@ -43,7 +43,7 @@ export function AlertDialogContent({
         data-size={size}
         className={mergeClasses(
           panelClasses,
-          "group/alert-dialog-content max-w-xs data-[size=default]:sm:max-w-sm",
+          "group/alert-dialog-content max-w-[min(20rem,calc(100%_-_2rem))] data-[size=default]:sm:max-w-sm",
           className,
         )}
         {...props}

@@ -91,8 +91,8 @@ class Decimal {
   bool operator==(const Decimal& other) const { return (*this <=> other) == 0; }
   // -1, 0 or 1; throws std::domain_error for NaN.
   int compare(const Decimal& other) const;
-  static const Decimal& min(const Decimal& a, const Decimal& b) { return b < a ? b : a; }
-  static const Decimal& max(const Decimal& a, const Decimal& b) { return a < b ? b : a; }
+  static Decimal min(const Decimal& a, const Decimal& b) { return b < a ? b : a; }
+  static Decimal max(const Decimal& a, const Decimal& b) { return a < b ? b : a; }
 
   // The nearest double (through correctly rounded text conversion).
   double toDouble() const;

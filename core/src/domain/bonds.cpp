@@ -151,9 +151,9 @@ BondLotValuation valueBondLot(const BondTerms& terms, const BondLot& lot, std::s
 
   Decimal perBond;
   if (value.rate && !payout) {
-    perBond = (base * (Decimal(1) + *value.rate / Decimal(100) * Decimal(elapsed) /
-                                        Decimal(length)))
-                  .roundToPlaces(2);
+    perBond =
+        (base * (Decimal(1) + *value.rate / Decimal(100) * Decimal(elapsed) / Decimal(length)))
+            .roundToPlaces(2);
   } else if (value.rate) {
     perBond = base + periodInterest(base, *value.rate, elapsed, length);
   } else {
@@ -163,11 +163,10 @@ BondLotValuation valueBondLot(const BondTerms& terms, const BondLot& lot, std::s
   value.accruedPerBond = perBond - Decimal(kBondFaceValue);
   Decimal feePerBond;
   if (!matured) {
-    feePerBond = payout && n >= 2
-                     ? terms.earlyRedemptionFee
-                     // Redeeming early never returns less than the face value.
-                     : Decimal::min(terms.earlyRedemptionFee,
-                                    Decimal::max(value.accruedPerBond, Decimal(0)));
+    feePerBond = payout && n >= 2 ? terms.earlyRedemptionFee
+                                  // Redeeming early never returns less than the face value.
+                                  : Decimal::min(terms.earlyRedemptionFee,
+                                                 Decimal::max(value.accruedPerBond, Decimal(0)));
   }
   value.grossValue = pln(perBond * lot.quantity);
   value.fee = pln(feePerBond * lot.quantity);
@@ -181,9 +180,8 @@ BondLotValuation valueBondLot(const BondTerms& terms, const BondLot& lot, std::s
 BondSeriesValue valueBondSeries(const std::optional<BondTerms>& terms, std::vector<BondLot> lots,
                                 std::string_view date) {
   const std::int64_t valuedOn = dayNumber(parseDate(date));
-  std::erase_if(lots, [&](const BondLot& lot) {
-    return dayNumber(parseDate(lot.purchaseDate)) > valuedOn;
-  });
+  std::erase_if(
+      lots, [&](const BondLot& lot) { return dayNumber(parseDate(lot.purchaseDate)) > valuedOn; });
   std::stable_sort(lots.begin(), lots.end(), [](const BondLot& a, const BondLot& b) {
     return dayNumber(parseDate(a.purchaseDate)) < dayNumber(parseDate(b.purchaseDate));
   });

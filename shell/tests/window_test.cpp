@@ -13,86 +13,16 @@
 #include "app/web_context.h"
 #include "assets/asset_table.h"
 #include "config/app_config.h"
+#include "web_view_harness.h"
 #include "window/main_window.h"
 
 namespace kwintar::window {
 namespace {
 
 using nlohmann::json;
-using Clock = std::chrono::steady_clock;
-
-gboolean keep_ticking(gpointer) { return G_SOURCE_CONTINUE; }
-
-// Runs the default main context until `done` returns true or `timeout` passes.
-template <typename Done>
-bool run_until(Done done, std::chrono::milliseconds timeout) {
-  const guint tick = g_timeout_add(20, keep_ticking, nullptr);
-  const auto deadline = Clock::now() + timeout;
-  bool reached = done();
-  while (!reached && Clock::now() < deadline) {
-    g_main_context_iteration(nullptr, TRUE);
-    reached = done();
-  }
-  g_source_remove(tick);
-  return reached;
-}
-
-struct Evaluation {
-  bool done = false;
-  std::string value;  // the result converted to a string, or the error's message
-  bool failed = false;
-};
-
-void on_evaluated(GObject* source, GAsyncResult* result, gpointer user_data) {
-  // Owned by the callback: the caller may have given up waiting.
-  std::unique_ptr<std::shared_ptr<Evaluation>> holder(
-      static_cast<std::shared_ptr<Evaluation>*>(user_data));
-  Evaluation& evaluation = **holder;
-  GError* error = nullptr;
-  JSCValue* value =
-      webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
-  if (value != nullptr) {
-    char* text = jsc_value_to_string(value);
-    evaluation.value = text;
-    g_free(text);
-    g_object_unref(value);
-  } else {
-    evaluation.failed = true;
-    evaluation.value = error != nullptr ? error->message : "unknown error";
-    g_clear_error(&error);
-  }
-  evaluation.done = true;
-}
-
-// Evaluates `script` in the page and returns its result as text; nothing on error or time-out.
-std::optional<std::string> evaluate(WebKitWebView* view, const std::string& script) {
-  auto evaluation = std::make_shared<Evaluation>();
-  webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr,
-                                      on_evaluated, new std::shared_ptr<Evaluation>(evaluation));
-  if (!run_until([&] { return evaluation->done; }, std::chrono::seconds(10))) return std::nullopt;
-  if (evaluation->failed) {
-    ADD_FAILURE() << "script failed: " << evaluation->value;
-    return std::nullopt;
-  }
-  return evaluation->value;
-}
-
-// Polls `script` (which yields JSON text) until `ready` accepts its result or `timeout` passes;
-// returns the last result.
-template <typename Ready>
-json poll(WebKitWebView* view, const std::string& script, Ready ready,
-          std::chrono::milliseconds timeout) {
-  const auto deadline = Clock::now() + timeout;
-  json last;
-  while (Clock::now() < deadline) {
-    if (const std::optional<std::string> text = evaluate(view, script)) {
-      last = json::parse(*text, nullptr, false);
-      if (!last.is_discarded() && ready(last)) return last;
-    }
-    run_until([] { return false; }, std::chrono::milliseconds(200));
-  }
-  return last;
-}
+using testing_support::evaluate;
+using testing_support::poll;
+using testing_support::run_until;
 
 // Records every policy violation of the page, from its first script on.
 constexpr char kViolationRecorder[] = R"(

@@ -62,9 +62,9 @@ const char* reason_of(guint status) {
 void respond(WebKitURISchemeRequest* request, const std::string& page_origin, guint status,
              const std::string& content_type, Bytes body,
              std::initializer_list<std::pair<const char*, const char*>> extra_headers = {}) {
-  auto owned = std::make_unique<Bytes>(std::move(body));
+  auto* owned = new Bytes(std::move(body));
   const std::size_t size = owned->size();
-  GBytes* bytes = g_bytes_new_with_free_func(owned->data(), size, free_bytes, owned.release());
+  GBytes* bytes = g_bytes_new_with_free_func(owned->data(), size, free_bytes, owned);
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
   g_bytes_unref(bytes);
   WebKitURISchemeResponse* reply =

@@ -69,6 +69,9 @@ CommandTable makeCommandTable() {
   CommandTable table;
   registerDbCommands(table);
   registerDateCommands(table);
+  registerSettingsCommands(table);
+  registerAccountCommands(table);
+  registerBondCommands(table);
   return table;
 }
 

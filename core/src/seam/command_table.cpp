@@ -70,8 +70,6 @@ CommandTable makeCommandTable() {
   registerDbCommands(table);
   registerDateCommands(table);
   registerSettingsCommands(table);
-  registerAccountCommands(table);
-  registerBondCommands(table);
   return table;
 }
 

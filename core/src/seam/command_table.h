@@ -62,8 +62,6 @@ const Json& arrayArg(const Json& args, const char* key);
 void registerDbCommands(CommandTable& table);
 void registerDateCommands(CommandTable& table);
 void registerSettingsCommands(CommandTable& table);
-void registerAccountCommands(CommandTable& table);
-void registerBondCommands(CommandTable& table);
 
 // The table with every command of the core.
 CommandTable makeCommandTable();

@@ -1,11 +1,20 @@
-// The accounts table: the default account every database starts with.
+// The accounts table: the default account, reading and writing account rows, and the write
+// transaction every multi-statement write runs in.
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
 
 #include "db/database.h"
+#include "db/errors.h"
 #include "db/ids.h"
 #include "db/log.h"
+#include "db/schema.h"
+#include "db/table_io.h"
 
 namespace kwintar::db {
 
@@ -15,5 +24,45 @@ std::int64_t countAccounts(Database& db);
 // Failures are logged and swallowed: the screens that need an account handle its absence.
 // Returns whether it created the account.
 bool ensureDefaultAccount(Database& db, Log& log, std::int64_t now, IdGenerator& ids);
+
+// Every account under program names, in stored order.
+std::vector<Json> listAccounts(Database& db);
+// The account with that id, or nothing.
+std::optional<Json> findAccount(Database& db, std::string_view id);
+// Inserts an account through the table description (every column sent, all values bound).
+Json insertAccount(Database& db, const Json& values, const RowDefaults& defaults);
+// Sets the given program-named columns of the account with that id.
+void updateAccount(Database& db, std::string_view id, const Json& changes);
+void deleteAccount(Database& db, std::string_view id);
+void deleteAllAccounts(Database& db);
+
+// UPDATE <table> SET <changed columns> WHERE id = ?: column names come from the table
+// description, every value is bound. Keys that name no column are refused.
+void updateRowById(Database& db, const TableDef& table, std::string_view id, const Json& changes);
+
+// Runs fn inside a savepoint: everything it wrote stays when it returns and is undone when it
+// throws, so a multi-statement write stands or falls as a whole. Savepoints nest, so a caller
+// may already hold one.
+void beginWrite(Database& db);
+void commitWrite(Database& db);
+void rollbackWrite(Database& db) noexcept;
+
+template <typename Fn>
+auto inWriteTransaction(Database& db, Fn&& fn) -> std::invoke_result_t<Fn&> {
+  beginWrite(db);
+  try {
+    if constexpr (std::is_void_v<std::invoke_result_t<Fn&>>) {
+      fn();
+      commitWrite(db);
+    } else {
+      auto result = fn();
+      commitWrite(db);
+      return result;
+    }
+  } catch (...) {
+    rollbackWrite(db);
+    throw;
+  }
+}
 
 }  // namespace kwintar::db

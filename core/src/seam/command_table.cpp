@@ -69,6 +69,7 @@ CommandTable makeCommandTable() {
   CommandTable table;
   registerDbCommands(table);
   registerDateCommands(table);
+  registerAccountCommands(table);
   registerSettingsCommands(table);
   return table;
 }

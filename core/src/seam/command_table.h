@@ -61,6 +61,7 @@ const Json& arrayArg(const Json& args, const char* key);
 // The commands of each area, registered into the one table.
 void registerDbCommands(CommandTable& table);
 void registerDateCommands(CommandTable& table);
+void registerAccountCommands(CommandTable& table);
 void registerSettingsCommands(CommandTable& table);
 
 // The table with every command of the core.

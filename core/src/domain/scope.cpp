@@ -1,0 +1,245 @@
+// Sub-portfolio scope of transactions, assets and cash accounts; cash effect and balance.
+#include "domain/scope.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace kwintar::domain {
+namespace {
+
+std::optional<std::string> optionalText(const JsonValue& row, const char* key) {
+  const auto it = row.find(key);
+  if (it == row.end() || !it->is_string()) return std::nullopt;
+  return it->get<std::string>();
+}
+
+std::optional<Decimal> optionalNumber(const JsonValue& row, const char* key) {
+  const auto it = row.find(key);
+  if (it == row.end() || !it->is_number()) return std::nullopt;
+  if (it->is_number_integer()) return Decimal(it->get<std::int64_t>());
+  return Decimal::fromDouble(it->get<double>());
+}
+
+bool sameId(const std::optional<std::string>& a, const std::optional<std::string>& b) {
+  return a && b && *a == *b;
+}
+
+bool isWholeAsset(const ScopeAsset& asset) { return asset.managementMode != "GRANULAR"; }
+
+// Days since 1970-01-01 of a proleptic Gregorian date (H. Hinnant's days_from_civil).
+std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d) {
+  y -= m <= 2;
+  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const auto yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
+// The day number of an exact "YYYY-MM-DD" naming a real calendar day.
+std::int64_t dayNumber(std::string_view date) {
+  const auto digits = [&](std::size_t from, std::size_t count) {
+    int value = 0;
+    for (std::size_t i = from; i < from + count; ++i) {
+      if (date[i] < '0' || date[i] > '9') throw std::invalid_argument("Not a calendar date");
+      value = value * 10 + (date[i] - '0');
+    }
+    return value;
+  };
+  if (date.size() != 10 || date[4] != '-' || date[7] != '-') {
+    throw std::invalid_argument("Not a calendar date: " + std::string(date));
+  }
+  const int year = digits(0, 4);
+  const int month = digits(5, 2);
+  const int day = digits(8, 2);
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  if (month < 1 || month > 12 || day < 1 || day > kDays[month - 1] + (month == 2 && leap ? 1 : 0)) {
+    throw std::invalid_argument("Not a calendar date: " + std::string(date));
+  }
+  return daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
+}
+
+constexpr std::int64_t kDayMs = 86'400'000;
+
+std::int64_t utcDayOf(std::int64_t ms) {
+  return ms >= 0 ? ms / kDayMs : -((-ms + kDayMs - 1) / kDayMs);
+}
+
+std::string currencyMessage(std::string_view transactionCurrency,
+                            std::string_view accountCurrency) {
+  return "Waluta transakcji (" + std::string(transactionCurrency) +
+         ") różni się od waluty konta (" + std::string(accountCurrency) +
+         "). Na koncie w walucie innej niż PLN można zapisać tylko transakcję w walucie konta.";
+}
+
+}  // namespace
+
+ScopeAsset scopeAssetFromRow(const JsonValue& row) {
+  return ScopeAsset{optionalText(row, "id").value_or(""), optionalText(row, "type").value_or(""),
+                    optionalText(row, "managementMode").value_or(""),
+                    optionalText(row, "subPortfolioId")};
+}
+
+TransactionRow transactionFromRow(const JsonValue& row) {
+  TransactionRow t;
+  t.id = optionalText(row, "id").value_or("");
+  t.assetId = optionalText(row, "assetId").value_or("");
+  t.accountId = optionalText(row, "accountId").value_or("");
+  t.type = optionalText(row, "type").value_or("");
+  const auto date = row.find("date");
+  if (date != row.end() && date->is_number_integer()) t.date = date->get<std::int64_t>();
+  t.quantity = optionalNumber(row, "quantity").value_or(Decimal());
+  t.price = optionalNumber(row, "price").value_or(Decimal());
+  t.currency = optionalText(row, "currency").value_or("");
+  t.fxRate = optionalNumber(row, "fxRate");
+  t.fee = optionalNumber(row, "fee");
+  t.subPortfolioId = optionalText(row, "subPortfolioId");
+  return t;
+}
+
+const AccountRow* PortfolioScope::cashAccount(const std::string& id) const {
+  const auto it = accounts_.find(id);
+  return it == accounts_.end() || it->second.type == "LIABILITY" ? nullptr : &it->second;
+}
+
+const ScopeAsset* PortfolioScope::asset(const std::string& id) const {
+  const auto it = assets_.find(id);
+  return it == assets_.end() ? nullptr : &it->second;
+}
+
+bool PortfolioScope::isCashRelevant(const TransactionRow& t) const {
+  if (cashAccount(t.accountId) == nullptr) return false;
+  const ScopeAsset* a = asset(t.assetId);
+  return a == nullptr || a->type != "LIABILITY";
+}
+
+bool PortfolioScope::isAssetTxInScope(const TransactionRow& t) const {
+  if (!subPortfolioId_) return true;
+  if (!t.assetId.empty()) {
+    if (const ScopeAsset* a = asset(t.assetId); a != nullptr && isWholeAsset(*a)) {
+      return sameId(a->subPortfolioId, subPortfolioId_);
+    }
+  }
+  return sameId(t.subPortfolioId, subPortfolioId_);
+}
+
+bool PortfolioScope::isCashTxInScope(const TransactionRow& t) const {
+  if (!isCashRelevant(t)) return false;
+  if (!subPortfolioId_) return true;
+  const AccountRow& account = *cashAccount(t.accountId);
+  const bool pureCashMovement = t.type == "DEPOSIT" || t.type == "WITHDRAWAL" ||
+                                (t.type == "INTEREST" && asset(t.assetId) == nullptr);
+  if (pureCashMovement) {
+    return sameId(t.subPortfolioId ? t.subPortfolioId : account.subPortfolioId, subPortfolioId_);
+  }
+  // Every other transaction on a cash-type account follows the account; on a brokerage or
+  // retirement account a purchase, sale, dividend or asset interest follows the asset.
+  if (account.type == "CASH") return sameId(account.subPortfolioId, subPortfolioId_);
+  return isAssetTxInScope(t);
+}
+
+PortfolioScope resolveScope(const std::vector<AccountRow>& accounts,
+                            const std::vector<ScopeAsset>& assets,
+                            const std::vector<TransactionRow>& transactions,
+                            const std::optional<std::string>& subPortfolioId) {
+  PortfolioScope scope;
+  if (subPortfolioId && !subPortfolioId->empty()) scope.subPortfolioId_ = subPortfolioId;
+  // The first row of an id wins, as a lookup by id in the input list would find it.
+  for (const AccountRow& account : accounts) scope.accounts_.emplace(account.id, account);
+  for (const ScopeAsset& asset : assets) scope.assets_.emplace(asset.id, asset);
+
+  for (const TransactionRow& t : transactions) {
+    if (scope.isAssetTxInScope(t)) scope.inScopeTransactions.push_back(t);
+  }
+
+  if (!scope.subPortfolioId_) {
+    scope.inScopeAssets = assets;
+    for (const AccountRow& account : accounts) {
+      if (account.type != "LIABILITY") scope.inScopeCashAccounts.push_back(account);
+    }
+    return scope;
+  }
+
+  std::set<std::string, std::less<>> tradedAssets;
+  for (const TransactionRow& t : scope.inScopeTransactions) tradedAssets.insert(t.assetId);
+  for (const ScopeAsset& asset : assets) {
+    if (isWholeAsset(asset) && sameId(asset.subPortfolioId, scope.subPortfolioId_)) {
+      scope.inScopeAssets.push_back(asset);
+    }
+  }
+  for (const ScopeAsset& asset : assets) {
+    if (!isWholeAsset(asset) && tradedAssets.contains(asset.id)) {
+      scope.inScopeAssets.push_back(asset);
+    }
+  }
+
+  std::set<std::string, std::less<>> cashAccountsInScope;
+  for (const TransactionRow& t : transactions) {
+    if (scope.isCashTxInScope(t)) cashAccountsInScope.insert(t.accountId);
+  }
+  for (const AccountRow& account : accounts) {
+    if (account.type == "LIABILITY") continue;
+    if (sameId(account.subPortfolioId, scope.subPortfolioId_) ||
+        cashAccountsInScope.contains(account.id)) {
+      scope.inScopeCashAccounts.push_back(account);
+    }
+  }
+  return scope;
+}
+
+CashCurrencyError::CashCurrencyError(std::string transactionCurrency, std::string accountCurrency)
+    : std::invalid_argument(currencyMessage(transactionCurrency, accountCurrency)),
+      transactionCurrency_(std::move(transactionCurrency)),
+      accountCurrency_(std::move(accountCurrency)) {}
+
+std::optional<std::string> transactionCurrencyProblem(std::string_view transactionCurrency,
+                                                      std::string_view accountCurrency) {
+  if (transactionCurrency == accountCurrency || accountCurrency == "PLN") return std::nullopt;
+  if (majorCurrencyOf(transactionCurrency) == accountCurrency) return std::nullopt;
+  return currencyMessage(transactionCurrency, accountCurrency);
+}
+
+std::optional<Money> cashEffect(const TransactionRow& t, const AccountRow& account) {
+  const bool inflow =
+      t.type == "DEPOSIT" || t.type == "DIVIDEND" || t.type == "INTEREST" || t.type == "SELL";
+  const bool outflow = t.type == "WITHDRAWAL" || t.type == "BUY";
+  if (!inflow && !outflow) return std::nullopt;
+
+  Decimal rate(1);
+  if (t.currency != account.currency) {
+    if (account.currency == "PLN") {
+      if (t.fxRate && !t.fxRate->isZero()) rate = *t.fxRate;
+    } else if (majorCurrencyOf(t.currency) == account.currency) {
+      rate = Decimal::fromString("0.01");
+    } else {
+      throw CashCurrencyError(t.currency, account.currency);
+    }
+  }
+  const Decimal gross = t.quantity * t.price * rate;
+  const Decimal feePart = t.fee.value_or(Decimal()) * rate;
+  return Money(inflow ? gross - feePart : -gross - feePart, account.currency);
+}
+
+Money accountCashBalance(const AccountRow& account, std::string_view date,
+                         const std::vector<TransactionRow>& transactions,
+                         const std::vector<ScopeAsset>& assets) {
+  const std::int64_t lastDay = dayNumber(date);
+  Money balance = Money::zero(account.currency);
+  if (account.type == "LIABILITY") return balance;
+  std::set<std::string, std::less<>> liabilityAssets;
+  for (const ScopeAsset& asset : assets) {
+    if (asset.type == "LIABILITY") liabilityAssets.insert(asset.id);
+  }
+  for (const TransactionRow& t : transactions) {
+    if (t.accountId != account.id || utcDayOf(t.date) > lastDay) continue;
+    if (liabilityAssets.contains(t.assetId)) continue;
+    if (const std::optional<Money> effect = cashEffect(t, account)) {
+      balance = balance.add(*effect);
+    }
+  }
+  return balance;
+}
+
+}  // namespace kwintar::domain

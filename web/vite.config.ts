@@ -1,4 +1,5 @@
 // Build of the page into dist-app/: React, Tailwind, and the seed list kept at the address the page fetches it from.
+import { execFileSync } from "node:child_process";
 import { readFileSync } from "node:fs";
 import { fileURLToPath } from "node:url";
 import tailwindcss from "@tailwindcss/vite";
@@ -25,7 +26,21 @@ function seedListAsset(): Plugin {
   };
 }
 
+/** The short source revision of this build, or "dev" outside a git checkout. */
+function sourceRevision(): string {
+  try {
+    const revision = execFileSync("git", ["rev-parse", "--short", "HEAD"], {
+      encoding: "utf8",
+      stdio: ["ignore", "pipe", "ignore"],
+    }).trim();
+    return revision || "dev";
+  } catch {
+    return "dev";
+  }
+}
+
 export default defineConfig({
+  define: { __KWINTAR_REVISION__: JSON.stringify(sourceRevision()) },
   plugins: [react(), tailwindcss(), seedListAsset()],
   build: {
     outDir: "dist-app",

@@ -1,4 +1,4 @@
-// The built page in Chromium under the product's content security policy: it opens the database and shows its counts.
+// The built page in Chromium under the product's content security policy: it opens the database and shows the application.
 import { existsSync, mkdirSync, readdirSync, readFileSync } from "node:fs";
 import { join, resolve } from "node:path";
 import type { BrowserContext } from "playwright-core";
@@ -53,7 +53,7 @@ describe("built bundle", () => {
 });
 
 describe("start page", () => {
-  it("opens the database and shows 31 instruments and 1 account, without errors", async () => {
+  it("opens the database and shows the dashboard inside the shell, without errors", async () => {
     const page = await context.newPage();
     const problems: string[] = [];
     page.on("console", (message) => {
@@ -69,20 +69,8 @@ describe("start page", () => {
     const response = await page.goto(`${server.url}/`);
     expect(response?.headers()["content-security-policy"]).toBe(contentSecurityPolicy());
 
-    await expect
-      .poll(
-        () =>
-          page
-            .getByTestId("asset-count")
-            .textContent()
-            .catch(() => null),
-        {
-          timeout: 20_000,
-        },
-      )
-      .toBe("31");
-    expect(await page.getByTestId("account-count").textContent()).toBe("1");
-    expect(await page.getByRole("heading", { level: 1 }).textContent()).toBe("Kwintar");
+    await page.getByTestId("dashboard-page").waitFor({ timeout: 20_000 });
+    expect(await page.getByRole("heading", { level: 1 }).textContent()).toBe("Kwintar · Dashboard");
     expect(await page.locator("html").getAttribute("lang")).toBe("pl");
 
     mkdirSync(RESULTS, { recursive: true });
@@ -114,8 +102,8 @@ describe("start page", () => {
   it("answers a route that is not a file with the application page", async () => {
     const page = await context.newPage();
     await page.goto(`${server.url}/portfolio`);
-    await page.getByTestId("asset-count").waitFor({ timeout: 20_000 });
-    expect(await page.getByTestId("asset-count").textContent()).toBe("31");
+    await page.getByTestId("portfolio-page").waitFor({ timeout: 20_000 });
+    expect(await page.getByTestId("app-header-title").textContent()).toBe("Kwintar · Portfel");
     await page.close();
   });
 });

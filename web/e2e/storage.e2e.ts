@@ -17,6 +17,7 @@ const LOCKED_TEXT =
 interface TestHooks {
   change(): Promise<void>;
   saveStatus(): string;
+  summary(): { assets: number; accounts: number };
 }
 declare const window: Window & { __kwintarTest: TestHooks };
 
@@ -53,11 +54,19 @@ async function openPage(init?: () => void): Promise<{ page: Page; logs: string[]
   return { page, logs };
 }
 
-function assetCount(page: Page): Promise<string | null> {
-  return page
-    .getByTestId("asset-count")
-    .textContent({ timeout: 500 })
-    .catch(() => null);
+/** The open database's instrument count once the application shows, else null. */
+async function assetCount(page: Page): Promise<string | null> {
+  const shown = await page
+    .getByTestId("app-header-title")
+    .waitFor({ timeout: 500 })
+    .then(() => true)
+    .catch(() => false);
+  if (!shown) return null;
+  return page.evaluate(() => String(window.__kwintarTest.summary().assets)).catch(() => null);
+}
+
+function accountCount(page: Page): Promise<number> {
+  return page.evaluate(() => window.__kwintarTest.summary().accounts);
 }
 
 /** The first bytes of "kwintar.db" in the origin-private file system, or null when there is none. */
@@ -110,7 +119,7 @@ describe("storage in the browser", () => {
     logs.length = 0;
     await page.reload();
     await expect.poll(() => assetCount(page), { timeout: 20_000 }).toBe("31");
-    expect(await page.getByTestId("account-count").textContent()).toBe("1");
+    expect(await accountCount(page)).toBe(1);
     expect(logs).toContain("info: [DB] Database loaded from OPFS");
     expect(errorsIn(logs)).toEqual([]);
     await page.close();

@@ -1,7 +1,8 @@
 // The normal start: the tab lock comes before the storage choice and the open; the notices it shows.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { bootApp } from "../src/app/boot";
-import { getDbStorage } from "../src/lib/db";
+import { AppRoot } from "../src/app/AppRoot";
+import { getDatabaseSummary, getDbStorage } from "../src/lib/db";
 import { nativeStorage } from "../src/lib/db/native-storage";
 import { createHarness, type Harness } from "./db-harness";
 import { FakeLocks } from "./fake-locks";
@@ -26,7 +27,8 @@ afterEach(() => h.dispose());
 
 describe("bootApp", () => {
   it("takes a free lock and opens without any notice", async () => {
-    expect(await bootApp(views)).toEqual({ assets: 31, accounts: 1 });
+    expect(await bootApp(views)).toBe(AppRoot);
+    expect(getDatabaseSummary()).toEqual({ assets: 31, accounts: 1 });
     expect(shown).toEqual([]);
     expect(locks.holder).toBe("kwintar-db");
   });
@@ -41,7 +43,8 @@ describe("bootApp", () => {
     ]);
 
     locks.closeHolder();
-    expect(await booting).toEqual({ assets: 31, accounts: 1 });
+    expect(await booting).toBe(AppRoot);
+    expect(getDatabaseSummary()).toEqual({ assets: 31, accounts: 1 });
     expect(shown).toEqual(["tab-locked", "loading"]);
   });
 

@@ -69,6 +69,7 @@ const CORE_ERROR_NAMES = new Set([
   "RangeError",
   "SyntaxError",
   "InvalidArgumentError",
+  "ValidationError",
   "UnknownCommandError",
 ]);
 

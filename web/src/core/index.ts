@@ -96,3 +96,51 @@ export function coreParseIsoDate(text: string): number | null {
 export function coreAddDays(date: string, days: number): string {
   return core().call("date.addDays", { date, days }) as string;
 }
+
+/** The keys of the settings store. */
+export type SettingKey =
+  "auto_lock_minutes" | "benchmark_ticker" | "portfolio_view" | "display_settings" | "fx_source";
+
+/** The key's valid stored value in read form, or its default. */
+export function getSetting(key: SettingKey): unknown {
+  return core().call("settings.get", { key });
+}
+
+/** Validates and stores the value; returns it as a later read gives it. Throws ValidationError. */
+export function setSetting(key: SettingKey, value: unknown): unknown {
+  return core().call("settings.set", { key, value });
+}
+
+export type BenchmarkCheck = { ok: true; ticker: string } | { ok: false; messages: string[] };
+
+export function checkBenchmarkTicker(ticker: unknown): BenchmarkCheck {
+  return core().call("settings.checkBenchmarkTicker", { ticker }) as BenchmarkCheck;
+}
+
+export function benchmarkFor(subPortfolioId: string | null): {
+  ticker: string;
+  inherited: boolean;
+} {
+  return core().call("settings.benchmarkFor", { subPortfolioId }) as {
+    ticker: string;
+    inherited: boolean;
+  };
+}
+
+export function allBenchmarkTickers(): string[] {
+  return core().call("settings.allBenchmarkTickers") as string[];
+}
+
+/** Sets or (with null) clears a sub-portfolio's benchmark; returns the stored ticker. */
+export function setSubPortfolioBenchmark(
+  subPortfolioId: string,
+  ticker: string | null,
+  now: number,
+): string | null {
+  return core().call("settings.setSubPortfolioBenchmark", { subPortfolioId, ticker, now }) as
+    string | null;
+}
+
+export function isTreasuryBondTicker(ticker: string): boolean {
+  return core().call("market.isTreasuryBondTicker", { ticker }) as boolean;
+}

@@ -1,0 +1,41 @@
+// The contents of the settings sections whose screens are not built yet; each renders nothing so far.
+
+export function AccountsSection() {
+  return null;
+}
+
+export function SubPortfoliosSection() {
+  return null;
+}
+
+export function PriceSourcesSection() {
+  return null;
+}
+
+export function FxSourceSection() {
+  return null;
+}
+
+export function SecuritySection() {
+  return null;
+}
+
+export function StorageInfo() {
+  return null;
+}
+
+export function DataPortabilitySection() {
+  return null;
+}
+
+export function AppearanceSection() {
+  return null;
+}
+
+export function MaintenanceSection() {
+  return null;
+}
+
+export function FeedbackForm() {
+  return null;
+}

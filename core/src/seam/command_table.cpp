@@ -71,6 +71,7 @@ CommandTable makeCommandTable() {
   registerDateCommands(table);
   registerAccountCommands(table);
   registerSettingsCommands(table);
+  registerBondCommands(table);
   return table;
 }
 

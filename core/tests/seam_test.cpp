@@ -44,9 +44,11 @@ TEST(Seam, EveryCommandIsInTheTableWithItsAccess) {
     rows.push_back(name + (command.access == seam::Access::Write ? " write" : " read"));
   }
   EXPECT_EQ(rows, (std::vector<std::string>{
-                      "date.addDays read", "date.isoDateUtc read", "date.parseIsoDate read",
+                      "allocation.byAssetType read", "allocation.byCurrency read",
+                      "allocation.byDimension read", "date.addDays read", "date.isoDateUtc read",
+                      "date.parseIsoDate read",
                       "db.ensureDefaultAccount write", "db.migrate write", "db.summary read",
-                      "seed.assets write", "seed.check read"}));
+                      "seed.assets write", "seed.check read", "valuation.portfolio read"}));
 }
 
 TEST(Seam, RegisteringANameTwiceIsRefused) {

@@ -71,6 +71,7 @@ CommandTable makeCommandTable() {
   registerDateCommands(table);
   registerAccountCommands(table);
   registerSettingsCommands(table);
+  registerValuationCommands(table);
   registerBondCommands(table);
   return table;
 }

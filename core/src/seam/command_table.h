@@ -63,6 +63,7 @@ void registerDbCommands(CommandTable& table);
 void registerDateCommands(CommandTable& table);
 void registerAccountCommands(CommandTable& table);
 void registerSettingsCommands(CommandTable& table);
+void registerValuationCommands(CommandTable& table);
 void registerBondCommands(CommandTable& table);
 
 // The table with every command of the core.

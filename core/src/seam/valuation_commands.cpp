@@ -1,0 +1,251 @@
+// Commands of the valuation and allocation engines: rows and prices in, decimals out as text.
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "domain/allocation.h"
+#include "domain/classification.h"
+#include "domain/valuation.h"
+#include "seam/command_table.h"
+
+namespace kwintar::seam {
+
+namespace {
+
+using domain::AllocationEngine;
+using domain::Decimal;
+using domain::Money;
+
+// A REAL column arrives as a number, an exact amount as decimal text.
+Decimal decimalField(const Json& row, const char* key, bool required) {
+  const auto it = row.find(key);
+  if (it == row.end() || it->is_null()) {
+    if (required) throw invalidArgument(std::string("Missing field \"") + key + "\"");
+    return Decimal();
+  }
+  if (it->is_number()) return Decimal::fromDouble(it->get<double>());
+  if (it->is_string()) return Decimal::fromString(it->get_ref<const std::string&>());
+  throw invalidArgument(std::string("Field \"") + key + "\" must be a number");
+}
+
+std::string textField(const Json& row, const char* key, const char* fallback = "") {
+  const auto it = row.find(key);
+  if (it == row.end() || it->is_null()) return fallback;
+  if (!it->is_string()) throw invalidArgument(std::string("Field \"") + key + "\" must be a text");
+  return it->get<std::string>();
+}
+
+const Json& objectField(const Json& row, const char* key) {
+  static const Json kEmpty = Json::object();
+  const auto it = row.find(key);
+  return it != row.end() && it->is_object() ? *it : kEmpty;
+}
+
+Money moneyFromJson(const Json& value) {
+  if (!value.is_object()) throw invalidArgument("An amount must be {amount, currency}");
+  const auto amount = value.find("amount");
+  const std::string currency = textField(value, "currency");
+  if (amount != value.end() && amount->is_number()) {
+    return Money(amount->get<double>(), currency);
+  }
+  if (amount == value.end() || !amount->is_string()) {
+    throw invalidArgument("An amount must be {amount, currency}");
+  }
+  return Money(std::string_view(amount->get_ref<const std::string&>()), currency);
+}
+
+Json moneyToJson(const Money& m) {
+  return Json{{"amount", m.getAmount().toString()}, {"currency", m.getCurrency()}};
+}
+
+Json recordToJson(const domain::MoneyRecord& record) {
+  Json out = Json::object();
+  for (const auto& [key, amount] : record) out[key] = moneyToJson(amount);
+  return out;
+}
+
+domain::ValuationAsset assetFromJson(const Json& row) {
+  if (!row.is_object()) throw invalidArgument("An asset must be an object");
+  domain::ValuationAsset asset;
+  asset.id = textField(row, "id");
+  asset.ticker = textField(row, "ticker");
+  asset.type = textField(row, "type");
+  Json metadata = Json::object();
+  if (const auto it = row.find("metadata"); it != row.end()) {
+    if (it->is_object()) metadata = *it;
+    if (it->is_string()) metadata = Json::parse(it->get<std::string>(), nullptr, false);
+  }
+  if (!metadata.is_object()) return asset;
+  const Json& dimensions = objectField(metadata, "dimensions");
+  for (std::size_t i = 0; i < domain::DIMENSION_KEYS.size(); ++i) {
+    const auto it = dimensions.find(std::string(domain::DIMENSION_KEYS[i]));
+    if (it != dimensions.end() && it->is_string()) asset.dimensions[i] = it->get<std::string>();
+  }
+  if (const auto it = metadata.find("currency"); it != metadata.end() && it->is_string()) {
+    asset.currency = it->get<std::string>();
+  }
+  return asset;
+}
+
+domain::ValuationTransaction transactionFromJson(const Json& row) {
+  if (!row.is_object()) throw invalidArgument("A transaction must be an object");
+  domain::ValuationTransaction tx;
+  tx.assetId = textField(row, "assetId");
+  tx.type = textField(row, "type");
+  const auto date = row.find("date");
+  if (date == row.end() || !date->is_number()) {
+    throw invalidArgument("Field \"date\" must be a number");
+  }
+  tx.date = date->is_number_integer() ? date->get<std::int64_t>()
+                                      : static_cast<std::int64_t>(date->get<double>());
+  tx.quantity = decimalField(row, "quantity", true);
+  tx.price = decimalField(row, "price", false);
+  tx.fee = decimalField(row, "fee", false);
+  tx.currency = textField(row, "currency", "PLN");
+  return tx;
+}
+
+// An engine in the given base currency with the rates of the arguments; warnings go to the log.
+AllocationEngine engineFor(CommandContext& ctx, const Json& args) {
+  AllocationEngine engine(args.contains("baseCurrency") ? stringArg(args, "baseCurrency") : "PLN",
+                          [&ctx](const std::string& message) { ctx.log().warn(message); });
+  if (!args.contains("rates")) return engine;
+  for (const Json& rate : arrayArg(args, "rates")) {
+    if (!rate.is_object() || !rate.contains("rate") || !rate["rate"].is_number()) {
+      throw invalidArgument("A rate must be {fromCurrency, toCurrency, rate}");
+    }
+    const std::int64_t timestamp =
+        rate.contains("timestamp") && rate["timestamp"].is_number_integer()
+            ? rate["timestamp"].get<std::int64_t>()
+            : 0;
+    engine.setExchangeRate(textField(rate, "fromCurrency"), textField(rate, "toCurrency"),
+                           rate["rate"].get<double>(), timestamp);
+  }
+  return engine;
+}
+
+std::map<std::string, Money, std::less<>> moneyMap(const Json& args, const char* key) {
+  std::map<std::string, Money, std::less<>> out;
+  for (const auto& [name, value] : objectField(args, key).items()) {
+    out.emplace(name, moneyFromJson(value));
+  }
+  return out;
+}
+
+// Positions as valuation.portfolio returns them; the asset rows travel through unchanged.
+std::vector<domain::ValuedPosition> positionsFromJson(const Json& positions) {
+  if (!positions.is_array()) throw invalidArgument("Positions must be an array");
+  std::vector<domain::ValuedPosition> out;
+  for (const Json& row : positions) {
+    domain::ValuedPosition position;
+    position.asset = assetFromJson(objectField(row, "asset"));
+    position.quantity = decimalField(row, "quantity", false);
+    if (row.contains("averagePrice")) position.averagePrice = moneyFromJson(row["averagePrice"]);
+    if (row.contains("currentPrice")) position.currentPrice = moneyFromJson(row["currentPrice"]);
+    if (row.contains("currentTotalValue")) {
+      position.currentTotalValue = moneyFromJson(row["currentTotalValue"]);
+    }
+    out.push_back(std::move(position));
+  }
+  return out;
+}
+
+domain::NetWorthBreakdown breakdownFromJson(const Json& args, const std::string& base) {
+  const Json& json = objectField(args, "breakdown");
+  domain::NetWorthBreakdown breakdown;
+  const Json& valuation = objectField(json, "assetValuation");
+  if (valuation.contains("positions")) {
+    breakdown.assetValuation.positions = positionsFromJson(valuation["positions"]);
+  }
+  breakdown.totalCash =
+      json.contains("totalCash") ? moneyFromJson(json["totalCash"]) : Money::zero(base);
+  breakdown.totalNetWorth =
+      json.contains("totalNetWorth") ? moneyFromJson(json["totalNetWorth"]) : Money::zero(base);
+  for (const Json& row : json.value("cashBreakdown", Json::array())) {
+    breakdown.cashBreakdown.push_back(
+        {moneyFromJson(row.value("balance", Json())), textField(row, "currency")});
+  }
+  for (const Json& row : json.value("liabilityBreakdown", Json::array())) {
+    breakdown.liabilityBreakdown.push_back(
+        {moneyFromJson(row.value("currentBalance", Json())), textField(row, "currency")});
+  }
+  for (const Json& row : json.value("manualLiabilityPositions", Json::array())) {
+    breakdown.manualLiabilityPositions.push_back(
+        {assetFromJson(objectField(row, "asset")),
+         moneyFromJson(row.value("currentValue", Json()))});
+  }
+  return breakdown;
+}
+
+Json valuationToJson(const domain::PortfolioValuation& valuation,
+                     const std::unordered_map<std::string, const Json*>& assetRows) {
+  Json positions = Json::array();
+  for (const domain::ValuedPosition& p : valuation.positions) {
+    Json row{{"asset", *assetRows.at(p.asset.id)},
+             {"quantity", p.quantity.toString()},
+             {"averagePrice", moneyToJson(p.averagePrice)}};
+    if (p.currentPrice) row["currentPrice"] = moneyToJson(*p.currentPrice);
+    if (p.currentTotalValue) row["currentTotalValue"] = moneyToJson(*p.currentTotalValue);
+    if (p.valueMissing) row["valueMissing"] = domain::valueMissingName(*p.valueMissing);
+    if (p.unrealizedPnL) row["unrealizedPnL"] = moneyToJson(*p.unrealizedPnL);
+    if (p.unrealizedPnLPercentage) {
+      row["unrealizedPnLPercentage"] = p.unrealizedPnLPercentage->toString();
+    }
+    positions.push_back(std::move(row));
+  }
+  return Json{{"positions", std::move(positions)},
+              {"totalValue", moneyToJson(valuation.totalValue)},
+              {"totalCost", moneyToJson(valuation.totalCost)},
+              {"totalPnL", moneyToJson(valuation.totalPnL)},
+              {"totalPnLPercentage", valuation.totalPnLPercentage.toString()},
+              {"incomplete", valuation.incomplete},
+              {"currency", valuation.currency},
+              {"timestamp", valuation.timestamp}};
+}
+
+}  // namespace
+
+void registerValuationCommands(CommandTable& table) {
+  table.add("valuation.portfolio", Access::Read, [](CommandContext& ctx, const Json& args) -> Json {
+    const AllocationEngine engine = engineFor(ctx, args);
+    std::vector<domain::ValuationTransaction> txs;
+    for (const Json& row : arrayArg(args, "transactions")) txs.push_back(transactionFromJson(row));
+    std::vector<domain::ValuationAsset> assets;
+    std::unordered_map<std::string, const Json*> assetRows;
+    for (const Json& row : arrayArg(args, "assets")) {
+      assets.push_back(assetFromJson(row));
+      assetRows.try_emplace(assets.back().id, &row);
+    }
+    const auto valuation =
+        engine.calculatePortfolioValuation(txs, assets, moneyMap(args, "prices"),
+                                           moneyMap(args, "bondValues"), integerArg(args, "now"));
+    return valuationToJson(valuation, assetRows);
+  });
+
+  table.add(
+      "allocation.byAssetType", Access::Read, [](CommandContext& ctx, const Json& args) -> Json {
+        const AllocationEngine engine = engineFor(ctx, args);
+        return recordToJson(
+            engine.calculateAssetAllocation(breakdownFromJson(args, engine.getBaseCurrency())));
+      });
+
+  table.add(
+      "allocation.byDimension", Access::Read, [](CommandContext& ctx, const Json& args) -> Json {
+        const AllocationEngine engine = engineFor(ctx, args);
+        Json out = Json::object();
+        for (const auto& [key, record] :
+             engine.calculateDimensionAllocation(positionsFromJson(arrayArg(args, "positions")))) {
+          out[key] = recordToJson(record);
+        }
+        return out;
+      });
+
+  table.add(
+      "allocation.byCurrency", Access::Read, [](CommandContext& ctx, const Json& args) -> Json {
+        const AllocationEngine engine = engineFor(ctx, args);
+        return recordToJson(
+            engine.calculateCurrencyAllocation(breakdownFromJson(args, engine.getBaseCurrency())));
+      });
+}
+
+}  // namespace kwintar::seam

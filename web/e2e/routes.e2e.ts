@@ -178,11 +178,12 @@ describe.each(VIEWPORTS)("at $width x $height", (viewport) => {
     const version = page.getByTestId("app-version");
     await version.waitFor({ timeout: 20_000 });
     expect(await version.textContent()).toMatch(/^Wersja v0\.325\.1844\+([0-9a-f]{7,}|dev)$/);
-    for (const [testId, href] of [
+    const links: [string, string][] = [
       ["settings-link-manual", "/pomoc"],
       ["settings-link-sources", "/zrodla"],
       ["settings-link-privacy", "/prywatnosc"],
-    ]) {
+    ];
+    for (const [testId, href] of links) {
       const link = page.getByTestId(testId);
       expect([await link.getAttribute("href"), await link.getAttribute("target")]).toEqual([
         href,

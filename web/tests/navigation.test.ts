@@ -71,6 +71,10 @@ describe("menu", () => {
       "/dividends",
       "/settings",
     ]);
-    expect(paths({ rebalancing: false, dividends: false })).toEqual(["/", "/portfolio", "/settings"]);
+    expect(paths({ rebalancing: false, dividends: false })).toEqual([
+      "/",
+      "/portfolio",
+      "/settings",
+    ]);
   });
 });

@@ -1,6 +1,7 @@
 // The normal start: the tab lock comes before the storage choice and the open; the notices it shows.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { bootApp } from "../src/app/boot";
+import { bootApp, bootDemo } from "../src/app/boot";
+import { isDemoMode } from "../src/app/demo-mode";
 import { AppRoot } from "../src/app/AppRoot";
 import { getDatabaseSummary, getDbStorage } from "../src/lib/db";
 import { nativeStorage } from "../src/lib/db/native-storage";
@@ -55,6 +56,22 @@ describe("bootApp", () => {
     expect([h.storage.reads, h.fake.calls.length]).toEqual([0, 0]);
   });
 
+  it("starts without the bond-data module, with a warning", async () => {
+    vi.doMock("../src/market/bond-data-refresh", () => {
+      throw new Error("chunk gone");
+    });
+    const warn = vi.mocked(console.warn);
+    try {
+      expect(await bootApp(views)).toBe(AppRoot);
+    } finally {
+      vi.doUnmock("../src/market/bond-data-refresh");
+    }
+    expect(warn.mock.calls.map((call) => call[0])).toContain(
+      "[BONDS] Bond data module failed to load, the bundled data is used",
+    );
+    expect(document.getElementById("db-critical-error")).toBeNull();
+  });
+
   it("inside the shell reads the stored file through the shell's command", async () => {
     vi.stubGlobal("__KWINTAR_SHELL__", true);
     h.fetchMock.mockImplementation((url: string) =>
@@ -67,5 +84,25 @@ describe("bootApp", () => {
     await bootApp(views);
     expect(getDbStorage()).toBe(nativeStorage);
     expect(h.fetchMock.mock.calls[0]).toEqual(["ipc://localhost/db_read", { method: "POST" }]);
+  });
+});
+
+describe("bootDemo", () => {
+  it("enters the demo and opens an empty in-memory database without lock or storage", async () => {
+    expect(await bootDemo()).toBe(AppRoot);
+    expect(isDemoMode()).toBe(true);
+    expect(getDatabaseSummary()).toEqual({ assets: 0, accounts: 1 });
+    expect([locks.requests.length, h.storage.reads, h.storage.persistenceRequests]).toEqual([
+      0, 0, 0,
+    ]);
+    expect(h.fetchMock).not.toHaveBeenCalled();
+  });
+
+  it("replaces the page with the demo notice when the database cannot be opened", async () => {
+    h.fake.handlers["db.migrate"] = () => ({ error: { name: "SqliteError", message: "disk" } });
+    await expect(bootDemo()).rejects.toThrow("disk");
+    expect(document.body.innerHTML).toBe(
+      '<div id="db-critical-error">Nie udało się uruchomić demo — odśwież stronę.</div>',
+    );
   });
 });

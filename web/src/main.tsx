@@ -1,4 +1,6 @@
 // The page's entry module: applies the theme, wires the native shell, and takes the public, demo or normal start.
+// First: the validator must be told not to generate code before any schema is built.
+import "./platform/schema";
 import { StrictMode, type ComponentType } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { bootApp, bootDemo } from "./app/boot";
@@ -7,7 +9,6 @@ import { isNativeShell } from "./app/shell";
 import { isDemoPath, isPublicRoute } from "./app/start-paths";
 import { TabLockedScreen } from "./app/TabLockedScreen";
 import { applyTheme } from "./platform";
-import "./platform/schema";
 import "./index.css";
 
 applyTheme();

@@ -88,29 +88,37 @@ Position ValuationEngine::calculatePosition(
     costCurrency = majorCurrencyOf(first).value_or(first);
   }
 
+  // The cost is kept as a bare amount in the cost currency: a Money per transaction costs
+  // allocations that dominate large portfolios. Money is built only to raise its errors.
+  const Money zeroCost = Money::zero(costCurrency);
+  const std::string& currency = zeroCost.getCurrency();
   Decimal quantity;
   Decimal costQuantity;
-  Money cost = Money::zero(costCurrency);
+  Decimal cost;
   for (const ValuationTransaction* tx : sorted) {
     if (tx->type == "BUY") {
       quantity = quantity + tx->quantity;
       costQuantity = costQuantity + tx->quantity;
       const MajorAmount spent = toMajorUnit(tx->quantity * tx->price + tx->fee, tx->currency);
-      cost = cost.add(Money(spent.amount, spent.currency));
+      if (spent.currency != currency || !spent.amount.isFinite()) {
+        Money(cost, currency).add(Money(spent.amount, spent.currency));
+      }
+      cost = cost + spent.amount;
     } else if (tx->type == "SELL") {
       quantity = quantity - tx->quantity;
       // After a sale beyond the cost quantity it stays negative and later sales keep the cost.
       if (costQuantity.isPositive()) {
-        cost = cost.subtract(cost.divide(costQuantity).multiply(tx->quantity));
+        cost = cost - cost / costQuantity * tx->quantity;
         costQuantity = costQuantity - tx->quantity;
       }
     } else if (tx->type == "PRICE_ADJUSTMENT") {
       quantity = quantity + tx->quantity;
     }
+    if (!cost.isFinite()) static_cast<void>(Money(cost, currency));  // throws its error
   }
 
   Money averagePrice =
-      costQuantity.isZero() ? Money::zero(cost.getCurrency()) : cost.divide(costQuantity);
+      costQuantity.isZero() ? zeroCost : Money(cost, currency).divide(costQuantity);
   return Position{asset, quantity, averagePrice};
 }
 

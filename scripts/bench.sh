@@ -2,8 +2,21 @@
 # Runs Kwintar's benchmarks; each prints its own figures.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-found=0
-for b in build/core-bench/kwintar_core_bench; do
-  if [ -x "$b" ]; then found=1; "$b"; fi
-done
-[ "$found" = 1 ] || echo "bench: no benchmarks are built yet"
+build=build
+
+# Valuation and allocation of a generated portfolio: a native Release build, then the same
+# calls through the WebAssembly module that `make build` made, and the ratio of the two.
+# The compiler's output is shown only when the build fails.
+if ! log=$(cmake -S core/bench -B "$build/core-bench" -DCMAKE_BUILD_TYPE=Release 2>&1 &&
+  cmake --build "$build/core-bench" -j "$(nproc)" --target kwintar_core_bench 2>&1); then
+  echo "$log" >&2
+  exit 1
+fi
+native=$("$build/core-bench/kwintar_core_bench" --workload "$build/core-bench/workload.json")
+echo "$native"
+native_ms=$(awk '/^native:/ {print $2}' <<<"$native")
+if [ -f "$build/core-wasm/kwintar-core.wasm" ]; then
+  node core/bench/module_bench.mjs "$build/core-bench/workload.json" "$build/core-wasm" "$native_ms"
+else
+  echo "module: not built (run make core-wasm first)"
+fi

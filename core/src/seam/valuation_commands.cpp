@@ -92,6 +92,8 @@ domain::ValuationTransaction transactionFromJson(const Json& row) {
   domain::ValuationTransaction tx;
   tx.assetId = textField(row, "assetId");
   tx.type = textField(row, "type");
+  // Other types (deposits, dividends) carry no holdings and may lack these fields.
+  if (tx.type != "BUY" && tx.type != "SELL" && tx.type != "PRICE_ADJUSTMENT") return tx;
   const auto date = row.find("date");
   if (date == row.end() || !date->is_number()) {
     throw invalidArgument("Field \"date\" must be a number");

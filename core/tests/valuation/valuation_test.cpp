@@ -206,18 +206,20 @@ TEST(Valuation, CommandEchoesAssetRowsAndRefusesBadRows) {
                       {"ticker", "AAPL"},
                       {"type", "STOCK"},
                       {"metadata", {{"dimensions", {{"region", "USA"}}}}}};
-  const Json response = call(*core, "valuation.portfolio",
-                             {{"now", 5},
-                              {"assets", {asset}},
-                              {"transactions",
-                               {{{"assetId", "a1"},
-                                 {"type", "BUY"},
-                                 {"date", 1},
-                                 {"quantity", 0.1},
-                                 {"price", "100.10"},
-                                 {"currency", "USD"}}}},
-                              {"prices", {{"AAPL", {{"amount", "101"}, {"currency", "USD"}}}}},
-                              {"rates", Json::array()}});
+  const Json response =
+      call(*core, "valuation.portfolio",
+           {{"now", 5},
+            {"assets", {asset}},
+            {"transactions",
+             {{{"assetId", "a1"},
+               {"type", "BUY"},
+               {"date", 1},
+               {"quantity", 0.1},
+               {"price", "100.10"},
+               {"currency", "USD"}},
+              {{"assetId", nullptr}, {"type", "DEPOSIT"}, {"quantity", nullptr}}}},
+            {"prices", {{"AAPL", {{"amount", "101"}, {"currency", "USD"}}}}},
+            {"rates", Json::array()}});
   ASSERT_TRUE(response["ok"].get<bool>()) << response.dump();
   const Json& position = response["result"]["positions"][0];
   EXPECT_EQ(position["asset"], asset);

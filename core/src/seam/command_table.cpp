@@ -69,10 +69,10 @@ CommandTable makeCommandTable() {
   CommandTable table;
   registerDbCommands(table);
   registerDateCommands(table);
-  registerAccountCommands(table);
   registerSettingsCommands(table);
-  registerValuationCommands(table);
+  registerAccountCommands(table);
   registerBondCommands(table);
+  registerValuationCommands(table);
   return table;
 }
 

@@ -61,10 +61,10 @@ const Json& arrayArg(const Json& args, const char* key);
 // The commands of each area, registered into the one table.
 void registerDbCommands(CommandTable& table);
 void registerDateCommands(CommandTable& table);
-void registerAccountCommands(CommandTable& table);
 void registerSettingsCommands(CommandTable& table);
-void registerValuationCommands(CommandTable& table);
+void registerAccountCommands(CommandTable& table);
 void registerBondCommands(CommandTable& table);
+void registerValuationCommands(CommandTable& table);
 
 // The table with every command of the core.
 CommandTable makeCommandTable();

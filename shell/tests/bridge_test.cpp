@@ -74,9 +74,11 @@ class BridgeTest : public testing::Test {
 
     main_ = window::create_main_window(nullptr, config::app_config(), context_->get());
     gtk_window_present(main_.window);
+    // The application shell renders only once the database is open.
     const json state = poll(
         main_.view,
-        "JSON.stringify({ready: document.querySelector('[data-testid=account-count]') !== null})",
+        "JSON.stringify({ready: document.querySelector('[data-testid=app-header-title]') !== null"
+        " && document.querySelector('[data-testid=main-menu]') !== null})",
         [](const json& s) { return s["ready"] == true; }, std::chrono::seconds(30));
     ASSERT_EQ(state["ready"], true) << "the page did not open its database";
   }

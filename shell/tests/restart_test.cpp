@@ -45,11 +45,18 @@ constexpr char kConsoleRecorder[] = R"(
     };
   })";
 
-constexpr char kPageState[] = R"(JSON.stringify({
-  accounts: document.querySelector('[data-testid=account-count]')?.textContent ?? null,
-  assets: document.querySelector('[data-testid=asset-count]')?.textContent ?? null,
-  log: window.__testLog ?? [],
-}))";
+// The row counts come from the test hook; it throws until the database is open.
+constexpr char kPageState[] = R"((() => {
+  let summary = null;
+  try {
+    summary = window.__kwintarTest?.summary() ?? null;
+  } catch {}
+  return JSON.stringify({
+    accounts: summary?.accounts ?? null,
+    assets: summary?.assets ?? null,
+    log: window.__testLog ?? [],
+  });
+})())";
 
 std::string file_text(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -72,7 +79,7 @@ class Restart : public testing::Test {
     database_ = dir.folder / "kwintar.db";
   }
 
-  // Opens window "main" on the page with test hooks and waits until it shows its database.
+  // Opens window "main" on the page with test hooks and waits until its database is open.
   json open_page() {
     context_ = std::make_unique<ShellWebContext>(config::app_config(), assets::test_page_assets());
     main_ = window::create_main_window(nullptr, config::app_config(), context_->get());
@@ -84,7 +91,7 @@ class Restart : public testing::Test {
     webkit_user_script_unref(recorder);
     gtk_window_present(main_.window);
     return poll(
-        main_.view, kPageState, [](const json& s) { return s["accounts"].is_string(); },
+        main_.view, kPageState, [](const json& s) { return s["accounts"].is_number(); },
         std::chrono::seconds(30));
   }
 
@@ -102,7 +109,10 @@ class Restart : public testing::Test {
 TEST_F(Restart, FirstRunSavesThroughTheBridge) {
   fs::remove_all(database_.parent_path());
   const json opened = open_page();
-  ASSERT_TRUE(opened["accounts"].is_string()) << opened.dump();
+  ASSERT_TRUE(opened["accounts"].is_number()) << opened.dump();
+  // A fresh start seeds the instruments and the default account inside WebKitGTK's WebAssembly.
+  EXPECT_EQ(opened["assets"], 31) << opened.dump();
+  EXPECT_EQ(opened["accounts"], 1) << opened.dump();
   EXPECT_TRUE(logged(opened, "[DB] No database file yet, starting fresh")) << opened.dump();
   EXPECT_FALSE(fs::exists(database_)) << "opening alone saves nothing";
 
@@ -125,7 +135,7 @@ TEST_F(Restart, SecondRunOpensTheSavedDatabase) {
   ASSERT_TRUE(image.starts_with(kSqliteHeader)) << "the first run left no database";
 
   const json opened = open_page();
-  ASSERT_TRUE(opened["accounts"].is_string()) << opened.dump();
+  ASSERT_TRUE(opened["accounts"].is_number()) << opened.dump();
   EXPECT_TRUE(logged(opened, "[DB] Database loaded from the app data folder")) << opened.dump();
   EXPECT_FALSE(logged(opened, "[DB] No database file yet")) << opened.dump();
   EXPECT_EQ(opened["accounts"], first["accounts"]);

@@ -1,5 +1,6 @@
 // Window "main" under a real display: the embedded page loads, its WebAssembly core runs under
-// the security policy, and the shell marker is set.
+// the security policy (the application shell renders only once the database is open), and the
+// shell marker is set.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
@@ -33,8 +34,8 @@ constexpr char kViolationRecorder[] = R"(
 )";
 
 constexpr char kPageState[] = R"(JSON.stringify({
-  assets: document.querySelector('[data-testid=asset-count]')?.textContent ?? null,
-  accounts: document.querySelector('[data-testid=account-count]')?.textContent ?? null,
+  header: document.querySelector('[data-testid=app-header-title]')?.textContent ?? null,
+  menu: document.querySelector('[data-testid=main-menu]') !== null,
   marker: window.__KWINTAR_SHELL__ === true,
   violations: window.__testViolations ?? null,
   url: location.href,
@@ -90,15 +91,15 @@ TEST_F(MainWindowTest, HasTheConfiguredTitleAndSizes) {
 }
 
 TEST_F(MainWindowTest, PageRunsItsCoreUnderThePolicy) {
+  // The header and the menu exist only after the core opened the database.
   const json state = poll(
       main_.view, kPageState,
-      [](const json& s) { return s["assets"].is_string() && s["accounts"].is_string(); },
+      [](const json& s) { return s["header"].is_string() && s["menu"] == true; },
       std::chrono::seconds(30));
   ASSERT_TRUE(state.is_object()) << "the page never answered";
-  ASSERT_TRUE(state["assets"].is_string())
-      << "no asset count within 30 s; page state: " << state.dump();
-  EXPECT_EQ(state["assets"], "31");
-  EXPECT_EQ(state["accounts"], "1");
+  ASSERT_TRUE(state["header"].is_string() && state["menu"] == true)
+      << "no application shell within 30 s; page state: " << state.dump();
+  EXPECT_TRUE(state["header"].get<std::string>().starts_with("Kwintar")) << state.dump();
   EXPECT_EQ(state["marker"], true);
   EXPECT_EQ(state["violations"], json::array()) << state.dump();
   EXPECT_EQ(state["url"], "kwintar://localhost/");

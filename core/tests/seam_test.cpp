@@ -44,11 +44,44 @@ TEST(Seam, EveryCommandIsInTheTableWithItsAccess) {
     rows.push_back(name + (command.access == seam::Access::Write ? " write" : " read"));
   }
   EXPECT_EQ(rows, (std::vector<std::string>{
-                      "allocation.byAssetType read", "allocation.byCurrency read",
-                      "allocation.byDimension read", "date.addDays read", "date.isoDateUtc read",
+                      "accounts.clearAll write",
+                      "accounts.create write",
+                      "accounts.delete write",
+                      "accounts.list read",
+                      "accounts.update write",
+                      "accounts.updateSubPortfolio write",
+                      "accounts.validate read",
+                      "allocation.byAssetType read",
+                      "allocation.byCurrency read",
+                      "allocation.byDimension read",
+                      "bonds.data read",
+                      "bonds.value read",
+                      "cash.accountBalance read",
+                      "date.addDays read",
+                      "date.isoDateUtc read",
                       "date.parseIsoDate read",
-                      "db.ensureDefaultAccount write", "db.migrate write", "db.summary read",
-                      "seed.assets write", "seed.check read", "valuation.portfolio read"}));
+                      "db.ensureDefaultAccount write",
+                      "db.migrate write",
+                      "db.summary read",
+                      "limits.read read",
+                      "limits.upsert write",
+                      "market.isTreasuryBondTicker read",
+                      "seed.assets write",
+                      "seed.check read",
+                      "settings.allBenchmarkTickers read",
+                      "settings.benchmarkFor read",
+                      "settings.checkBenchmarkTicker read",
+                      "settings.get read",
+                      "settings.set write",
+                      "settings.setSubPortfolioBenchmark write",
+                      "subPortfolios.clearAll write",
+                      "subPortfolios.create write",
+                      "subPortfolios.delete write",
+                      "subPortfolios.list read",
+                      "subPortfolios.update write",
+                      "subPortfolios.validate read",
+                      "valuation.portfolio read",
+                  }));
 }
 
 TEST(Seam, RegisteringANameTwiceIsRefused) {

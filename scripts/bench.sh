@@ -20,3 +20,10 @@ if [ -f "$build/core-wasm/kwintar-core.wasm" ]; then
 else
   echo "module: not built (run make core-wasm first)"
 fi
+
+# Saving a 10 MB image: durable write, the db_write command and the ratio to a plain memcpy.
+if [ -x "$build/shell/kwintar_storage_bench" ]; then
+  "$build/shell/kwintar_storage_bench"
+else
+  echo "storage: not built (run make shell first)"
+fi

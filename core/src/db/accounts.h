@@ -1,5 +1,4 @@
-// The accounts table: the default account, reading and writing account rows, and the write
-// transaction every multi-statement write runs in.
+// The accounts table: the default account, reading and writing account rows.
 #pragma once
 
 #include <cstdint>
@@ -35,34 +34,5 @@ Json insertAccount(Database& db, const Json& values, const RowDefaults& defaults
 void updateAccount(Database& db, std::string_view id, const Json& changes);
 void deleteAccount(Database& db, std::string_view id);
 void deleteAllAccounts(Database& db);
-
-// UPDATE <table> SET <changed columns> WHERE id = ?: column names come from the table
-// description, every value is bound. Keys that name no column are refused.
-void updateRowById(Database& db, const TableDef& table, std::string_view id, const Json& changes);
-
-// Runs fn inside a savepoint: everything it wrote stays when it returns and is undone when it
-// throws, so a multi-statement write stands or falls as a whole. Savepoints nest, so a caller
-// may already hold one.
-void beginWrite(Database& db);
-void commitWrite(Database& db);
-void rollbackWrite(Database& db) noexcept;
-
-template <typename Fn>
-auto inWriteTransaction(Database& db, Fn&& fn) -> std::invoke_result_t<Fn&> {
-  beginWrite(db);
-  try {
-    if constexpr (std::is_void_v<std::invoke_result_t<Fn&>>) {
-      fn();
-      commitWrite(db);
-    } else {
-      auto result = fn();
-      commitWrite(db);
-      return result;
-    }
-  } catch (...) {
-    rollbackWrite(db);
-    throw;
-  }
-}
 
 }  // namespace kwintar::db

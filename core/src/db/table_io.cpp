@@ -30,15 +30,6 @@ std::int64_t integerValue(const ColumnDef& column, const Json& value) {
   throw invalidArgument("Value of " + columnLabel(column) + " must be an integer");
 }
 
-std::string selectList(const TableDef& table) {
-  std::string list;
-  for (const ColumnDef& column : table.columns) {
-    if (!list.empty()) list += ", ";
-    list += column.sqlName;
-  }
-  return list;
-}
-
 }  // namespace
 
 void bindValue(Statement& stmt, int index, const ColumnDef& column, const Json& value) {
@@ -111,7 +102,7 @@ Json insertRow(Database& db, const TableDef& table, const Json& values,
     }
   }
   std::string sql =
-      "INSERT INTO " + std::string(table.sqlName) + " (" + selectList(table) + ") VALUES (";
+      "INSERT INTO " + std::string(table.sqlName) + " (" + columnList(table) + ") VALUES (";
   for (std::size_t i = 0; i < table.columns.size(); ++i) sql += i ? ", ?" : "?";
   sql += ")";
 
@@ -148,8 +139,21 @@ Json insertRow(Database& db, const TableDef& table, const Json& values,
 }
 
 std::vector<Json> selectAll(Database& db, const TableDef& table) {
-  Statement stmt = db.prepare("SELECT " + selectList(table) + " FROM " +
+  Statement stmt = db.prepare("SELECT " + columnList(table) + " FROM " +
                               std::string(table.sqlName) + " ORDER BY rowid");
+  return readRows(stmt, table);
+}
+
+std::string columnList(const TableDef& table) {
+  std::string list;
+  for (const ColumnDef& column : table.columns) {
+    if (!list.empty()) list += ", ";
+    list += column.sqlName;
+  }
+  return list;
+}
+
+std::vector<Json> readRows(Statement& stmt, const TableDef& table) {
   std::vector<Json> rows;
   while (stmt.step()) {
     Json row = Json::object();
@@ -160,6 +164,48 @@ std::vector<Json> selectAll(Database& db, const TableDef& table) {
     rows.push_back(std::move(row));
   }
   return rows;
+}
+
+namespace {
+constexpr const char* kSavepoint = "kwintar_write";
+}  // namespace
+
+void updateRowById(Database& db, const TableDef& table, std::string_view id, const Json& changes) {
+  if (!changes.is_object() || changes.empty()) {
+    throw invalidArgument("Row changes must be a non-empty object");
+  }
+  std::vector<const ColumnDef*> columns;
+  std::string sql = "UPDATE " + std::string(table.sqlName) + " SET ";
+  for (const auto& item : changes.items()) {
+    const ColumnDef* column = table.findProgram(item.key());
+    if (!column) {
+      throw invalidArgument("Unknown column " + item.key() + " of " +
+                            std::string(table.programName));
+    }
+    sql += (columns.empty() ? "" : ", ") + std::string(column->sqlName) + " = ?";
+    columns.push_back(column);
+  }
+  sql += " WHERE id = ?";
+  Statement stmt = db.prepare(sql);
+  int index = 1;
+  for (const ColumnDef* column : columns) {
+    bindValue(stmt, index++, *column, changes[std::string(column->programName)]);
+  }
+  stmt.bindText(index, id);
+  stmt.step();
+}
+
+void beginWrite(Database& db) { db.exec(std::string("SAVEPOINT ") + kSavepoint); }
+
+void commitWrite(Database& db) { db.exec(std::string("RELEASE ") + kSavepoint); }
+
+void rollbackWrite(Database& db) noexcept {
+  try {
+    db.exec(std::string("ROLLBACK TO ") + kSavepoint);
+    db.exec(std::string("RELEASE ") + kSavepoint);
+  } catch (...) {
+    // The original failure is what the caller reports; a failed rollback cannot add to it.
+  }
 }
 
 }  // namespace kwintar::db

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "db/database.h"
@@ -32,5 +35,39 @@ Json insertRow(Database& db, const TableDef& table, const Json& values,
 
 // Every row of a table under program names, in rowid order (tables here all have rowids).
 std::vector<Json> selectAll(Database& db, const TableDef& table);
+
+// The table's SQL column names in physical order, joined by ", ".
+std::string columnList(const TableDef& table);
+// Steps a statement that selects columnList(table) and returns its rows under program names.
+std::vector<Json> readRows(Statement& stmt, const TableDef& table);
+
+// UPDATE <table> SET <changed columns> WHERE id = ?: column names come from the table
+// description, every value is bound. Keys that name no column are refused.
+void updateRowById(Database& db, const TableDef& table, std::string_view id, const Json& changes);
+
+// Runs fn inside a savepoint: everything it wrote stays when it returns and is undone when it
+// throws, so a multi-statement write stands or falls as a whole. Savepoints nest, so a caller
+// may already hold one.
+void beginWrite(Database& db);
+void commitWrite(Database& db);
+void rollbackWrite(Database& db) noexcept;
+
+template <typename Fn>
+auto inWriteTransaction(Database& db, Fn&& fn) -> std::invoke_result_t<Fn&> {
+  beginWrite(db);
+  try {
+    if constexpr (std::is_void_v<std::invoke_result_t<Fn&>>) {
+      fn();
+      commitWrite(db);
+    } else {
+      auto result = fn();
+      commitWrite(db);
+      return result;
+    }
+  } catch (...) {
+    rollbackWrite(db);
+    throw;
+  }
+}
 
 }  // namespace kwintar::db

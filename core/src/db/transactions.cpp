@@ -12,15 +12,6 @@ namespace {
 
 std::string name(const TableDef& table) { return std::string(table.sqlName); }
 
-std::string selectList(const TableDef& table) {
-  std::string list;
-  for (const ColumnDef& column : table.columns) {
-    if (!list.empty()) list += ", ";
-    list += column.sqlName;
-  }
-  return list;
-}
-
 std::int64_t countWith(Database& db, const std::string& sql, std::string_view value) {
   Statement stmt = db.prepare(sql);
   stmt.bindText(1, value);
@@ -32,19 +23,10 @@ std::int64_t countWith(Database& db, const std::string& sql, std::string_view va
 
 std::vector<Json> transactionsOfAccount(Database& db, std::string_view accountId) {
   const TableDef& table = tables::transactions;
-  Statement stmt = db.prepare("SELECT " + selectList(table) + " FROM " + name(table) +
+  Statement stmt = db.prepare("SELECT " + columnList(table) + " FROM " + name(table) +
                               " WHERE account_id = ? ORDER BY rowid");
   stmt.bindText(1, accountId);
-  std::vector<Json> rows;
-  while (stmt.step()) {
-    Json row = Json::object();
-    int index = 0;
-    for (const ColumnDef& column : table.columns) {
-      row[std::string(column.programName)] = readValue(stmt, index++, column);
-    }
-    rows.push_back(std::move(row));
-  }
-  return rows;
+  return readRows(stmt, table);
 }
 
 std::vector<Json> assetsOfAccountTransactions(Database& db, std::string_view accountId) {

@@ -71,7 +71,24 @@ const CORE_ERROR_NAMES = new Set([
   "InvalidArgumentError",
   "ValidationError",
   "UnknownCommandError",
+  "NotFoundError",
+  // Refusals and currency conflicts carry a Polish message meant for the person.
+  "RefusedError",
+  "CurrencyMismatchError",
 ]);
+
+/** The first message per field that a ValidationError of the core carries, if it is one. */
+export function fieldErrorsOf(error: unknown): Record<string, string> | undefined {
+  if (!(error instanceof CoreError) || error.name !== "ValidationError") return undefined;
+  const detail = error.detail as { fieldErrors?: unknown } | null;
+  const fieldErrors = detail?.fieldErrors;
+  if (typeof fieldErrors !== "object" || fieldErrors === null) return undefined;
+  const messages: Record<string, string> = {};
+  for (const [field, message] of Object.entries(fieldErrors)) {
+    if (typeof message === "string") messages[field] = message;
+  }
+  return messages;
+}
 
 function isRecord(value: unknown): value is CoreErrorRecord {
   if (typeof value !== "object" || value === null) return false;

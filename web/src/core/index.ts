@@ -144,3 +144,202 @@ export function setSubPortfolioBenchmark(
 export function isTreasuryBondTicker(ticker: string): boolean {
   return core().call("market.isTreasuryBondTicker", { ticker }) as boolean;
 }
+
+export const ACCOUNT_TYPES = Object.freeze([
+  "IKE",
+  "IKZE",
+  "OKI",
+  "REGULAR",
+  "CASH",
+  "LIABILITY",
+] as const);
+export type AccountType = (typeof ACCOUNT_TYPES)[number];
+
+/** An account row as the core lists it. */
+export interface Account {
+  id: string;
+  name: string;
+  institution: string;
+  type: AccountType;
+  currency: string;
+  subPortfolioId: string | null;
+  /** 1 or 0. */
+  ikzeBusiness: number;
+  /** Normalised decimal text in PLN, or null. */
+  okiLimit: string | null;
+  createdAt: number;
+  updatedAt: number;
+}
+
+/** What the account form sends; the update form may leave any field out. */
+export interface AccountValues {
+  name?: string;
+  institution?: string;
+  type?: string;
+  currency?: string;
+  subPortfolioId?: string | null;
+  ikzeBusiness?: boolean;
+  okiLimit?: string | null;
+}
+
+export type RetirementLimitKind = "IKE" | "IKZE" | "IKZE_BUSINESS";
+
+/** A yearly limit typed with an account: the amount as the person typed it. */
+export interface RetirementLimitInput {
+  kind: string;
+  amount: string;
+}
+
+export interface RetirementLimitRow {
+  kind: RetirementLimitKind;
+  amount: string;
+  year: number;
+}
+
+export interface SubPortfolio {
+  id: string;
+  name: string;
+  color: string | null;
+  description: string | null;
+  benchmarkTicker: string | null;
+  createdAt: number;
+  updatedAt: number;
+}
+
+export interface SubPortfolioValues {
+  name?: string;
+  color?: string | null;
+  description?: string | null;
+}
+
+export type FormSchema = "full" | "update";
+
+/** A form check: on failure the first message overall and the first message per field. */
+export interface FormCheck<T> {
+  ok: boolean;
+  error: string | null;
+  fieldErrors: Record<string, string>;
+  data: T;
+  limits: { kind: string; amount: string }[];
+}
+
+export function listAccounts(): Account[] {
+  return core().call("accounts.list") as Account[];
+}
+
+export function validateAccountForm(
+  schema: FormSchema,
+  values: AccountValues,
+  limits: RetirementLimitInput[] | null = null,
+): FormCheck<AccountValues> {
+  return core().call("accounts.validate", { schema, values, limits }) as FormCheck<AccountValues>;
+}
+
+/**
+ * Checks and inserts an account, with its yearly limits for the year of `today`, in one
+ * transaction. Throws ValidationError with the messages per field.
+ */
+export function createAccount(
+  values: AccountValues,
+  limits: RetirementLimitInput[] | null,
+  now: number,
+  today: string,
+): { id: string; data: AccountValues } {
+  return core().call("accounts.create", { values, limits, now, today }) as {
+    id: string;
+    data: AccountValues;
+  };
+}
+
+/** Changes the fields given; the others keep their stored values. Throws ValidationError. */
+export function updateAccount(
+  id: string,
+  values: AccountValues,
+  limits: RetirementLimitInput[] | null,
+  now: number,
+  today: string,
+): { id: string } {
+  return core().call("accounts.update", { id, values, limits, now, today }) as { id: string };
+}
+
+export function updateAccountSubPortfolio(
+  id: string,
+  subPortfolioId: string | null,
+  now: number,
+): { id: string } {
+  return core().call("accounts.updateSubPortfolio", { id, subPortfolioId, now }) as {
+    id: string;
+  };
+}
+
+/** Deletes an account and its rebalancing availability. Throws RefusedError for the general account or one with transactions. */
+export function deleteAccount(id: string): { deleted: boolean } {
+  return core().call("accounts.delete", { id }) as { deleted: boolean };
+}
+
+/** Deletes every account. Throws RefusedError while any of them has transactions. */
+export function clearAllAccounts(): void {
+  core().call("accounts.clearAll");
+}
+
+export function listSubPortfolios(): SubPortfolio[] {
+  return core().call("subPortfolios.list") as SubPortfolio[];
+}
+
+export function validateSubPortfolioForm(
+  schema: FormSchema,
+  values: SubPortfolioValues,
+): FormCheck<SubPortfolioValues> {
+  return core().call("subPortfolios.validate", { schema, values }) as FormCheck<SubPortfolioValues>;
+}
+
+/** Throws ValidationError with the messages per field. */
+export function createSubPortfolio(values: SubPortfolioValues, now: number): { id: string } {
+  return core().call("subPortfolios.create", { values, now }) as { id: string };
+}
+
+export function updateSubPortfolio(
+  id: string,
+  values: SubPortfolioValues,
+  now: number,
+): { id: string } {
+  return core().call("subPortfolios.update", { id, values, now }) as { id: string };
+}
+
+/** Deletes the sub-portfolio; assets, accounts and transactions that named it keep none. */
+export function deleteSubPortfolio(id: string): { id: string } {
+  return core().call("subPortfolios.delete", { id }) as { id: string };
+}
+
+export function clearAllSubPortfolios(): void {
+  core().call("subPortfolios.clearAll");
+}
+
+/** The usable stored yearly limits. */
+export function readRetirementLimits(): RetirementLimitRow[] {
+  return core().call("limits.read") as RetirementLimitRow[];
+}
+
+/** Checks the typed amount and stores it for the kind and year. Throws ValidationError. */
+export function upsertRetirementLimit(
+  kind: string,
+  amount: string,
+  year: number,
+  now: number,
+): RetirementLimitRow {
+  return core().call("limits.upsert", { kind, amount, year, now }) as RetirementLimitRow;
+}
+
+/**
+ * The account's cash on a calendar date, in its currency. Throws NotFoundError for an unknown
+ * account and CurrencyMismatchError for a cash movement in another currency.
+ */
+export function accountCashBalance(
+  accountId: string,
+  date: string,
+): { amount: string; currency: string } {
+  return core().call("cash.accountBalance", { accountId, date }) as {
+    amount: string;
+    currency: string;
+  };
+}

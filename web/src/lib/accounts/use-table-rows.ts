@@ -1,0 +1,58 @@
+// The list state shared by the data hooks: load once, then again on every change of the data.
+import { useCallback, useEffect, useRef, useState } from "react";
+import { DB_SYNC_CHANNEL, dbEvents, initializeDatabase } from "../db";
+
+export interface TableRows<T> {
+  rows: T[];
+  loading: boolean;
+  error: string | null;
+  setError: (error: string | null) => void;
+  reload: () => Promise<void>;
+}
+
+/**
+ * Reads the rows when first used, on every "db-updated" of this page and on every such message
+ * of another tab. A failed read keeps the rows it had and sets `error`; `loading` ends either way.
+ */
+export function useTableRows<T>(read: () => T[], loadFailure: string): TableRows<T> {
+  const [rows, setRows] = useState<T[]>([]);
+  const [loading, setLoading] = useState(true);
+  const [error, setError] = useState<string | null>(null);
+  const mounted = useRef(true);
+
+  const reload = useCallback(async () => {
+    try {
+      await initializeDatabase();
+      const fresh = read();
+      if (!mounted.current) return;
+      setRows(fresh);
+      setError(null);
+    } catch (failure) {
+      if (!mounted.current) return;
+      setError(failure instanceof Error && failure.message ? failure.message : loadFailure);
+    } finally {
+      if (mounted.current) setLoading(false);
+    }
+  }, [read, loadFailure]);
+
+  useEffect(() => {
+    mounted.current = true;
+    const onChange = () => void reload();
+    onChange();
+    dbEvents.addEventListener("db-updated", onChange);
+    const channel =
+      typeof BroadcastChannel === "function" ? new BroadcastChannel(DB_SYNC_CHANNEL) : null;
+    const onMessage = (event: MessageEvent) => {
+      if (event.data === "db-updated") onChange();
+    };
+    channel?.addEventListener("message", onMessage);
+    return () => {
+      mounted.current = false;
+      dbEvents.removeEventListener("db-updated", onChange);
+      channel?.removeEventListener("message", onMessage);
+      channel?.close();
+    };
+  }, [reload]);
+
+  return { rows, loading, error, setError, reload };
+}

@@ -27,3 +27,25 @@ if [ -x "$build/shell/kwintar_storage_bench" ]; then
 else
   echo "storage: not built (run make shell first)"
 fi
+
+# The same save from the page: the module's export of a ~10 MB database, the bridge's round
+# trips timed inside the real page under Xvfb, and the two together against a memcpy.
+export_ms=""
+image_bytes=$((10 * 1024 * 1024))
+if [ -f "$build/core-wasm/kwintar-core.wasm" ]; then
+  exported=$(node core/bench/export_bench.mjs "$build/core-wasm")
+  echo "$exported"
+  image_bytes=$(awk '/^export: image/ {print $3}' <<<"$exported")
+  export_ms=$(awk '/^export: kw_export and copy out/ {print $(NF-1)}' <<<"$exported")
+else
+  echo "export: not built (run make core-wasm first)"
+fi
+if [ -x "$build/shell/kwintar_bridge_bench" ]; then
+  # WebKit's sandbox cannot start as root under Xvfb; the program itself never sets this.
+  if [ "$(id -u)" = 0 ]; then export WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS=1; fi
+  # GTK's notes about the missing session bus are not figures.
+  bash scripts/with-xvfb.sh "$build/shell/kwintar_bridge_bench" "$image_bytes" $export_ms \
+    2> >(grep -v -e 'session bus' -e '^$' >&2)
+else
+  echo "bridge: not built (run make shell first)"
+fi

@@ -1,0 +1,219 @@
+// Timing of the command bridge from inside the real page: a db_write of a ~10 MB body to the
+// durable file and the db_read that brings it back, each a whole fetch round trip, and the whole
+// save (the module's export plus that write) against a memcpy of the same bytes.
+// Usage: kwintar_bridge_bench IMAGE_BYTES [EXPORT_MS]; needs a display.
+#include <gtk/gtk.h>
+#include <webkit/webkit.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/web_context.h"
+#include "assets/asset_table.h"
+#include "config/app_config.h"
+#include "storage/db_commands.h"
+#include "window/main_window.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using nlohmann::json;
+
+constexpr int kRuns = 9;
+
+// Times the round trips in the page; run 0 warms up. The body is made in the page, since its
+// content does not change what the bridge does with it.
+constexpr char kRoundTrips[] = R"(
+  const body = new Uint8Array(size);
+  let state = 12345;
+  for (let i = 0; i < size; i++) {
+    state = (Math.imul(state, 1664525) + 1013904223) >>> 0;
+    body[i] = state >>> 24;
+  }
+  const post = async (command, data) => {
+    const init = { method: 'POST' };
+    if (data) {
+      init.body = data;
+      init.headers = { 'Content-Type': 'application/octet-stream' };
+    }
+    const response = await fetch('ipc://localhost/' + command, init);
+    const bytes = new Uint8Array(await response.arrayBuffer());
+    if (!response.ok) throw new Error(command + ': ' + new TextDecoder().decode(bytes));
+    return bytes;
+  };
+  const writes = [];
+  const reads = [];
+  for (let run = 0; run <= runs; run++) {
+    const start = performance.now();
+    await post('db_write', body);
+    const written = performance.now();
+    const back = await post('db_read');
+    const read = performance.now();
+    if (back.length !== size || back.some((byte, i) => byte !== body[i])) {
+      throw new Error('db_read did not return the written bytes');
+    }
+    if (run > 0) {
+      writes.push(written - start);
+      reads.push(read - written);
+    }
+  }
+  const median = (times) => times.sort((a, b) => a - b)[times.length >> 1];
+  return JSON.stringify({ write: median(writes), read: median(reads) });
+)";
+
+gboolean keep_ticking(gpointer) { return G_SOURCE_CONTINUE; }
+
+template <typename Done>
+bool run_until(Done done, std::chrono::seconds timeout) {
+  const guint tick = g_timeout_add(20, keep_ticking, nullptr);
+  const auto deadline = Clock::now() + timeout;
+  while (!done() && Clock::now() < deadline) g_main_context_iteration(nullptr, TRUE);
+  g_source_remove(tick);
+  return done();
+}
+
+struct Evaluation {
+  bool done = false;
+  bool failed = false;
+  std::string value;
+};
+
+void on_called(GObject* source, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<std::shared_ptr<Evaluation>> holder(
+      static_cast<std::shared_ptr<Evaluation>*>(data));
+  Evaluation& evaluation = **holder;
+  GError* error = nullptr;
+  JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source),
+                                                                          result, &error);
+  if (value != nullptr) {
+    char* text = jsc_value_to_string(value);
+    evaluation.value = text;
+    g_free(text);
+    g_object_unref(value);
+  } else {
+    evaluation.failed = true;
+    evaluation.value = error != nullptr ? error->message : "unknown error";
+    g_clear_error(&error);
+  }
+  evaluation.done = true;
+}
+
+// Runs `body` as an async function in the page; its result as text, or the error's message with
+// `failed` set.
+Evaluation call_async(WebKitWebView* view, const std::string& body, std::chrono::seconds timeout) {
+  auto evaluation = std::make_shared<Evaluation>();
+  webkit_web_view_call_async_javascript_function(view, body.c_str(), -1, nullptr, nullptr, nullptr,
+                                                 nullptr, on_called,
+                                                 new std::shared_ptr<Evaluation>(evaluation));
+  if (!run_until([&] { return evaluation->done; }, timeout)) {
+    return Evaluation{.done = false, .failed = true, .value = "timed out"};
+  }
+  return *evaluation;
+}
+
+double median_memcpy_ms(std::size_t size) {
+  std::vector<std::uint8_t> from(size, 0x5a);
+  std::vector<std::uint8_t> to(size);
+  std::vector<double> times;
+  for (int run = 0; run <= kRuns; ++run) {
+    const auto start = Clock::now();
+    std::memcpy(to.data(), from.data(), size);
+    asm volatile("" : : "r"(to.data()) : "memory");
+    if (run > 0)
+      times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || argc > 3) {
+    std::fprintf(stderr, "usage: kwintar_bridge_bench IMAGE_BYTES [EXPORT_MS]\n");
+    return 2;
+  }
+  const std::size_t size = std::strtoull(argv[1], nullptr, 10);
+  // Without the export time the whole save is not printed.
+  const double export_ms = argc == 3 ? std::strtod(argv[2], nullptr) : -1.0;
+  if (size == 0) {
+    std::fprintf(stderr, "kwintar_bridge_bench: IMAGE_BYTES must be a positive number\n");
+    return 2;
+  }
+
+  // The commands work in a fresh folder under TMPDIR, never in the user's data folder.
+  std::string pattern = (fs::temp_directory_path() / "kwintar-bridge-bench-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) {
+    std::perror("kwintar_bridge_bench: mkdtemp");
+    return 1;
+  }
+  const fs::path folder = fs::path(pattern) / "data";
+  auto table = std::make_shared<kwintar::commands::CommandTable>();
+  kwintar::storage::add_db_commands(
+      *table, [folder] { return kwintar::storage::DataDir{.folder = folder, .error = {}}; });
+
+  gtk_init();
+  const kwintar::config::AppConfig& config = kwintar::config::app_config();
+  Evaluation timed;
+  {
+    kwintar::app::ShellWebContext context(config, kwintar::assets::embedded_assets(), table);
+    const kwintar::window::MainWindow main =
+        kwintar::window::create_main_window(nullptr, config, context.get());
+    gtk_window_present(main.window);
+    // The application shell renders once the page has opened its (new, empty) database.
+    Evaluation ready;
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (Clock::now() < deadline) {
+      ready = call_async(
+          main.view, "return document.querySelector('[data-testid=app-header-title]') !== null;",
+          std::chrono::seconds(10));
+      if (ready.value == "true") break;
+      const auto pause = Clock::now() + std::chrono::milliseconds(100);
+      run_until([&] { return Clock::now() >= pause; }, std::chrono::seconds(1));
+    }
+    if (ready.value != "true") {
+      std::fprintf(stderr, "kwintar_bridge_bench: the page did not open (%s)\n",
+                   ready.value.c_str());
+      fs::remove_all(pattern);
+      return 1;
+    }
+    timed = call_async(main.view,
+                       "const size = " + std::to_string(size) +
+                           "; const runs = " + std::to_string(kRuns) + ";" + kRoundTrips,
+                       std::chrono::seconds(300));
+    gtk_window_destroy(main.window);
+    const auto settle = Clock::now() + std::chrono::milliseconds(100);
+    run_until([&] { return Clock::now() >= settle; }, std::chrono::seconds(1));
+  }
+  fs::remove_all(pattern);
+  if (timed.failed) {
+    std::fprintf(stderr, "kwintar_bridge_bench: %s\n", timed.value.c_str());
+    return 1;
+  }
+
+  const json result = json::parse(timed.value);
+  const double write_ms = result["write"].get<double>();
+  const double read_ms = result["read"].get<double>();
+  const double memcpy_ms = median_memcpy_ms(size);
+  std::printf("bridge: body %zu bytes, median of %d runs, timed in the page\n", size, kRuns);
+  std::printf("bridge: db_write round trip to durable file: %.2f ms\n", write_ms);
+  std::printf("bridge: db_read round trip: %.2f ms\n", read_ms);
+  if (export_ms >= 0) {
+    const double save_ms = export_ms + write_ms;
+    std::printf("save: export %.2f ms + db_write round trip %.2f ms = %.2f ms\n", export_ms,
+                write_ms, save_ms);
+    std::printf("save: memcpy of the same bytes: %.3f ms\n", memcpy_ms);
+    std::printf("save: whole save / memcpy ratio: %.1f\n", save_ms / memcpy_ms);
+  }
+  return 0;
+}

@@ -25,6 +25,12 @@ const GLUE = resolve(import.meta.dirname, "../src/core/generated/kwintar-core.mj
 const WASM = resolve(import.meta.dirname, "../public/sql-wasm-browser.wasm");
 const built = existsSync(GLUE) && existsSync(WASM);
 
+/** The value, which the test needs to go on. */
+function must<T>(value: T | null | undefined): T {
+  if (value === null || value === undefined) throw new Error("Expected a value");
+  return value;
+}
+
 const GENERAL_REFUSAL = "Nie można usunąć konta „Ogólne” — jest wymagane do działania aplikacji.";
 
 describe("runOperation", () => {
@@ -102,7 +108,7 @@ describe.skipIf(!built)("account and sub-portfolio hooks", () => {
     await act(async () => {
       result = await hook.current.addAccount(values, limits);
     });
-    return result!;
+    return must(result);
   }
 
   describe("useAccounts", () => {
@@ -120,7 +126,7 @@ describe.skipIf(!built)("account and sub-portfolio hooks", () => {
         success: true,
         data: expect.objectContaining({ name: "OKI w XTB", type: "OKI", okiLimit: "120000.5" }),
       });
-      const id = added.data!.id;
+      const id = must(added.data).id;
       expect(updates).toBe(1);
       expect(result.current.accounts.find((account) => account.id === id)).toMatchObject({
         name: "OKI w XTB",
@@ -196,15 +202,15 @@ describe.skipIf(!built)("account and sub-portfolio hooks", () => {
 
     it("updates only the fields given, and refuses a broken update without touching the row", async () => {
       const { result } = await renderAccounts();
-      const id = (await add(result, brokerage)).data!.id;
-      const before = core.listAccounts().find((account) => account.id === id)!;
+      const id = must((await add(result, brokerage)).data).id;
+      const before = must(core.listAccounts().find((account) => account.id === id));
 
       let outcome: unknown;
       await act(async () => {
         outcome = await result.current.updateAccount(id, { name: "mBank eMakler" });
       });
       expect(outcome).toEqual({ success: true });
-      const after = result.current.accounts.find((account) => account.id === id)!;
+      const after = must(result.current.accounts.find((account) => account.id === id));
       expect(after).toEqual({ ...before, name: "mBank eMakler", updatedAt: after.updatedAt });
       expect(after.updatedAt).toBeGreaterThanOrEqual(before.updatedAt);
 
@@ -221,8 +227,8 @@ describe.skipIf(!built)("account and sub-portfolio hooks", () => {
 
     it("refuses to delete the general account without setting the hook's error, and deletes another", async () => {
       const { result } = await renderAccounts();
-      const id = (await add(result, brokerage)).data!.id;
-      const general = result.current.accounts.find((account) => account.name === "Ogólne")!;
+      const id = must((await add(result, brokerage)).data).id;
+      const general = must(result.current.accounts.find((account) => account.name === "Ogólne"));
       updates = 0;
 
       let outcome: unknown;
@@ -241,7 +247,7 @@ describe.skipIf(!built)("account and sub-portfolio hooks", () => {
 
     it("moves an account's cash to a sub-portfolio and back", async () => {
       const { result } = await renderAccounts();
-      const id = (await add(result, brokerage)).data!.id;
+      const id = must((await add(result, brokerage)).data).id;
       const { id: basket } = core.createSubPortfolio({ name: "Emerytura" }, Date.now());
       const subPortfolioOf = () =>
         result.current.accounts.find((account) => account.id === id)?.subPortfolioId;
@@ -297,12 +303,12 @@ describe.skipIf(!built)("account and sub-portfolio hooks", () => {
       await act(() =>
         result.current.addSubPortfolio({ name: "Emerytura", color: "#3B82F6", description: "" }),
       );
-      const [added] = result.current.subPortfolios;
+      const added = must(result.current.subPortfolios[0]);
       expect(added).toMatchObject({ name: "Emerytura", color: "#3B82F6", description: null });
 
-      await act(() => result.current.updateSubPortfolio(added!.id, { name: "Agresywny Wzrost" }));
+      await act(() => result.current.updateSubPortfolio(added.id, { name: "Agresywny Wzrost" }));
       expect(result.current.subPortfolios).toEqual([
-        expect.objectContaining({ id: added!.id, name: "Agresywny Wzrost", color: "#3B82F6" }),
+        expect.objectContaining({ id: added.id, name: "Agresywny Wzrost", color: "#3B82F6" }),
       ]);
     });
 
@@ -310,8 +316,10 @@ describe.skipIf(!built)("account and sub-portfolio hooks", () => {
       const accounts = await renderAccounts();
       const { result } = await renderSubPortfolios();
       await act(() => result.current.addSubPortfolio({ name: "Emerytura" }));
-      const basket = result.current.subPortfolios[0]!.id;
-      const id = (await add(accounts.result, { ...brokerage, subPortfolioId: basket })).data!.id;
+      const basket = must(result.current.subPortfolios[0]).id;
+      const id = must(
+        (await add(accounts.result, { ...brokerage, subPortfolioId: basket })).data,
+      ).id;
 
       let outcome: unknown;
       await act(async () => {
@@ -322,6 +330,47 @@ describe.skipIf(!built)("account and sub-portfolio hooks", () => {
       expect(
         accounts.result.current.accounts.find((account) => account.id === id)?.subPortfolioId,
       ).toBeNull();
+    });
+  });
+
+  describe("typed commands", () => {
+    it("checks a form without writing, and stores a yearly limit typed with spaces", () => {
+      expect(core.validateAccountForm("update", { okiLimit: "" })).toMatchObject({
+        ok: true,
+        data: { okiLimit: null },
+      });
+      expect(core.validateSubPortfolioForm("full", { name: "" })).toMatchObject({
+        ok: false,
+        error: "Podaj nazwę sub-portfela",
+      });
+      expect(core.upsertRetirementLimit("IKZE", "9 388,80", 2026, Date.now())).toEqual({
+        kind: "IKZE",
+        amount: "9388.8",
+        year: 2026,
+      });
+      expect(() => core.upsertRetirementLimit("IKE", "0", 2026, Date.now())).toThrow(
+        expect.objectContaining({
+          name: "ValidationError",
+          message: "Limit musi być większy od zera",
+        }) as Error,
+      );
+      expect(core.readRetirementLimits()).toEqual([{ kind: "IKZE", amount: "9388.8", year: 2026 }]);
+    });
+
+    it("reads an account's cash in its currency, and names an unknown account", () => {
+      const { id } = core.createAccount(
+        { name: "Konto USD", institution: "IBKR", type: "CASH", currency: "USD" },
+        null,
+        Date.now(),
+        localDateString(),
+      );
+      expect(core.accountCashBalance(id, "2026-01-31")).toEqual({ amount: "0", currency: "USD" });
+      expect(() => core.accountCashBalance("missing", "2026-01-31")).toThrow(
+        expect.objectContaining({
+          name: "NotFoundError",
+          message: "Nie znaleziono konta",
+        }) as Error,
+      );
     });
   });
 

@@ -1,17 +1,10 @@
 // The account and sub-portfolio hooks over the real core module, and the sub-portfolio selection in the URL.
-import { act, cleanup, renderHook, waitFor } from "@testing-library/react";
-import { existsSync, readFileSync } from "node:fs";
-import { resolve } from "node:path";
-import { pathToFileURL } from "node:url";
+import { act, renderHook, waitFor } from "@testing-library/react";
 import { createElement, type ReactNode } from "react";
 import { MemoryRouter, useLocation, useNavigationType } from "react-router";
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
-import type { CreateKwintarCore } from "../src/core/abi";
+import { describe, expect, it, vi } from "vitest";
 import * as core from "../src/core";
-import { dbEvents, initializeDatabase, localDateString } from "../src/lib/db";
-import { resetDatabaseClientForTests } from "../src/lib/db/client";
-import { opfsStorage, setDbStorage } from "../src/lib/db/storage";
-import seedList from "../src/lib/db/seeds/assets_seed.json";
+import { localDateString } from "../src/lib/db";
 import {
   useAccounts,
   usePortfolioSelection,
@@ -19,11 +12,7 @@ import {
   type UseAccounts,
 } from "../src/lib/accounts";
 import { runOperation } from "../src/lib/accounts/operation-result";
-import { FakeStorage } from "./fake-storage";
-
-const GLUE = resolve(import.meta.dirname, "../src/core/generated/kwintar-core.mjs");
-const WASM = resolve(import.meta.dirname, "../public/sql-wasm-browser.wasm");
-const built = existsSync(GLUE) && existsSync(WASM);
+import { realModuleBuilt, useRealDatabase } from "./real-database";
 
 /** The value, which the test needs to go on. */
 function must<T>(value: T | null | undefined): T {
@@ -55,41 +44,8 @@ describe("runOperation", () => {
   });
 });
 
-let createCore: CreateKwintarCore;
-let updates: number;
-const countUpdate = () => void updates++;
-
-describe.skipIf(!built)("account and sub-portfolio hooks", () => {
-  beforeAll(async () => {
-    ({ default: createCore } = (await import(/* @vite-ignore */ pathToFileURL(GLUE).href)) as {
-      default: CreateKwintarCore;
-    });
-  });
-
-  beforeEach(async () => {
-    resetDatabaseClientForTests();
-    core.unloadCoreForTests();
-    await core.loadCore(() => createCore({ wasmBinary: readFileSync(WASM) }));
-    setDbStorage(new FakeStorage());
-    vi.stubGlobal(
-      "fetch",
-      vi.fn(() => Promise.resolve(new Response(JSON.stringify(seedList)))),
-    );
-    vi.spyOn(console, "info").mockImplementation(() => undefined);
-    await initializeDatabase();
-    updates = 0;
-    dbEvents.addEventListener("db-updated", countUpdate);
-  });
-
-  afterEach(() => {
-    cleanup();
-    dbEvents.removeEventListener("db-updated", countUpdate);
-    resetDatabaseClientForTests();
-    setDbStorage(opfsStorage);
-    vi.unstubAllGlobals();
-  });
-
-  afterAll(() => core.unloadCoreForTests());
+describe.skipIf(!realModuleBuilt)("account and sub-portfolio hooks", () => {
+  const updates = useRealDatabase();
 
   async function renderAccounts() {
     const hook = renderHook(() => useAccounts());
@@ -127,7 +83,7 @@ describe.skipIf(!built)("account and sub-portfolio hooks", () => {
         data: expect.objectContaining({ name: "OKI w XTB", type: "OKI", okiLimit: "120000.5" }),
       });
       const id = must(added.data).id;
-      expect(updates).toBe(1);
+      expect(updates.count).toBe(1);
       expect(result.current.accounts.find((account) => account.id === id)).toMatchObject({
         name: "OKI w XTB",
         okiLimit: "120000.5",
@@ -178,7 +134,7 @@ describe.skipIf(!built)("account and sub-portfolio hooks", () => {
           fieldErrors: { [field]: message },
         });
         expect(result.current.error).toBe(message);
-        expect(updates).toBe(0);
+        expect(updates.count).toBe(0);
         expect(core.listAccounts()).toHaveLength(1);
       },
     );
@@ -229,14 +185,18 @@ describe.skipIf(!built)("account and sub-portfolio hooks", () => {
       const { result } = await renderAccounts();
       const id = must((await add(result, brokerage)).data).id;
       const general = must(result.current.accounts.find((account) => account.name === "Ogólne"));
-      updates = 0;
+      updates.count = 0;
 
       let outcome: unknown;
       await act(async () => {
         outcome = await result.current.deleteAccount(general.id);
       });
       expect(outcome).toEqual({ success: false, error: GENERAL_REFUSAL });
-      expect([result.current.error, updates, core.listAccounts().length]).toEqual([null, 0, 2]);
+      expect([result.current.error, updates.count, core.listAccounts().length]).toEqual([
+        null,
+        0,
+        2,
+      ]);
 
       await act(async () => {
         outcome = await result.current.deleteAccount(id);
@@ -295,10 +255,14 @@ describe.skipIf(!built)("account and sub-portfolio hooks", () => {
         error: message,
         fieldErrors: { [field]: message },
       });
-      expect([result.current.error, updates, core.listSubPortfolios()]).toEqual([message, 0, []]);
+      expect([result.current.error, updates.count, core.listSubPortfolios()]).toEqual([
+        message,
+        0,
+        [],
+      ]);
     });
 
-    it("adds and updates a sub-portfolio, keeping the stored colour when none is given", async () => {
+    it("adds and updates.count a sub-portfolio, keeping the stored colour when none is given", async () => {
       const { result } = await renderSubPortfolios();
       await act(() =>
         result.current.addSubPortfolio({ name: "Emerytura", color: "#3B82F6", description: "" }),

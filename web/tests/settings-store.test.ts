@@ -1,62 +1,18 @@
 // The settings store over the real core module: typed reads, writes through the one write path, and the display settings hook.
-import { act, cleanup, renderHook } from "@testing-library/react";
-import { existsSync, readFileSync } from "node:fs";
-import { resolve } from "node:path";
-import { pathToFileURL } from "node:url";
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
-import type { CreateKwintarCore } from "../src/core/abi";
-import * as core from "../src/core";
-import { dbEvents, initializeDatabase } from "../src/lib/db";
+import { act, renderHook } from "@testing-library/react";
+import { describe, expect, it, vi } from "vitest";
+import { dbEvents } from "../src/lib/db";
 import { resetDatabaseClientForTests } from "../src/lib/db/client";
-import { opfsStorage, setDbStorage } from "../src/lib/db/storage";
-import seedList from "../src/lib/db/seeds/assets_seed.json";
 import {
   DEFAULT_DISPLAY_SETTINGS,
   useDisplaySettings,
   type DisplaySettings,
 } from "../src/settings/display-settings";
 import * as store from "../src/settings/store";
-import { FakeStorage } from "./fake-storage";
+import { realModuleBuilt, useRealDatabase } from "./real-database";
 
-const GLUE = resolve(import.meta.dirname, "../src/core/generated/kwintar-core.mjs");
-const WASM = resolve(import.meta.dirname, "../public/sql-wasm-browser.wasm");
-const built = existsSync(GLUE) && existsSync(WASM);
-
-let createCore: CreateKwintarCore;
-let updates: number;
-const countUpdate = () => void updates++;
-
-describe.skipIf(!built)("settings store", () => {
-  beforeAll(async () => {
-    ({ default: createCore } = (await import(/* @vite-ignore */ pathToFileURL(GLUE).href)) as {
-      default: CreateKwintarCore;
-    });
-  });
-
-  beforeEach(async () => {
-    resetDatabaseClientForTests();
-    core.unloadCoreForTests();
-    await core.loadCore(() => createCore({ wasmBinary: readFileSync(WASM) }));
-    setDbStorage(new FakeStorage());
-    vi.stubGlobal(
-      "fetch",
-      vi.fn(() => Promise.resolve(new Response(JSON.stringify(seedList)))),
-    );
-    vi.spyOn(console, "info").mockImplementation(() => undefined);
-    await initializeDatabase();
-    updates = 0;
-    dbEvents.addEventListener("db-updated", countUpdate);
-  });
-
-  afterEach(() => {
-    cleanup();
-    dbEvents.removeEventListener("db-updated", countUpdate);
-    resetDatabaseClientForTests();
-    setDbStorage(opfsStorage);
-    vi.unstubAllGlobals();
-  });
-
-  afterAll(() => core.unloadCoreForTests());
+describe.skipIf(!realModuleBuilt)("settings store", () => {
+  const updates = useRealDatabase();
 
   it("reads the defaults from a fresh database", () => {
     expect([
@@ -90,7 +46,7 @@ describe.skipIf(!built)("settings store", () => {
     const display = { ...DEFAULT_DISPLAY_SETTINGS, nav: { rebalancing: true, dividends: false } };
     await store.saveDisplaySettings(display);
     await store.setFxSource("proxy");
-    expect(updates).toBe(5);
+    expect(updates.count).toBe(5);
     expect([
       store.getAutoLockMinutes(),
       store.getGlobalBenchmark(),
@@ -127,7 +83,7 @@ describe.skipIf(!built)("settings store", () => {
     ],
   ])("refuses %s with its message and writes nothing", async (_, write, message) => {
     await expect(write()).rejects.toThrow(message);
-    expect(updates).toBe(0);
+    expect(updates.count).toBe(0);
     expect([store.getAutoLockMinutes(), store.getGlobalBenchmark()]).toEqual([15, "IWDA.AS"]);
   });
 

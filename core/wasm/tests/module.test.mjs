@@ -2,58 +2,11 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath, pathToFileURL } from 'node:url';
+import { join } from 'node:path';
+import { call, defaultBuildDir, exportImage, loadCore, open, repoRoot } from '../node/core-module.mjs';
 
-const root = resolve(dirname(fileURLToPath(import.meta.url)), '../../..');
-const buildDir = join(root, 'build/core-wasm');
-
-async function loadCore() {
-  const { default: createKwintarCore } = await import(
-    pathToFileURL(join(buildDir, 'kwintar-core.mjs')).href
-  );
-  // The glue is built for the web, where the page fetches the module itself and passes it in.
-  const wasmBinary = readFileSync(join(buildDir, 'kwintar-core.wasm'));
-  return createKwintarCore({ wasmBinary });
-}
-
-function withText(mod, text, fn) {
-  const size = mod.lengthBytesUTF8(text) + 1;
-  const ptr = mod._malloc(size);
-  try {
-    mod.stringToUTF8(text, ptr, size);
-    return fn(ptr);
-  } finally {
-    mod._free(ptr);
-  }
-}
-
-function call(mod, name, args = {}) {
-  return withText(mod, name, (namePtr) =>
-    withText(mod, JSON.stringify(args), (argsPtr) =>
-      JSON.parse(mod.UTF8ToString(mod._kw_call(namePtr, argsPtr))),
-    ),
-  );
-}
-
-function open(mod, bytes) {
-  if (!bytes || bytes.length === 0) return JSON.parse(mod.UTF8ToString(mod._kw_open(0, 0)));
-  const ptr = mod._malloc(bytes.length);
-  try {
-    mod.HEAPU8.set(bytes, ptr);
-    return JSON.parse(mod.UTF8ToString(mod._kw_open(ptr, bytes.length)));
-  } finally {
-    mod._free(ptr);
-  }
-}
-
-function exportImage(mod) {
-  const response = JSON.parse(mod.UTF8ToString(mod._kw_export()));
-  assert.equal(response.ok, true, JSON.stringify(response));
-  const ptr = mod._kw_out_data();
-  // Copy out: the bytes belong to the core until its next call.
-  return { response, bytes: mod.HEAPU8.slice(ptr, ptr + mod._kw_out_size()) };
-}
+const root = repoRoot;
+const buildDir = defaultBuildDir;
 
 function seedRecords() {
   const pageSeed = join(root, 'web/src/lib/db/seeds/assets_seed.json');

@@ -2,37 +2,10 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath, pathToFileURL } from 'node:url';
+import { join } from 'node:path';
+import { call, loadCore, repoRoot } from '../node/core-module.mjs';
 
-const root = resolve(dirname(fileURLToPath(import.meta.url)), '../../..');
-const buildDir = process.env.KWINTAR_CORE_WASM_DIR ?? join(root, 'build/core-wasm');
-
-async function loadCore() {
-  const { default: createKwintarCore } = await import(
-    pathToFileURL(join(buildDir, 'kwintar-core.mjs')).href
-  );
-  return createKwintarCore({ wasmBinary: readFileSync(join(buildDir, 'kwintar-core.wasm')) });
-}
-
-function withText(mod, text, fn) {
-  const size = mod.lengthBytesUTF8(text) + 1;
-  const ptr = mod._malloc(size);
-  try {
-    mod.stringToUTF8(text, ptr, size);
-    return fn(ptr);
-  } finally {
-    mod._free(ptr);
-  }
-}
-
-function call(mod, name, args) {
-  return withText(mod, name, (namePtr) =>
-    withText(mod, JSON.stringify(args), (argsPtr) =>
-      JSON.parse(mod.UTF8ToString(mod._kw_call(namePtr, argsPtr))),
-    ),
-  );
-}
+const root = repoRoot;
 
 // Every key of `expected` holds the same value in `actual`; arrays match element by element.
 function assertSubset(expected, actual, where) {

@@ -1,10 +1,21 @@
 // Handles for the end-to-end tests, built only into their bundle (mode "e2e"), never into the product.
 import type { DatabaseSummary } from "../core";
-import { getDatabaseSummary, getSaveStatus, mutateDatabase, type SaveStatus } from "../lib/db";
+import {
+  flushSave,
+  getDatabaseSummary,
+  getSaveStatus,
+  mutateDatabase,
+  type SaveStatus,
+} from "../lib/db";
 
 export interface TestHooks {
   /** Announces a write through the one write path, as a user change would. */
   change(): Promise<void>;
+  /**
+   * Stores `ticker` as the benchmark setting and waits until the image holding it is written,
+   * without the debounce: each call saves a different image.
+   */
+  saveSetting(ticker: string): Promise<void>;
   saveStatus(): SaveStatus;
   /** The row counts of the open database. */
   summary(): DatabaseSummary;
@@ -20,6 +31,10 @@ export function installTestHooks(): void {
   window.__kwintarTest = {
     change: async () => {
       await mutateDatabase((db) => db.ensureDefaultAccount(Date.now()));
+    },
+    saveSetting: async (ticker) => {
+      await mutateDatabase((db) => db.setSetting("benchmark_ticker", ticker));
+      await flushSave();
     },
     saveStatus: getSaveStatus,
     summary: getDatabaseSummary,

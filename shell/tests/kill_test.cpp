@@ -1,0 +1,326 @@
+// The real shell killed with SIGKILL at random moments of a stream of saves from its page leaves
+// "kwintar.db" as a whole SQLite image, the last or the one in flight, that the next run opens.
+//
+// The test re-runs its own executable as the shell: window "main" on the page with test hooks,
+// whose db_write also notes the SHA-256 of each body in a log before the write starts (in this
+// test only; the program's commands are the unchanged ones underneath). Since the page writes one
+// image at a time, the file must hash to one of the log's last two lines.
+#include <fcntl.h>
+#include <glib.h>
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <webkit/webkit.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/web_context.h"
+#include "assets/asset_table.h"
+#include "config/app_config.h"
+#include "storage/data_dir.h"
+#include "storage/db_commands.h"
+#include "storage/db_files.h"
+#include "web_view_harness.h"
+#include "window/main_window.h"
+
+namespace kwintar::assets {
+const AssetTable& test_page_assets();
+}
+
+namespace kwintar::app {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using testing_support::call_async;
+using testing_support::poll;
+using testing_support::run_until;
+
+constexpr char kChildFlag[] = "--saving-shell";
+constexpr int kKills = 50;
+constexpr int kMaxDelayMs = 300;
+
+constexpr char kConsoleRecorder[] = R"(
+  window.__testLog = [];
+  for (const level of ['log', 'info', 'warn', 'error']) {
+    const original = console[level];
+    console[level] = (...args) => {
+      window.__testLog.push(args.map(String).join(' '));
+      original.apply(console, args);
+    };
+  })";
+
+constexpr char kPageState[] = R"((() => {
+  let summary = null;
+  try {
+    summary = window.__kwintarTest?.summary() ?? null;
+  } catch {}
+  return JSON.stringify({ accounts: summary?.accounts ?? null, log: window.__testLog ?? [] });
+})())";
+
+std::string sha256(const std::uint8_t* data, std::size_t size) {
+  gchar* hex = g_compute_checksum_for_data(G_CHECKSUM_SHA256, data, size);
+  std::string text(hex);
+  g_free(hex);
+  return text;
+}
+
+fs::path data_folder() { return storage::data_dir(config::app_config().identifier).folder; }
+
+// The log of sent images lies beside the data folder, so that the page never sees it.
+fs::path sent_log() { return data_folder().parent_path() / "kill-test-sent.txt"; }
+
+std::vector<std::string> sent_hashes() {
+  std::ifstream in(sent_log());
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+int write_all(int fd, const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return -1;
+    done += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+// The shell's commands, with db_write noting each body's hash before it writes.
+std::shared_ptr<const commands::CommandTable> recording_commands(int log_fd) {
+  commands::CommandTable plain;
+  storage::add_db_commands(plain,
+                           [] { return storage::data_dir(config::app_config().identifier); });
+  auto table = std::make_shared<commands::CommandTable>();
+  table->add("db_read", *plain.find("db_read"));
+  table->add("db_remove", *plain.find("db_remove"));
+  table->add("db_write", [write = *plain.find("db_write"), log_fd](commands::Request request) {
+    const std::string line = sha256(request.body.data(), request.body.size()) + "\n";
+    // An O_APPEND write is in the file once it returns: a later SIGKILL cannot lose it.
+    if (write_all(log_fd, line) != 0) return commands::Answer::error("sent log not written");
+    return write(std::move(request));
+  });
+  return table;
+}
+
+bool logged(const json& state, std::string_view line) {
+  for (const json& entry : state["log"]) {
+    if (entry.get<std::string>().starts_with(line)) return true;
+  }
+  return false;
+}
+
+// The shell run: opens the page, reports how it opened the database after its first save, then
+// saves without pause until it is killed. Reports "ready loaded|fresh" or "error <why>".
+int run_saving_shell(int report_fd, int round) {
+  auto report = [&](const std::string& text) { write_all(report_fd, text + "\n"); };
+  const int log_fd = ::open(sent_log().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  if (log_fd < 0) {
+    report("error cannot open the sent log");
+    return 1;
+  }
+  gtk_init();
+  ShellWebContext context(config::app_config(), assets::test_page_assets(),
+                          recording_commands(log_fd));
+  const window::MainWindow main =
+      window::create_main_window(nullptr, config::app_config(), context.get());
+  WebKitUserScript* recorder =
+      webkit_user_script_new(kConsoleRecorder, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(main.view),
+                                         recorder);
+  webkit_user_script_unref(recorder);
+  gtk_window_present(main.window);
+
+  const json opened = poll(
+      main.view, kPageState, [](const json& s) { return s["accounts"].is_number(); },
+      std::chrono::seconds(30));
+  if (!opened["accounts"].is_number()) {
+    report("error the page did not open its database: " + opened.dump());
+    return 1;
+  }
+  const bool loaded = logged(opened, "[DB] Database loaded from the app data folder");
+  const std::string prefix = "K" + std::to_string(round) + "X";
+  const std::optional<std::string> first =
+      call_async(main.view,
+                 "await window.__kwintarTest.saveSetting('" + prefix +
+                     "0'); return window.__kwintarTest.saveStatus();",
+                 std::chrono::seconds(20));
+  if (first != "ok") {
+    report("error the first save failed: " + first.value_or("no answer"));
+    return 1;
+  }
+  report(loaded ? "ready loaded" : "ready fresh");
+  // Never resolves; the saves run on the page's own loop while this one turns.
+  webkit_web_view_evaluate_javascript(
+      main.view,
+      ("(async () => { for (let i = 1; ; i++) await window.__kwintarTest.saveSetting('" + prefix +
+       "' + i); })()")
+          .c_str(),
+      -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+  run_until([] { return false; }, std::chrono::seconds(60));
+  return 2;  // not killed in time
+}
+
+struct Shell {
+  pid_t pid = -1;
+  int report_fd = -1;
+};
+
+Shell start_shell(int round) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    // Its own process group, so that WebKit's helper processes can be ended with it.
+    setpgid(0, 0);
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    const int report_fd = dup(fds[1]);  // without O_CLOEXEC: it survives the exec
+    const std::string fd_text = std::to_string(report_fd);
+    const std::string round_text = std::to_string(round);
+    execl("/proc/self/exe", "shell_kill_test", kChildFlag, fd_text.c_str(), round_text.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  if (pid < 0) {
+    close(fds[0]);
+    return {};
+  }
+  return {pid, fds[0]};
+}
+
+// The shell's first report line, or nothing after `timeout`.
+std::optional<std::string> read_report(int fd, std::chrono::milliseconds timeout) {
+  std::string line;
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (true) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return std::nullopt;
+    pollfd p{.fd = fd, .events = POLLIN, .revents = 0};
+    if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+    char c = 0;
+    const ssize_t n = ::read(fd, &c, 1);
+    if (n <= 0) return std::nullopt;  // the shell ended without a report
+    if (c == '\n') return line;
+    line.push_back(c);
+  }
+}
+
+void kill_shell(Shell& shell) {
+  if (shell.pid > 0) {
+    kill(shell.pid, SIGKILL);
+    waitpid(shell.pid, nullptr, 0);
+    kill(-shell.pid, SIGKILL);  // the helpers it left behind
+  }
+  if (shell.report_fd >= 0) close(shell.report_fd);
+  shell = {};
+}
+
+std::vector<std::uint8_t> file_bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::uint32_t big_endian(const std::vector<std::uint8_t>& bytes, std::size_t at, int width) {
+  std::uint32_t value = 0;
+  for (int i = 0; i < width; ++i) value = (value << 8) | bytes[at + i];
+  return value;
+}
+
+// Why `bytes` is not a whole SQLite image by its header (page size times page count is the file
+// size), or nothing when it is one.
+std::optional<std::string> sqlite_image_fault(const std::vector<std::uint8_t>& bytes) {
+  static constexpr char kHeader[] = "SQLite format 3";  // with its zero: 16 bytes
+  if (bytes.size() < 100) return "only " + std::to_string(bytes.size()) + " bytes";
+  if (std::memcmp(bytes.data(), kHeader, sizeof kHeader) != 0) return "no SQLite header";
+  const std::uint32_t page_size = big_endian(bytes, 16, 2) == 1 ? 65536 : big_endian(bytes, 16, 2);
+  const std::uint32_t pages = big_endian(bytes, 28, 4);
+  // The page count is only trusted while the change counter matches its "valid for" copy.
+  if (big_endian(bytes, 24, 4) != big_endian(bytes, 92, 4)) return "stale page count";
+  if (std::uint64_t{page_size} * pages != bytes.size()) {
+    return std::to_string(pages) + " pages of " + std::to_string(page_size) + " in " +
+           std::to_string(bytes.size()) + " bytes";
+  }
+  return std::nullopt;
+}
+
+TEST(KilledShell, LeavesTheLastOrTheInFlightImageEveryTime) {
+  const fs::path folder = data_folder();
+  ASSERT_NE(folder.string().find("/tests/"), std::string::npos) << folder;
+  fs::remove_all(folder);
+  fs::remove(sent_log());
+  fs::create_directories(sent_log().parent_path());
+  const fs::path database = folder / storage::kDatabaseFile;
+
+  std::mt19937 random(std::random_device{}());
+  std::uniform_int_distribution<int> delay_ms(0, kMaxDelayMs);
+  int killed_mid_write = 0;
+  for (int round = 1; round <= kKills + 1; ++round) {
+    SCOPED_TRACE("run " + std::to_string(round));
+    Shell shell = start_shell(round);
+    ASSERT_GT(shell.pid, 0);
+    const std::optional<std::string> report =
+        read_report(shell.report_fd, std::chrono::seconds(60));
+    // Each run after the first opens the image the previous kill left, in the page's SQLite.
+    const char* expected = round == 1 ? "ready fresh" : "ready loaded";
+    if (report != expected) {
+      kill_shell(shell);
+      FAIL() << "the shell reported: " << report.value_or("nothing");
+    }
+    if (round == kKills + 1) {
+      kill_shell(shell);
+      break;  // this run only had to open the last image
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms(random)));
+    kill_shell(shell);
+    if (fs::exists(folder / storage::kTemporaryFile)) ++killed_mid_write;
+
+    const std::vector<std::uint8_t> image = file_bytes(database);
+    const std::optional<std::string> fault = sqlite_image_fault(image);
+    ASSERT_FALSE(fault) << *fault;
+    const std::vector<std::string> sent = sent_hashes();
+    ASSERT_FALSE(sent.empty());
+    const std::string stored = sha256(image.data(), image.size());
+    const bool last = stored == sent.back();
+    const bool previous = sent.size() >= 2 && stored == sent[sent.size() - 2];
+    ASSERT_TRUE(last || previous) << "the file is none of the last two images sent (" << sent.size()
+                                  << " sent)";
+  }
+  std::cout << "kills during a write: " << killed_mid_write << " of " << kKills << "\n";
+  // Otherwise every kill landed between two writes and the test proved little.
+  EXPECT_GT(killed_mid_write, 0);
+  fs::remove_all(folder);
+  fs::remove(sent_log());
+}
+
+}  // namespace
+}  // namespace kwintar::app
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], kwintar::app::kChildFlag) == 0) {
+    return kwintar::app::run_saving_shell(std::atoi(argv[2]), std::atoi(argv[3]));
+  }
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -44,7 +44,9 @@ if [ -x "$build/shell/kwintar_bridge_bench" ]; then
   # WebKit's sandbox cannot start as root under Xvfb; the program itself never sets this.
   if [ "$(id -u)" = 0 ]; then export WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS=1; fi
   # GTK's notes about the missing session bus are not figures.
-  bash scripts/with-xvfb.sh "$build/shell/kwintar_bridge_bench" "$image_bytes" $export_ms \
+  bridge_args=("$image_bytes")
+  if [ -n "$export_ms" ]; then bridge_args+=("$export_ms"); fi
+  bash scripts/with-xvfb.sh "$build/shell/kwintar_bridge_bench" "${bridge_args[@]}" \
     2> >(grep -v -e 'session bus' -e '^$' >&2)
 else
   echo "bridge: not built (run make shell first)"

@@ -21,12 +21,16 @@
 #include "assets/asset_table.h"
 #include "config/app_config.h"
 #include "storage/db_commands.h"
+#include "web_view_script.h"
 #include "window/main_window.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using kwintar::testing_support::Clock;
+using kwintar::testing_support::Evaluation;
+using kwintar::testing_support::run_until;
+using kwintar::testing_support::start_call_async;
 using nlohmann::json;
 
 constexpr int kRuns = 9;
@@ -71,52 +75,12 @@ constexpr char kRoundTrips[] = R"(
   return JSON.stringify({ write: median(writes), read: median(reads) });
 )";
 
-gboolean keep_ticking(gpointer) { return G_SOURCE_CONTINUE; }
-
-template <typename Done>
-bool run_until(Done done, std::chrono::seconds timeout) {
-  const guint tick = g_timeout_add(20, keep_ticking, nullptr);
-  const auto deadline = Clock::now() + timeout;
-  while (!done() && Clock::now() < deadline) g_main_context_iteration(nullptr, TRUE);
-  g_source_remove(tick);
-  return done();
-}
-
-struct Evaluation {
-  bool done = false;
-  bool failed = false;
-  std::string value;
-};
-
-void on_called(GObject* source, GAsyncResult* result, gpointer data) {
-  std::unique_ptr<std::shared_ptr<Evaluation>> holder(
-      static_cast<std::shared_ptr<Evaluation>*>(data));
-  Evaluation& evaluation = **holder;
-  GError* error = nullptr;
-  JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source),
-                                                                          result, &error);
-  if (value != nullptr) {
-    char* text = jsc_value_to_string(value);
-    evaluation.value = text;
-    g_free(text);
-    g_object_unref(value);
-  } else {
-    evaluation.failed = true;
-    evaluation.value = error != nullptr ? error->message : "unknown error";
-    g_clear_error(&error);
-  }
-  evaluation.done = true;
-}
-
 // Runs `body` as an async function in the page; its result as text, or the error's message with
 // `failed` set.
 Evaluation call_async(WebKitWebView* view, const std::string& body, std::chrono::seconds timeout) {
-  auto evaluation = std::make_shared<Evaluation>();
-  webkit_web_view_call_async_javascript_function(view, body.c_str(), -1, nullptr, nullptr, nullptr,
-                                                 nullptr, on_called,
-                                                 new std::shared_ptr<Evaluation>(evaluation));
+  const std::shared_ptr<Evaluation> evaluation = start_call_async(view, body);
   if (!run_until([&] { return evaluation->done; }, timeout)) {
-    return Evaluation{.done = false, .failed = true, .value = "timed out"};
+    return Evaluation{.done = false, .value = "timed out", .failed = true};
   }
   return *evaluation;
 }

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -25,14 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-using testing_support::call_async;
-using testing_support::poll;
-using testing_support::run_until;
-
-storage::Bytes file_bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using namespace testing_support;
 
 // Sends each request of `requests` in turn and collects {status, type, text or bytes}.
 constexpr char kSendAll[] = R"(
@@ -256,8 +248,4 @@ TEST_F(BridgeTest, ForeignPagesRunNoCommand) {
 }  // namespace
 }  // namespace kwintar::app
 
-int main(int argc, char** argv) {
-  testing::InitGoogleTest(&argc, argv);
-  gtk_init();
-  return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return kwintar::testing_support::run_tests_with_gtk(argc, argv); }

@@ -23,7 +23,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
@@ -40,40 +39,16 @@
 #include "web_view_harness.h"
 #include "window/main_window.h"
 
-namespace kwintar::assets {
-const AssetTable& test_page_assets();
-}
-
 namespace kwintar::app {
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-using testing_support::call_async;
-using testing_support::poll;
-using testing_support::run_until;
+using namespace testing_support;
 
 constexpr char kChildFlag[] = "--saving-shell";
 constexpr int kKills = 50;
 constexpr int kMaxDelayMs = 300;
-
-constexpr char kConsoleRecorder[] = R"(
-  window.__testLog = [];
-  for (const level of ['log', 'info', 'warn', 'error']) {
-    const original = console[level];
-    console[level] = (...args) => {
-      window.__testLog.push(args.map(String).join(' '));
-      original.apply(console, args);
-    };
-  })";
-
-constexpr char kPageState[] = R"((() => {
-  let summary = null;
-  try {
-    summary = window.__kwintarTest?.summary() ?? null;
-  } catch {}
-  return JSON.stringify({ accounts: summary?.accounts ?? null, log: window.__testLog ?? [] });
-})())";
 
 std::string sha256(const std::uint8_t* data, std::size_t size) {
   gchar* hex = g_compute_checksum_for_data(G_CHECKSUM_SHA256, data, size);
@@ -122,13 +97,6 @@ std::shared_ptr<const commands::CommandTable> recording_commands(int log_fd) {
   return table;
 }
 
-bool logged(const json& state, std::string_view line) {
-  for (const json& entry : state["log"]) {
-    if (entry.get<std::string>().starts_with(line)) return true;
-  }
-  return false;
-}
-
 // The shell run: opens the page, reports how it opened the database after its first save, then
 // saves without pause until it is killed. Reports "ready loaded|fresh" or "error <why>".
 int run_saving_shell(int report_fd, int round) {
@@ -143,17 +111,10 @@ int run_saving_shell(int report_fd, int round) {
                           recording_commands(log_fd));
   const window::MainWindow main =
       window::create_main_window(nullptr, config::app_config(), context.get());
-  WebKitUserScript* recorder =
-      webkit_user_script_new(kConsoleRecorder, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(main.view),
-                                         recorder);
-  webkit_user_script_unref(recorder);
+  record_console(main.view);
   gtk_window_present(main.window);
 
-  const json opened = poll(
-      main.view, kPageState, [](const json& s) { return s["accounts"].is_number(); },
-      std::chrono::seconds(30));
+  const json opened = wait_for_database(main.view);
   if (!opened["accounts"].is_number()) {
     report("error the page did not open its database: " + opened.dump());
     return 1;
@@ -235,11 +196,6 @@ void kill_shell(Shell& shell) {
   }
   if (shell.report_fd >= 0) close(shell.report_fd);
   shell = {};
-}
-
-std::vector<std::uint8_t> file_bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 std::uint32_t big_endian(const std::vector<std::uint8_t>& bytes, std::size_t at, int width) {

@@ -19,55 +19,18 @@
 #include "web_view_harness.h"
 #include "window/main_window.h"
 
-namespace kwintar::assets {
-const AssetTable& test_page_assets();
-}
-
 namespace kwintar::app {
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-using testing_support::call_async;
-using testing_support::poll;
-using testing_support::run_until;
+using namespace testing_support;
 
 constexpr std::string_view kSqliteHeader{"SQLite format 3\0", 16};
-
-// Keeps the page's console lines, from its first script on.
-constexpr char kConsoleRecorder[] = R"(
-  window.__testLog = [];
-  for (const level of ['log', 'info', 'warn', 'error']) {
-    const original = console[level];
-    console[level] = (...args) => {
-      window.__testLog.push(args.map(String).join(' '));
-      original.apply(console, args);
-    };
-  })";
-
-// The row counts come from the test hook; it throws until the database is open.
-constexpr char kPageState[] = R"((() => {
-  let summary = null;
-  try {
-    summary = window.__kwintarTest?.summary() ?? null;
-  } catch {}
-  return JSON.stringify({
-    accounts: summary?.accounts ?? null,
-    assets: summary?.assets ?? null,
-    log: window.__testLog ?? [],
-  });
-})())";
 
 std::string file_text(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-bool logged(const json& state, std::string_view line) {
-  for (const json& entry : state["log"]) {
-    if (entry.get<std::string>().starts_with(line)) return true;
-  }
-  return false;
 }
 
 class Restart : public testing::Test {
@@ -83,16 +46,9 @@ class Restart : public testing::Test {
   json open_page() {
     context_ = std::make_unique<ShellWebContext>(config::app_config(), assets::test_page_assets());
     main_ = window::create_main_window(nullptr, config::app_config(), context_->get());
-    WebKitUserScript* recorder =
-        webkit_user_script_new(kConsoleRecorder, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(main_.view),
-                                           recorder);
-    webkit_user_script_unref(recorder);
+    record_console(main_.view);
     gtk_window_present(main_.window);
-    return poll(
-        main_.view, kPageState, [](const json& s) { return s["accounts"].is_number(); },
-        std::chrono::seconds(30));
+    return wait_for_database(main_.view);
   }
 
   void TearDown() override {
@@ -146,8 +102,4 @@ TEST_F(Restart, SecondRunOpensTheSavedDatabase) {
 }  // namespace
 }  // namespace kwintar::app
 
-int main(int argc, char** argv) {
-  testing::InitGoogleTest(&argc, argv);
-  gtk_init();
-  return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return kwintar::testing_support::run_tests_with_gtk(argc, argv); }

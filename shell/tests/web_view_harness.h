@@ -1,63 +1,32 @@
-// Helpers for tests that drive a real web view: running the main loop and evaluating script.
+// Helpers for tests that drive a real web view: evaluating script, and the page's state as its
+// test hooks and console show it.
 #pragma once
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
 #include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "assets/asset_table.h"
+#include "web_view_script.h"
+
+namespace kwintar::assets {
+// The page built with its test hooks, from the library kwintar_test_page.
+const AssetTable& test_page_assets();
+}  // namespace kwintar::assets
 
 namespace kwintar::testing_support {
-
-using Clock = std::chrono::steady_clock;
-
-inline gboolean keep_ticking(gpointer) { return G_SOURCE_CONTINUE; }
-
-// Runs the default main context until `done` returns true or `timeout` passes.
-template <typename Done>
-bool run_until(Done done, std::chrono::milliseconds timeout) {
-  const guint tick = g_timeout_add(20, keep_ticking, nullptr);
-  const auto deadline = Clock::now() + timeout;
-  bool reached = done();
-  while (!reached && Clock::now() < deadline) {
-    g_main_context_iteration(nullptr, TRUE);
-    reached = done();
-  }
-  g_source_remove(tick);
-  return reached;
-}
-
-struct Evaluation {
-  bool done = false;
-  std::string value;  // the result converted to a string, or the error's message
-  bool failed = false;
-};
-
-using Finish = JSCValue* (*)(WebKitWebView*, GAsyncResult*, GError**);
-
-template <Finish finish>
-void on_evaluated(GObject* source, GAsyncResult* result, gpointer user_data) {
-  // Owned by the callback: the caller may have given up waiting.
-  std::unique_ptr<std::shared_ptr<Evaluation>> holder(
-      static_cast<std::shared_ptr<Evaluation>*>(user_data));
-  Evaluation& evaluation = **holder;
-  GError* error = nullptr;
-  JSCValue* value = finish(WEBKIT_WEB_VIEW(source), result, &error);
-  if (value != nullptr) {
-    char* text = jsc_value_to_string(value);
-    evaluation.value = text;
-    g_free(text);
-    g_object_unref(value);
-  } else {
-    evaluation.failed = true;
-    evaluation.value = error != nullptr ? error->message : "unknown error";
-    g_clear_error(&error);
-  }
-  evaluation.done = true;
-}
 
 inline std::optional<std::string> wait_for(const std::shared_ptr<Evaluation>& evaluation,
                                            std::chrono::milliseconds timeout) {
@@ -72,23 +41,14 @@ inline std::optional<std::string> wait_for(const std::shared_ptr<Evaluation>& ev
 // Evaluates the expression `script` in the page and returns its result as text; nothing on error
 // or time-out.
 inline std::optional<std::string> evaluate(WebKitWebView* view, const std::string& script) {
-  auto evaluation = std::make_shared<Evaluation>();
-  webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr,
-                                      on_evaluated<webkit_web_view_evaluate_javascript_finish>,
-                                      new std::shared_ptr<Evaluation>(evaluation));
-  return wait_for(evaluation, std::chrono::seconds(10));
+  return wait_for(start_evaluate(view, script), std::chrono::seconds(10));
 }
 
 // Runs `body` as an async function in the page, awaiting its promise, and returns the result as
 // text; nothing on error or time-out.
 inline std::optional<std::string> call_async(WebKitWebView* view, const std::string& body,
                                              std::chrono::milliseconds timeout) {
-  auto evaluation = std::make_shared<Evaluation>();
-  webkit_web_view_call_async_javascript_function(
-      view, body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
-      on_evaluated<webkit_web_view_call_async_javascript_function_finish>,
-      new std::shared_ptr<Evaluation>(evaluation));
-  return wait_for(evaluation, timeout);
+  return wait_for(start_call_async(view, body), timeout);
 }
 
 // Polls `script` (which yields JSON text) until `ready` accepts its result or `timeout` passes;
@@ -106,6 +66,65 @@ nlohmann::json poll(WebKitWebView* view, const std::string& script, Ready ready,
     run_until([] { return false; }, std::chrono::milliseconds(200));
   }
   return last;
+}
+
+// Keeps the page's console lines in window.__testLog, from its first script on.
+inline void record_console(WebKitWebView* view) {
+  static constexpr char kRecorder[] = R"(
+  window.__testLog = [];
+  for (const level of ['log', 'info', 'warn', 'error']) {
+    const original = console[level];
+    console[level] = (...args) => {
+      window.__testLog.push(args.map(String).join(' '));
+      original.apply(console, args);
+    };
+  })";
+  WebKitUserScript* recorder =
+      webkit_user_script_new(kRecorder, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(view), recorder);
+  webkit_user_script_unref(recorder);
+}
+
+// The state of the page with test hooks as JSON text: its row counts, from the test hook that
+// throws until the database is open, and the console lines that record_console kept.
+constexpr char kPageState[] = R"((() => {
+  let summary = null;
+  try {
+    summary = window.__kwintarTest?.summary() ?? null;
+  } catch {}
+  return JSON.stringify({
+    accounts: summary?.accounts ?? null,
+    assets: summary?.assets ?? null,
+    log: window.__testLog ?? [],
+  });
+})())";
+
+// Waits until the page with test hooks has opened its database; its last state (kPageState).
+inline nlohmann::json wait_for_database(WebKitWebView* view) {
+  return poll(
+      view, kPageState, [](const nlohmann::json& s) { return s["accounts"].is_number(); },
+      std::chrono::seconds(30));
+}
+
+// Whether a console line in `state` (kPageState) starts with `line`.
+inline bool logged(const nlohmann::json& state, std::string_view line) {
+  for (const nlohmann::json& entry : state["log"]) {
+    if (entry.get<std::string>().starts_with(line)) return true;
+  }
+  return false;
+}
+
+// The main of a test program that opens windows: gtest takes its flags first, then GTK starts.
+inline int run_tests_with_gtk(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  gtk_init();
+  return RUN_ALL_TESTS();
+}
+
+inline std::vector<std::uint8_t> file_bytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 }  // namespace kwintar::testing_support

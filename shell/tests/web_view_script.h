@@ -1,0 +1,81 @@
+// Running the main loop and script in a real web view, without gtest: shared by the tests that
+// drive a web view and by the bridge bench.
+#pragma once
+
+#include <webkit/webkit.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+namespace kwintar::testing_support {
+
+using Clock = std::chrono::steady_clock;
+
+inline gboolean keep_ticking(gpointer) { return G_SOURCE_CONTINUE; }
+
+// Runs the default main context until `done` returns true or `timeout` passes.
+template <typename Done>
+bool run_until(Done done, std::chrono::milliseconds timeout) {
+  const guint tick = g_timeout_add(20, keep_ticking, nullptr);
+  const auto deadline = Clock::now() + timeout;
+  bool reached = done();
+  while (!reached && Clock::now() < deadline) {
+    g_main_context_iteration(nullptr, TRUE);
+    reached = done();
+  }
+  g_source_remove(tick);
+  return reached;
+}
+
+struct Evaluation {
+  bool done = false;
+  std::string value;  // the result converted to a string, or the error's message
+  bool failed = false;
+};
+
+using Finish = JSCValue* (*)(WebKitWebView*, GAsyncResult*, GError**);
+
+template <Finish finish>
+void on_evaluated(GObject* source, GAsyncResult* result, gpointer user_data) {
+  // Owned by the callback: the caller may have given up waiting.
+  std::unique_ptr<std::shared_ptr<Evaluation>> holder(
+      static_cast<std::shared_ptr<Evaluation>*>(user_data));
+  Evaluation& evaluation = **holder;
+  GError* error = nullptr;
+  JSCValue* value = finish(WEBKIT_WEB_VIEW(source), result, &error);
+  if (value != nullptr) {
+    char* text = jsc_value_to_string(value);
+    evaluation.value = text;
+    g_free(text);
+    g_object_unref(value);
+  } else {
+    evaluation.failed = true;
+    evaluation.value = error != nullptr ? error->message : "unknown error";
+    g_clear_error(&error);
+  }
+  evaluation.done = true;
+}
+
+// Starts evaluating the expression `script` in the page; the evaluation is done once the main
+// loop has run far enough.
+inline std::shared_ptr<Evaluation> start_evaluate(WebKitWebView* view, const std::string& script) {
+  auto evaluation = std::make_shared<Evaluation>();
+  webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr,
+                                      on_evaluated<webkit_web_view_evaluate_javascript_finish>,
+                                      new std::shared_ptr<Evaluation>(evaluation));
+  return evaluation;
+}
+
+// Starts running `body` as an async function in the page, whose promise it awaits; the
+// evaluation is done once the main loop has run far enough.
+inline std::shared_ptr<Evaluation> start_call_async(WebKitWebView* view, const std::string& body) {
+  auto evaluation = std::make_shared<Evaluation>();
+  webkit_web_view_call_async_javascript_function(
+      view, body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+      on_evaluated<webkit_web_view_call_async_javascript_function_finish>,
+      new std::shared_ptr<Evaluation>(evaluation));
+  return evaluation;
+}
+
+}  // namespace kwintar::testing_support

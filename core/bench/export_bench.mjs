@@ -1,46 +1,25 @@
 // Times kw_export of a ~10 MB database inside the built WebAssembly module.
 // Usage: node export_bench.mjs MODULE_DIR [TARGET_BYTES]
-import { readFileSync } from 'node:fs';
-import { join } from 'node:path';
-import { pathToFileURL } from 'node:url';
+import { call, loadCore, open } from '../wasm/node/core-module.mjs';
 
 const [moduleDir, targetArg] = process.argv.slice(2);
 const targetBytes = Number(targetArg ?? 10 * 1024 * 1024);
 const runs = 9;
 const now = 1736000000000;
 
-const { default: createKwintarCore } = await import(
-  pathToFileURL(join(moduleDir, 'kwintar-core.mjs')).href
-);
-const mod = await createKwintarCore({
-  wasmBinary: readFileSync(join(moduleDir, 'kwintar-core.wasm')),
-});
+const mod = await loadCore(moduleDir);
 
-function withText(text, fn) {
-  const size = mod.lengthBytesUTF8(text) + 1;
-  const ptr = mod._malloc(size);
-  try {
-    mod.stringToUTF8(text, ptr, size);
-    return fn(ptr);
-  } finally {
-    mod._free(ptr);
-  }
-}
-
-function checked(responseText, what) {
-  const response = JSON.parse(responseText);
-  if (!response.ok) throw new Error(`bench: ${what} failed: ${responseText}`);
+// A response's result; an error response stops the bench.
+function checked(response, what) {
+  if (!response.ok) throw new Error(`bench: ${what} failed: ${JSON.stringify(response)}`);
   return response.result;
 }
 
-function call(name, args) {
-  return withText(name, (namePtr) =>
-    withText(JSON.stringify(args), (argsPtr) => checked(mod.UTF8ToString(mod._kw_call(namePtr, argsPtr)), name)),
-  );
-}
+const callChecked = (name, args) => checked(call(mod, name, args), name);
 
+// kw_export alone, without the copy out that exportImage adds: the runs time the two apart.
 function exportSize() {
-  checked(mod.UTF8ToString(mod._kw_export()), 'kw_export');
+  checked(JSON.parse(mod.UTF8ToString(mod._kw_export())), 'kw_export');
   return mod._kw_out_size();
 }
 
@@ -48,15 +27,15 @@ function exportSize() {
 // rows are the same on every run; only their random ids differ.
 const nameBytes = 1000;
 const rowImageBytes = 1440;  // the name, metadata, ids, index entries and page slack
-checked(mod.UTF8ToString(mod._kw_open(0, 0)), 'kw_open');
-call('db.migrate', {});
+checked(open(mod), 'kw_open');
+callChecked('db.migrate', {});
 const records = [];
 for (let serial = 0; serial < Math.ceil(targetBytes / rowImageBytes); serial++) {
   const ticker = `B${String(serial).padStart(6, '0')}.WA`;
   const name = `${ticker} `.padEnd(nameBytes, 'x');
   records.push({ ticker, name, type: 'STOCK', currency: 'PLN', exchange: 'WSE' });
 }
-call('seed.assets', { records, now });
+callChecked('seed.assets', { records, now });
 
 // Each run times kw_export alone, then the copy out of the module's memory that the page keeps.
 const exportTimes = [];

@@ -1,19 +1,15 @@
 // Times the native benchmark's calls through the built WebAssembly module and compares the two.
 // Usage: node module_bench.mjs WORKLOAD_JSON MODULE_DIR NATIVE_MS
 import { readFileSync } from 'node:fs';
-import { join } from 'node:path';
-import { pathToFileURL } from 'node:url';
+
+import { loadCore } from '../wasm/node/core-module.mjs';
 
 const [workloadFile, moduleDir, nativeMs] = process.argv.slice(2);
 const runs = 5;
 
-const { default: createKwintarCore } = await import(
-  pathToFileURL(join(moduleDir, 'kwintar-core.mjs')).href
-);
-const mod = await createKwintarCore({
-  wasmBinary: readFileSync(join(moduleDir, 'kwintar-core.wasm')),
-});
+const mod = await loadCore(moduleDir);
 
+// Copies `text` into the module's memory for good: the timed calls pay for no copying.
 function copyIn(text) {
   const size = mod.lengthBytesUTF8(text) + 1;
   const ptr = mod._malloc(size);

@@ -1,6 +1,6 @@
 // What the interface shows: the display settings record, its defaults and the hook that keeps it current.
 import { useCallback, useEffect, useState } from "react";
-import { DB_SYNC_CHANNEL, dbEvents } from "../lib/db";
+import { onDataChanged } from "../lib/db";
 import { getDisplaySettings, saveDisplaySettings } from "./store";
 
 export interface DisplaySettings {
@@ -47,18 +47,7 @@ export function useDisplaySettings(): [DisplaySettings, (next: DisplaySettings) 
       setSettings((held) => (JSON.stringify(held) === JSON.stringify(fresh) ? held : fresh));
     };
     reload();
-    dbEvents.addEventListener("db-updated", reload);
-    const channel =
-      typeof BroadcastChannel === "function" ? new BroadcastChannel(DB_SYNC_CHANNEL) : null;
-    const onMessage = (event: MessageEvent) => {
-      if (event.data === "db-updated") reload();
-    };
-    channel?.addEventListener("message", onMessage);
-    return () => {
-      dbEvents.removeEventListener("db-updated", reload);
-      channel?.removeEventListener("message", onMessage);
-      channel?.close();
-    };
+    return onDataChanged(reload);
   }, []);
 
   const save = useCallback((next: DisplaySettings) => {

@@ -1,6 +1,6 @@
 // The list state shared by the data hooks: load once, then again on every change of the data.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { DB_SYNC_CHANNEL, dbEvents, initializeDatabase } from "../db";
+import { initializeDatabase, onDataChanged } from "../db";
 
 export interface TableRows<T> {
   rows: T[];
@@ -39,18 +39,10 @@ export function useTableRows<T>(read: () => T[], loadFailure: string): TableRows
     mounted.current = true;
     const onChange = () => void reload();
     onChange();
-    dbEvents.addEventListener("db-updated", onChange);
-    const channel =
-      typeof BroadcastChannel === "function" ? new BroadcastChannel(DB_SYNC_CHANNEL) : null;
-    const onMessage = (event: MessageEvent) => {
-      if (event.data === "db-updated") onChange();
-    };
-    channel?.addEventListener("message", onMessage);
+    const stop = onDataChanged(onChange);
     return () => {
       mounted.current = false;
-      dbEvents.removeEventListener("db-updated", onChange);
-      channel?.removeEventListener("message", onMessage);
-      channel?.close();
+      stop();
     };
   }, [reload]);
 

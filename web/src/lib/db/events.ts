@@ -20,3 +20,22 @@ const syncChannel =
 export function broadcastDbUpdated(): void {
   syncChannel?.postMessage("db-updated");
 }
+
+/**
+ * Calls `onChange` on every "db-updated" of this page and on every such message from the origin's
+ * pages (the screens' reload trigger); returns the function that stops listening.
+ */
+export function onDataChanged(onChange: () => void): () => void {
+  dbEvents.addEventListener("db-updated", onChange);
+  const channel =
+    typeof BroadcastChannel === "function" ? new BroadcastChannel(DB_SYNC_CHANNEL) : null;
+  const onMessage = (event: MessageEvent) => {
+    if (event.data === "db-updated") onChange();
+  };
+  channel?.addEventListener("message", onMessage);
+  return () => {
+    dbEvents.removeEventListener("db-updated", onChange);
+    channel?.removeEventListener("message", onMessage);
+    channel?.close();
+  };
+}

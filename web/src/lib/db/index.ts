@@ -16,7 +16,13 @@ export {
   quietMutate,
   type QueryDb,
 } from "./client";
-export { broadcastDbUpdated, DB_SYNC_CHANNEL, dbEvents, type DbEventName } from "./events";
+export {
+  broadcastDbUpdated,
+  DB_SYNC_CHANNEL,
+  dbEvents,
+  onDataChanged,
+  type DbEventName,
+} from "./events";
 export {
   cancelSaveRetry,
   flushSave,

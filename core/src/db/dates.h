@@ -6,9 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "domain/calendar.h"
+
 namespace kwintar::db {
 
-inline constexpr std::int64_t kDayMs = 86'400'000;
+using domain::kDayMs;
 // JavaScript dates reach 8.64e15 ms either side of the epoch.
 inline constexpr double kMaxTimeMs = 8.64e15;
 

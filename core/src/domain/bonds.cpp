@@ -3,70 +3,28 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <stdexcept>
+
+#include "domain/calendar.h"
 
 namespace kwintar::domain {
 
 namespace {
 
-struct CivilDate {
-  std::int64_t year;
-  int month;
-  int day;
-};
-
-bool isLeap(std::int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-int daysInMonth(std::int64_t y, int m) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return m == 2 && isLeap(y) ? 29 : kDays[m - 1];
-}
-
+// The date of a "YYYY-MM-DD" that callers must give valid.
 CivilDate parseDate(std::string_view text) {
-  const auto digits = [&](std::size_t from, std::size_t count) {
-    int value = 0;
-    for (std::size_t i = from; i < from + count; ++i) {
-      if (text[i] < '0' || text[i] > '9') return -1;
-      value = value * 10 + (text[i] - '0');
-    }
-    return value;
-  };
-  if (text.size() == 10 && text[4] == '-' && text[7] == '-') {
-    const int y = digits(0, 4);
-    const int m = digits(5, 2);
-    const int d = digits(8, 2);
-    if (y >= 0 && m >= 1 && m <= 12 && d >= 1 && d <= daysInMonth(y, m)) return {y, m, d};
-  }
+  if (const auto date = parseCalendarDate(text)) return *date;
   throw std::invalid_argument("Invalid date: " + std::string(text));
-}
-
-// Days since 1970-01-01 (proleptic Gregorian), so that differences are whole UTC days.
-std::int64_t dayNumber(const CivilDate& date) {
-  const std::int64_t y = date.year - (date.month <= 2 ? 1 : 0);
-  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const std::int64_t yoe = y - era * 400;
-  const std::int64_t mp = (date.month + 9) % 12;
-  const std::int64_t doy = (153 * mp + 2) / 5 + date.day - 1;
-  const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
 }
 
 CivilDate anniversary(const CivilDate& date, int years) {
   CivilDate out{date.year + years, date.month, date.day};
-  if (out.month == 2 && out.day == 29 && !isLeap(out.year)) out = {out.year, 3, 1};
+  if (out.month == 2 && out.day == 29 && !isLeapYear(out.year)) out = {out.year, 3, 1};
   return out;
 }
 
-std::string formatDate(const CivilDate& date) {
-  char text[32];
-  std::snprintf(text, sizeof(text), "%04lld-%02d-%02d", static_cast<long long>(date.year),
-                date.month, date.day);
-  return text;
-}
-
 std::int64_t daysBetween(const CivilDate& a, const CivilDate& b) {
-  return dayNumber(b) - dayNumber(a);
+  return daysFromCivil(b) - daysFromCivil(a);
 }
 
 // Interest on `base` for `elapsed` of `length` days, in this order of operations.
@@ -101,20 +59,20 @@ std::string_view bondLotStatusName(BondLotStatus status) {
 }
 
 std::string bondAnniversary(std::string_view date, int years) {
-  return formatDate(anniversary(parseDate(date), years));
+  return formatCalendarDate(anniversary(parseDate(date), years));
 }
 
 BondLotValuation valueBondLot(const BondTerms& terms, const BondLot& lot, std::string_view date) {
   const CivilDate purchase = parseDate(lot.purchaseDate);
   const CivilDate valuedOn = parseDate(date);
   const CivilDate maturity = anniversary(purchase, terms.periodsTotal);
-  const bool matured = dayNumber(valuedOn) >= dayNumber(maturity);
+  const bool matured = daysFromCivil(valuedOn) >= daysFromCivil(maturity);
   const bool payout = terms.model == BondModel::kAnnualPayout;
 
   // The period holding the date; an exact anniversary closes the earlier period.
   const CivilDate target = matured ? maturity : valuedOn;
   int n = 1;
-  while (dayNumber(anniversary(purchase, n)) < dayNumber(target)) ++n;
+  while (daysFromCivil(anniversary(purchase, n)) < daysFromCivil(target)) ++n;
   std::int64_t elapsed = daysBetween(anniversary(purchase, n - 1), target);
   std::int64_t length = daysBetween(anniversary(purchase, n - 1), anniversary(purchase, n));
   if (payout && !matured && elapsed == length) {
@@ -138,8 +96,8 @@ BondLotValuation valueBondLot(const BondTerms& terms, const BondLot& lot, std::s
       const CivilDate start = anniversary(purchase, k - 1);
       const CivilDate end = anniversary(purchase, k);
       const std::int64_t days = daysBetween(start, end);
-      out.payouts.push_back(
-          BondPayout{formatDate(end), periodInterest(base, *rate, days, days), lot.quantity});
+      out.payouts.push_back(BondPayout{formatCalendarDate(end),
+                                       periodInterest(base, *rate, days, days), lot.quantity});
     } else {
       base = base * (Decimal(1) + *rate / Decimal(100));
     }
@@ -179,11 +137,12 @@ BondLotValuation valueBondLot(const BondTerms& terms, const BondLot& lot, std::s
 
 BondSeriesValue valueBondSeries(const std::optional<BondTerms>& terms, std::vector<BondLot> lots,
                                 std::string_view date) {
-  const std::int64_t valuedOn = dayNumber(parseDate(date));
-  std::erase_if(
-      lots, [&](const BondLot& lot) { return dayNumber(parseDate(lot.purchaseDate)) > valuedOn; });
+  const std::int64_t valuedOn = daysFromCivil(parseDate(date));
+  std::erase_if(lots, [&](const BondLot& lot) {
+    return daysFromCivil(parseDate(lot.purchaseDate)) > valuedOn;
+  });
   std::stable_sort(lots.begin(), lots.end(), [](const BondLot& a, const BondLot& b) {
-    return dayNumber(parseDate(a.purchaseDate)) < dayNumber(parseDate(b.purchaseDate));
+    return daysFromCivil(parseDate(a.purchaseDate)) < daysFromCivil(parseDate(b.purchaseDate));
   });
   Decimal quantity;
   for (const BondLot& lot : lots) quantity = quantity + lot.quantity;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <set>
 
+#include "domain/calendar.h"
+
 namespace kwintar::domain {
 namespace {
 
@@ -27,41 +29,11 @@ bool sameId(const std::optional<std::string>& a, const std::optional<std::string
 
 bool isWholeAsset(const ScopeAsset& asset) { return asset.managementMode != "GRANULAR"; }
 
-// Days since 1970-01-01 of a proleptic Gregorian date (H. Hinnant's days_from_civil).
-std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const auto yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
-}
-
 // The day number of an exact "YYYY-MM-DD" naming a real calendar day.
 std::int64_t dayNumber(std::string_view date) {
-  const auto digits = [&](std::size_t from, std::size_t count) {
-    int value = 0;
-    for (std::size_t i = from; i < from + count; ++i) {
-      if (date[i] < '0' || date[i] > '9') throw std::invalid_argument("Not a calendar date");
-      value = value * 10 + (date[i] - '0');
-    }
-    return value;
-  };
-  if (date.size() != 10 || date[4] != '-' || date[7] != '-') {
-    throw std::invalid_argument("Not a calendar date: " + std::string(date));
-  }
-  const int year = digits(0, 4);
-  const int month = digits(5, 2);
-  const int day = digits(8, 2);
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  if (month < 1 || month > 12 || day < 1 || day > kDays[month - 1] + (month == 2 && leap ? 1 : 0)) {
-    throw std::invalid_argument("Not a calendar date: " + std::string(date));
-  }
-  return daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
+  if (const auto parsed = parseCalendarDate(date)) return daysFromCivil(*parsed);
+  throw std::invalid_argument("Not a calendar date: " + std::string(date));
 }
-
-constexpr std::int64_t kDayMs = 86'400'000;
 
 std::int64_t utcDayOf(std::int64_t ms) {
   return ms >= 0 ? ms / kDayMs : -((-ms + kDayMs - 1) / kDayMs);

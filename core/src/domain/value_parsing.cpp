@@ -1,10 +1,9 @@
 // Readers for CSV text, typed numbers and date cells.
 #include "domain/value_parsing.h"
 
-#include <array>
 #include <cstdint>
-#include <cstdio>
 
+#include "domain/calendar.h"
 #include "domain/text_fold.h"
 
 namespace kwintar::domain {
@@ -41,38 +40,9 @@ bool readOneOrTwoDigits(std::string_view text, std::size_t& pos, int& out) {
   return readDigits(text, pos, n, out);
 }
 
-bool isLeapYear(std::int64_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-bool isCalendarDate(int year, int month, int day) {
-  static constexpr std::array<int, 12> kDays{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12 || day < 1) return false;
-  int last = kDays[month - 1] + (month == 2 && isLeapYear(year) ? 1 : 0);
-  return day <= last;
-}
-
-std::string isoDate(std::int64_t year, int month, int day) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%04lld-%02d-%02d", static_cast<long long>(year), month,
-                day);
-  return buffer;
-}
-
-// The UTC calendar date of an instant in epoch milliseconds (days-from-civil inverted, after
-// Howard Hinnant's public-domain algorithm).
+// The UTC calendar date of an instant in epoch milliseconds.
 std::string utcDateOfEpochMillis(std::int64_t millis) {
-  std::int64_t days = millis / 86'400'000;
-  if (millis % 86'400'000 < 0) --days;
-  days += 719'468;
-  std::int64_t era = (days >= 0 ? days : days - 146'096) / 146'097;
-  std::int64_t dayOfEra = days - era * 146'097;
-  std::int64_t yearOfEra =
-      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146'096) / 365;
-  std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-  std::int64_t shiftedMonth = (5 * dayOfYear + 2) / 153;
-  int day = static_cast<int>(dayOfYear - (153 * shiftedMonth + 2) / 5 + 1);
-  int month = static_cast<int>(shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9);
-  std::int64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
-  return isoDate(year, month, day);
+  return formatCalendarDate(civilFromEpochMs(millis));
 }
 
 // "YYYY-MM-DD" optionally followed by "T" or " ", "HH:MM", optional ":SS" with optional
@@ -298,7 +268,7 @@ Parsed<std::string> parseDateCell(std::string_view value) {
   int day = 0;
   if (!readIsoDate(s, year, month, day) && !readDottedDate(s, year, month, day)) return fail();
   if (!isCalendarDate(year, month, day)) return fail();
-  return Parsed<std::string>::success(isoDate(year, month, day));
+  return Parsed<std::string>::success(formatCalendarDate({year, month, day}));
 }
 
 }  // namespace kwintar::domain

@@ -23,16 +23,12 @@ const Command* CommandTable::find(std::string_view name) const {
   return it == commands_.end() ? nullptr : &it->second;
 }
 
-namespace {
-
 const Json& requireArg(const Json& args, const char* key) {
   if (!args.contains(key)) {
     throw invalidArgument(std::string("Missing argument \"") + key + "\"");
   }
   return args[key];
 }
-
-}  // namespace
 
 std::int64_t integerArg(const Json& args, const char* key) {
   const Json& value = requireArg(args, key);

@@ -54,6 +54,7 @@ class CommandTable {
 
 // Argument readers: each throws InvalidArgumentError naming the argument when it is missing
 // or of the wrong kind.
+const Json& requireArg(const Json& args, const char* key);
 std::int64_t integerArg(const Json& args, const char* key);
 const std::string& stringArg(const Json& args, const char* key);
 const Json& arrayArg(const Json& args, const char* key);

@@ -19,11 +19,6 @@ std::optional<std::string> optionalIdArg(const Json& args, const char* key) {
   return stringArg(args, key);
 }
 
-const Json& valueArg(const Json& args, const char* key) {
-  if (!args.contains(key)) throw invalidArgument(std::string("Missing argument \"") + key + "\"");
-  return args[key];
-}
-
 }  // namespace
 
 void registerSettingsCommands(CommandTable& table) {
@@ -42,13 +37,13 @@ void registerSettingsCommands(CommandTable& table) {
 
   table.add("settings.set", Access::Write, [](CommandContext& ctx, const Json& args) -> Json {
     const std::string& key = settingKeyArg(args);
-    return settings::writeSetting(ctx.database(), key, valueArg(args, "value"));
+    return settings::writeSetting(ctx.database(), key, requireArg(args, "value"));
   });
 
   table.add("settings.checkBenchmarkTicker", Access::Read,
             [](CommandContext&, const Json& args) -> Json {
               const settings::Checked<std::string> checked =
-                  settings::checkBenchmarkTicker(valueArg(args, "ticker"));
+                  settings::checkBenchmarkTicker(requireArg(args, "ticker"));
               if (checked.ok()) return Json{{"ok", true}, {"ticker", *checked.value}};
               return Json{{"ok", false}, {"messages", checked.messages}};
             });
@@ -70,7 +65,7 @@ void registerSettingsCommands(CommandTable& table) {
               const std::string& id = stringArg(args, "subPortfolioId");
               const std::int64_t now = integerArg(args, "now");
               return settings::setSubPortfolioBenchmark(ctx.database(), id,
-                                                        valueArg(args, "ticker"), now);
+                                                        requireArg(args, "ticker"), now);
             });
 
   table.add("market.isTreasuryBondTicker", Access::Read,

@@ -12,6 +12,7 @@
 #include "domain/accounts.h"
 #include "domain/scope.h"
 #include "seam/command_table.h"
+#include "seam/money_json.h"
 
 namespace kwintar::seam {
 
@@ -303,7 +304,7 @@ void registerCash(CommandTable& table) {
     try {
       const domain::Money balance =
           domain::accountCashBalance(domain::accountFromRow(*row), date, transactions, assets);
-      return Json{{"amount", balance.getAmount().toString()}, {"currency", balance.getCurrency()}};
+      return moneyJson(balance);
     } catch (const domain::CashCurrencyError& e) {
       throw CoreError("CurrencyMismatchError", e.what(),
                       Json{{"transactionCurrency", e.transactionCurrency()},

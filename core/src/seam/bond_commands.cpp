@@ -5,6 +5,7 @@
 #include "domain/bonds.h"
 #include "market/bond_data.h"
 #include "seam/command_table.h"
+#include "seam/money_json.h"
 
 namespace kwintar::seam {
 
@@ -35,10 +36,6 @@ std::string textField(const Json& item, const char* arg, const char* key) {
                           "\" in every item");
   }
   return it->get<std::string>();
-}
-
-Json moneyJson(const domain::Money& money) {
-  return {{"amount", money.getAmount().toString()}, {"currency", money.getCurrency()}};
 }
 
 Json optionalRate(const std::optional<Decimal>& rate) {

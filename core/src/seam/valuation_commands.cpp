@@ -7,6 +7,7 @@
 #include "domain/classification.h"
 #include "domain/valuation.h"
 #include "seam/command_table.h"
+#include "seam/money_json.h"
 
 namespace kwintar::seam {
 
@@ -54,13 +55,9 @@ Money moneyFromJson(const Json& value) {
   return Money(std::string_view(amount->get_ref<const std::string&>()), currency);
 }
 
-Json moneyToJson(const Money& m) {
-  return Json{{"amount", m.getAmount().toString()}, {"currency", m.getCurrency()}};
-}
-
 Json recordToJson(const domain::MoneyRecord& record) {
   Json out = Json::object();
-  for (const auto& [key, amount] : record) out[key] = moneyToJson(amount);
+  for (const auto& [key, amount] : record) out[key] = moneyJson(amount);
   return out;
 }
 
@@ -185,20 +182,20 @@ Json valuationToJson(const domain::PortfolioValuation& valuation,
   for (const domain::ValuedPosition& p : valuation.positions) {
     Json row{{"asset", *assetRows.at(p.asset.id)},
              {"quantity", p.quantity.toString()},
-             {"averagePrice", moneyToJson(p.averagePrice)}};
-    if (p.currentPrice) row["currentPrice"] = moneyToJson(*p.currentPrice);
-    if (p.currentTotalValue) row["currentTotalValue"] = moneyToJson(*p.currentTotalValue);
+             {"averagePrice", moneyJson(p.averagePrice)}};
+    if (p.currentPrice) row["currentPrice"] = moneyJson(*p.currentPrice);
+    if (p.currentTotalValue) row["currentTotalValue"] = moneyJson(*p.currentTotalValue);
     if (p.valueMissing) row["valueMissing"] = domain::valueMissingName(*p.valueMissing);
-    if (p.unrealizedPnL) row["unrealizedPnL"] = moneyToJson(*p.unrealizedPnL);
+    if (p.unrealizedPnL) row["unrealizedPnL"] = moneyJson(*p.unrealizedPnL);
     if (p.unrealizedPnLPercentage) {
       row["unrealizedPnLPercentage"] = p.unrealizedPnLPercentage->toString();
     }
     positions.push_back(std::move(row));
   }
   return Json{{"positions", std::move(positions)},
-              {"totalValue", moneyToJson(valuation.totalValue)},
-              {"totalCost", moneyToJson(valuation.totalCost)},
-              {"totalPnL", moneyToJson(valuation.totalPnL)},
+              {"totalValue", moneyJson(valuation.totalValue)},
+              {"totalCost", moneyJson(valuation.totalCost)},
+              {"totalPnL", moneyJson(valuation.totalPnL)},
               {"totalPnLPercentage", valuation.totalPnLPercentage.toString()},
               {"incomplete", valuation.incomplete},
               {"currency", valuation.currency},

@@ -12,21 +12,9 @@
 #include "db/errors.h"
 #include "db/ids.h"
 #include "seam/core.h"
+#include "sequential_ids.h"
 
 namespace kwintar::testing {
-
-// Ids "a00000000000000000000001", "a00000000000000000000002", ...
-class SequentialIds final : public db::IdGenerator {
- public:
-  std::string next() override {
-    char id[32];
-    std::snprintf(id, sizeof(id), "a%023d", ++count_);
-    return id;
-  }
-
- private:
-  int count_ = 0;
-};
 
 inline std::unique_ptr<seam::Core> makeCore() {
   return std::make_unique<seam::Core>(std::make_unique<SequentialIds>());

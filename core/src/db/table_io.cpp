@@ -3,6 +3,10 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
+
+#include "domain/calendar.h"
+#include "domain/json_text.h"
 
 namespace kwintar::db {
 
@@ -10,22 +14,11 @@ namespace {
 
 std::string columnLabel(const ColumnDef& column) { return std::string(column.programName); }
 
-bool fitsInt64(double d) { return d >= -9.2e18 && d <= 9.2e18; }
-
 std::int64_t integerValue(const ColumnDef& column, const Json& value) {
   if (value.is_boolean()) return value.get<bool>() ? 1 : 0;
+  if (const auto whole = domain::wholeNumber(value)) return *whole;
   if (value.is_number_integer()) {
-    if (value.is_number_unsigned() &&
-        value.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) {
-      throw invalidArgument("Value of " + columnLabel(column) + " is out of range");
-    }
-    return value.get<std::int64_t>();
-  }
-  if (value.is_number_float()) {
-    const double d = value.get<double>();
-    if (std::isfinite(d) && d == std::trunc(d) && fitsInt64(d)) {
-      return static_cast<std::int64_t>(d);
-    }
+    throw invalidArgument("Value of " + columnLabel(column) + " is out of range");
   }
   throw invalidArgument("Value of " + columnLabel(column) + " must be an integer");
 }
@@ -61,7 +54,7 @@ void bindValue(Statement& stmt, int index, const ColumnDef& column, const Json& 
         throw invalidArgument("Value of " + columnLabel(column) + " must be epoch milliseconds");
       }
       const double ms = value.get<double>();
-      if (!std::isfinite(ms) || !fitsInt64(ms)) {
+      if (!std::isfinite(ms) || std::fabs(ms) > static_cast<double>(domain::kMaxEpochMs)) {
         throw invalidArgument("Value of " + columnLabel(column) + " is out of range");
       }
       stmt.bindInt(index, static_cast<std::int64_t>(std::floor(ms / 1000.0)));
@@ -80,14 +73,23 @@ Json readValue(const Statement& stmt, int index, const ColumnDef& column) {
     case ValueMode::Real:
       return stmt.columnReal(index);
     case ValueMode::Json: {
-      Json parsed = Json::parse(stmt.columnText(index), nullptr, false);
-      if (parsed.is_discarded()) {
+      domain::ParsedJsonText parsed = domain::parseJsonText(stmt.columnText(index));
+      if (parsed.problem == domain::JsonTextProblem::kTooDeep) {
+        throw CoreError("SyntaxError", "JSON in " + columnLabel(column) + " nests too deep");
+      }
+      if (parsed.problem != domain::JsonTextProblem::kNone) {
         throw CoreError("SyntaxError", "Invalid JSON in " + columnLabel(column));
       }
-      return parsed;
+      return std::move(parsed.value);
     }
-    case ValueMode::InstantSeconds:
-      return stmt.columnInt(index) * 1000;
+    case ValueMode::InstantSeconds: {
+      // A damaged row may hold any integer; refuse it before the multiplication can wrap.
+      const std::int64_t seconds = stmt.columnInt(index);
+      if (seconds < -domain::kMaxEpochMs / 1000 || seconds > domain::kMaxEpochMs / 1000) {
+        throw invalidTimeValue();
+      }
+      return seconds * 1000;
+    }
   }
   return nullptr;
 }

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "domain/json_text.h"
+
 namespace kwintar::domain {
 namespace {
 
@@ -16,6 +18,7 @@ constexpr std::array<std::string_view, 3> kLimitKinds = {"IKE", "IKZE", "IKZE_BU
 constexpr std::string_view kFallbackError = "Błąd walidacji";
 constexpr std::string_view kTooManyDecimals = "Maksymalnie 2 miejsca po przecinku";
 constexpr std::string_view kLimitNotPositive = "Limit musi być większy od zera";
+constexpr std::string_view kTooManyDigits = "Kwota ma zbyt wiele cyfr";
 
 // The JavaScript type name the page's validator uses when a value has the wrong type.
 std::string receivedType(const JsonValue* value) {
@@ -175,12 +178,16 @@ Parsed<std::string> checkAmount(const std::string& compact, std::string_view for
   if (!isPlainDecimal(compact)) return Parsed<std::string>::failure(std::string(formatMessage));
   if (fractionDigits(compact) > 2)
     return Parsed<std::string>::failure(std::string(kTooManyDecimals));
+  if (compact.size() > Decimal::kMaxTextLength) {
+    return Parsed<std::string>::failure(std::string(kTooManyDigits));
+  }
   const Decimal amount = Decimal::fromString(compact);
   if (amount.isZero()) return Parsed<std::string>::failure(std::string(kLimitNotPositive));
   if (maxAmount != nullptr && amount > *maxAmount) {
     return Parsed<std::string>::failure("Limit nie może przekraczać 1 000 000 zł");
   }
-  return Parsed<std::string>::success(amount.toString());
+  // Plain digits: the text is stored and must pass this same rule when it is read back.
+  return Parsed<std::string>::success(amount.toPlainString());
 }
 
 void checkText(Issues& issues, JsonValue& data, const JsonValue& values, const char* key,
@@ -234,7 +241,7 @@ std::optional<std::string> optionalText(const JsonValue& row, const char* key) {
 
 std::int64_t integerOr(const JsonValue& row, const char* key, std::int64_t fallback) {
   const JsonValue* value = field(row, key);
-  return value != nullptr && value->is_number_integer() ? value->get<std::int64_t>() : fallback;
+  return value != nullptr ? wholeNumber(*value).value_or(fallback) : fallback;
 }
 
 }  // namespace
@@ -407,17 +414,10 @@ std::vector<RetirementLimit> retirementLimitsFromRows(const std::vector<JsonValu
     if (amount == nullptr || !amount->is_string()) continue;
     const Parsed<std::string> parsed = normalizeRetirementLimitAmount(amount->get<std::string>());
     if (!parsed.ok()) continue;
-    std::int64_t yearValue = 0;
-    if (year != nullptr && year->is_number_integer()) {
-      yearValue = year->get<std::int64_t>();
-    } else if (year != nullptr && year->is_number_float() && std::isfinite(year->get<double>()) &&
-               year->get<double>() == std::trunc(year->get<double>()) &&
-               std::fabs(year->get<double>()) < 9e15) {
-      yearValue = static_cast<std::int64_t>(year->get<double>());
-    } else {
-      continue;
-    }
-    limits.push_back({kind->get<std::string>(), Decimal::fromString(parsed.value()), yearValue});
+    const std::optional<std::int64_t> yearValue =
+        year != nullptr ? wholeNumber(*year) : std::nullopt;
+    if (!yearValue) continue;
+    limits.push_back({kind->get<std::string>(), Decimal::fromString(parsed.value()), *yearValue});
   }
   return limits;
 }

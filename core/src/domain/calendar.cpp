@@ -62,10 +62,13 @@ std::string formatCalendarDate(const CivilDate& date) {
   return text;
 }
 
-CivilDate civilFromEpochMs(std::int64_t ms) {
+std::int64_t utcDayFromEpochMs(std::int64_t ms) {
+  if (!isEpochMs(ms)) throw InvalidTimeValue();
   std::int64_t days = ms / kDayMs;
   if (ms % kDayMs < 0) --days;
-  return civilFromDays(days);
+  return days;
 }
+
+CivilDate civilFromEpochMs(std::int64_t ms) { return civilFromDays(utcDayFromEpochMs(ms)); }
 
 }  // namespace kwintar::domain

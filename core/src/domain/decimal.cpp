@@ -56,6 +56,13 @@ std::int64_t clampExponent(std::int64_t a, std::int64_t b) {
   return a + b;
 }
 
+// The text for an error message, cut short so that a huge input cannot fill the message.
+std::string quoted(std::string_view text) {
+  constexpr std::size_t kShown = 40;
+  if (text.size() <= kShown) return std::string(text);
+  return std::string(text.substr(0, kShown)) + "...";
+}
+
 }  // namespace
 
 Decimal::Decimal(int value) : Decimal(static_cast<std::int64_t>(value)) {}
@@ -105,15 +112,31 @@ Decimal Decimal::make(bool negative, Int coefficient, std::int64_t exponent, int
 std::int64_t Decimal::leadingExponent() const { return exponent_ + digitCount(coefficient_) - 1; }
 
 std::optional<Decimal> Decimal::tryParse(std::string_view text) {
+  Decimal value;
+  return parse(text, value) == TextProblem::kNone ? std::optional<Decimal>(std::move(value))
+                                                  : std::nullopt;
+}
+
+Decimal::TextProblem Decimal::parse(std::string_view text, Decimal& out) {
+  if (text.size() > kMaxTextLength) return TextProblem::kTooLong;
   bool negative = false;
   std::string_view rest = text;
   if (!rest.empty() && (rest.front() == '-' || rest.front() == '+')) {
     negative = rest.front() == '-';
     rest.remove_prefix(1);
   }
-  if (rest == "Infinity") return infinity(negative);
-  if (rest == "NaN") return nan();
+  if (rest == "Infinity") {
+    out = infinity(negative);
+    return TextProblem::kNone;
+  }
+  if (rest == "NaN") {
+    out = nan();
+    return TextProblem::kNone;
+  }
 
+  // One pass over the text: significant digits without leading zeros, the count of fraction
+  // digits, and the exponent. Trailing zeros are cut from the digits here (moving them into
+  // the exponent) so that the big-integer conversion below never sees them.
   std::string digits;
   std::int64_t fractionDigits = 0;
   bool anyDigit = false;
@@ -131,33 +154,62 @@ std::optional<Decimal> Decimal::tryParse(std::string_view text) {
       break;
     }
   }
-  if (!anyDigit) return std::nullopt;
+  if (!anyDigit) return TextProblem::kSyntax;
 
+  // An exponent beyond the limit saturates a little above it, where neither the multiplication
+  // below nor the adjustments for the (at most kMaxTextLength) digits can wrap, and is refused.
+  constexpr std::int64_t kExponentSaturation =
+      kMaxExponent + 10 * static_cast<std::int64_t>(kMaxTextLength);
   std::int64_t exponent = 0;
   if (i < rest.size()) {
-    if (rest[i] != 'e' && rest[i] != 'E') return std::nullopt;
+    if (rest[i] != 'e' && rest[i] != 'E') return TextProblem::kSyntax;
     ++i;
     bool negativeExponent = false;
     if (i < rest.size() && (rest[i] == '-' || rest[i] == '+')) {
       negativeExponent = rest[i] == '-';
       ++i;
     }
-    if (i == rest.size()) return std::nullopt;
+    if (i == rest.size()) return TextProblem::kSyntax;
     for (; i < rest.size(); ++i) {
       char c = rest[i];
-      if (c < '0' || c > '9') return std::nullopt;
-      // Saturate: anything this large is an overflow or an underflow either way.
-      if (exponent < 1'000'000'000'000'000'000) exponent = exponent * 10 + (c - '0');
+      if (c < '0' || c > '9') return TextProblem::kSyntax;
+      exponent = exponent <= (kExponentSaturation - 9) / 10 ? exponent * 10 + (c - '0')
+                                                            : kExponentSaturation;
     }
     if (negativeExponent) exponent = -exponent;
   }
-  if (digits.empty()) return Decimal();
-  return make(negative, Int(digits.c_str()), clampExponent(exponent, -fractionDigits), 0);
+  if (digits.empty()) {
+    out = Decimal();
+    return TextProblem::kNone;
+  }
+  std::size_t significant = digits.find_last_not_of('0') + 1;
+  const auto trailingZeros = static_cast<std::int64_t>(digits.size() - significant);
+  digits.resize(significant);
+  // Both terms are far inside the int64 range: no clamping is needed.
+  exponent += trailingZeros - fractionDigits;
+  const std::int64_t leading = exponent + static_cast<std::int64_t>(digits.size()) - 1;
+  if (leading > kMaxExponent || leading < -kMaxExponent) return TextProblem::kOutOfRange;
+  out = Decimal();
+  out.negative_ = negative;
+  out.coefficient_ = Int(digits.c_str());
+  out.exponent_ = exponent;
+  return TextProblem::kNone;
 }
 
 Decimal Decimal::fromString(std::string_view text) {
-  if (auto parsed = tryParse(text)) return *std::move(parsed);
-  throw std::invalid_argument("[DecimalError] Invalid argument: " + std::string(text));
+  Decimal value;
+  switch (parse(text, value)) {
+    case TextProblem::kNone:
+      return value;
+    case TextProblem::kTooLong:
+      throw std::invalid_argument("[DecimalError] Invalid argument: text longer than " +
+                                  std::to_string(kMaxTextLength) + " characters");
+    case TextProblem::kOutOfRange:
+      throw std::invalid_argument("[DecimalError] Exponent out of range: " + quoted(text));
+    case TextProblem::kSyntax:
+      break;
+  }
+  throw std::invalid_argument("[DecimalError] Invalid argument: " + quoted(text));
 }
 
 Decimal Decimal::fromDouble(double value) {
@@ -373,28 +425,35 @@ std::string Decimal::toString() const {
   if (isNaN()) return "NaN";
   if (kind_ == Kind::kInfinity) return negative_ ? "-Infinity" : "Infinity";
   if (isZero()) return "0";
+  const std::int64_t leading = leadingExponent();
+  if (leading > -7 && leading < 21) return toPlainString();
+  std::string digits = coefficient_.str();
+  std::string out = negative_ ? "-" : "";
+  out += digits[0];
+  if (digits.size() > 1) {
+    out += '.';
+    out.append(digits, 1, std::string::npos);
+  }
+  out += leading < 0 ? "e-" : "e+";
+  out += std::to_string(leading < 0 ? -leading : leading);
+  return out;
+}
+
+std::string Decimal::toPlainString() const {
+  if (!isFinite() || isZero()) return toString();
   std::string digits = coefficient_.str();
   auto n = static_cast<std::int64_t>(digits.size());
-  std::int64_t leading = exponent_ + n - 1;
   std::string out = negative_ ? "-" : "";
-  if (leading <= -7 || leading >= 21) {
-    out += digits[0];
-    if (n > 1) {
-      out += '.';
-      out.append(digits, 1, std::string::npos);
-    }
-    out += leading < 0 ? "e-" : "e+";
-    out += std::to_string(leading < 0 ? -leading : leading);
-  } else if (exponent_ >= 0) {
+  if (exponent_ >= 0) {
     out += digits;
     out.append(static_cast<std::size_t>(exponent_), '0');
-  } else if (leading >= 0) {
-    out.append(digits, 0, static_cast<std::size_t>(leading + 1));
+  } else if (n + exponent_ > 0) {
+    out.append(digits, 0, static_cast<std::size_t>(n + exponent_));
     out += '.';
-    out.append(digits, static_cast<std::size_t>(leading + 1), std::string::npos);
+    out.append(digits, static_cast<std::size_t>(n + exponent_), std::string::npos);
   } else {
     out += "0.";
-    out.append(static_cast<std::size_t>(-leading - 1), '0');
+    out.append(static_cast<std::size_t>(-(n + exponent_)), '0');
     out += digits;
   }
   return out;

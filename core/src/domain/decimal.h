@@ -29,12 +29,22 @@ class Decimal {
   Decimal(int value);  // NOLINT(google-explicit-constructor): small literals read naturally.
   Decimal(std::int64_t value);  // NOLINT(google-explicit-constructor): as above.
 
+  // The longest decimal text read: far beyond any amount, rate or quantity, and short enough
+  // that reading stays fast (the big-integer conversion grows with the square of the digits).
+  static constexpr std::size_t kMaxTextLength = 1000;
+
+  // Why a text is not read as a decimal.
+  enum class TextProblem : std::uint8_t { kNone, kSyntax, kTooLong, kOutOfRange };
+
   // Reads a decimal number: optional sign, digits with an optional point (".5" and "5." are
   // numbers), optional exponent "e"/"E" with optional sign; "NaN" and "Infinity" (signed)
-  // give the non-finite values. Throws std::invalid_argument for any other text, white space
-  // included.
+  // give the non-finite values. Text longer than kMaxTextLength, and a finite value whose
+  // leading digit lies beyond 10^+-kMaxExponent, are refused rather than rounded to an
+  // infinity or zero. On kNone `out` holds the value; otherwise it is left unchanged.
+  static TextProblem parse(std::string_view text, Decimal& out);
+  // As parse, throwing std::invalid_argument for refused text, white space included.
   static Decimal fromString(std::string_view text);
-  // As fromString, but returns nothing for text that is not a number.
+  // As parse, but returns nothing for refused text.
   static std::optional<Decimal> tryParse(std::string_view text);
   // The value of the double's shortest round-trip decimal text: 0.1 becomes exactly 0.1.
   static Decimal fromDouble(double value);
@@ -99,6 +109,10 @@ class Decimal {
   // Shortest exact digits without trailing zeros (12.5, -0.04, 100); exponent form (1e-7,
   // 1.5e+21) when the exponent of the leading digit is -7 or lower, or 21 or higher.
   std::string toString() const;
+  // The same digits never in exponent form (1000000000000000000000, 0.0000001): the canonical
+  // text of stored amounts, which their own rules read back. Callers bound the value first:
+  // the text has as many characters as the exponent is large.
+  std::string toPlainString() const;
 
   friend Decimal operator+(const Decimal& a, const Decimal& b) { return a.plus(b); }
   friend Decimal operator-(const Decimal& a, const Decimal& b) { return a.minus(b); }

@@ -1,6 +1,7 @@
 // Money and the minor-unit currency codes.
 #include "domain/money.h"
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 #include <utility>
@@ -50,6 +51,12 @@ Decimal finiteAmount(Decimal amount) {
 std::optional<std::string> majorCurrencyOf(std::string_view code) {
   if (const auto* unit = findMinorUnit(code)) return std::string(unit->major);
   return std::nullopt;
+}
+
+bool isCurrencyCode(std::string_view code) {
+  if (findMinorUnit(code) != nullptr) return true;
+  return code.size() == 3 &&
+         std::all_of(code.begin(), code.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
 }
 
 MajorAmount toMajorUnit(const Decimal& amount, std::string_view code) {

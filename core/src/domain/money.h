@@ -13,6 +13,10 @@ namespace kwintar::domain {
 // "ILA" gives "ILS"), else nothing. The code is compared exactly as written, untrimmed.
 std::optional<std::string> majorCurrencyOf(std::string_view code);
 
+// Whether a code may enter the core: three upper-case letters, or one of the minor-unit codes
+// exactly as written. "gbx" is refused, not upper-cased into the minor-unit "GBX".
+bool isCurrencyCode(std::string_view code);
+
 struct MajorAmount {
   Decimal amount;
   std::string currency;

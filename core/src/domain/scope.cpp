@@ -6,6 +6,7 @@
 #include <set>
 
 #include "domain/calendar.h"
+#include "domain/json_text.h"
 
 namespace kwintar::domain {
 namespace {
@@ -19,6 +20,8 @@ std::optional<std::string> optionalText(const JsonValue& row, const char* key) {
 std::optional<Decimal> optionalNumber(const JsonValue& row, const char* key) {
   const auto it = row.find(key);
   if (it == row.end() || !it->is_number()) return std::nullopt;
+  if (it->is_number_unsigned())
+    return Decimal::fromString(std::to_string(it->get<std::uint64_t>()));
   if (it->is_number_integer()) return Decimal(it->get<std::int64_t>());
   return Decimal::fromDouble(it->get<double>());
 }
@@ -33,10 +36,6 @@ bool isWholeAsset(const ScopeAsset& asset) { return asset.managementMode != "GRA
 std::int64_t dayNumber(std::string_view date) {
   if (const auto parsed = parseCalendarDate(date)) return daysFromCivil(*parsed);
   throw std::invalid_argument("Not a calendar date: " + std::string(date));
-}
-
-std::int64_t utcDayOf(std::int64_t ms) {
-  return ms >= 0 ? ms / kDayMs : -((-ms + kDayMs - 1) / kDayMs);
 }
 
 std::string currencyMessage(std::string_view transactionCurrency,
@@ -60,8 +59,9 @@ TransactionRow transactionFromRow(const JsonValue& row) {
   t.assetId = optionalText(row, "assetId").value_or("");
   t.accountId = optionalText(row, "accountId").value_or("");
   t.type = optionalText(row, "type").value_or("");
+  // A missing or damaged date is refused where the date is used (utcDayFromEpochMs).
   const auto date = row.find("date");
-  if (date != row.end() && date->is_number_integer()) t.date = date->get<std::int64_t>();
+  t.date = date == row.end() ? kMaxEpochMs + 1 : wholeNumber(*date).value_or(kMaxEpochMs + 1);
   t.quantity = optionalNumber(row, "quantity").value_or(Decimal());
   t.price = optionalNumber(row, "price").value_or(Decimal());
   t.currency = optionalText(row, "currency").value_or("");
@@ -205,7 +205,7 @@ Money accountCashBalance(const AccountRow& account, std::string_view date,
     if (asset.type == "LIABILITY") liabilityAssets.insert(asset.id);
   }
   for (const TransactionRow& t : transactions) {
-    if (t.accountId != account.id || utcDayOf(t.date) > lastDay) continue;
+    if (t.accountId != account.id || utcDayFromEpochMs(t.date) > lastDay) continue;
     if (liabilityAssets.contains(t.assetId)) continue;
     if (const std::optional<Money> effect = cashEffect(t, account)) {
       balance = balance.add(*effect);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <set>
 
+#include "domain/json_text.h"
+
 namespace kwintar::market {
 
 namespace {
@@ -21,6 +23,7 @@ bool matchesShape(std::string_view text, std::string_view shape) {
 }
 
 bool isDecimalText(std::string_view text) {
+  if (text.size() > domain::Decimal::kMaxTextLength) return false;
   std::size_t i = 0;
   if (i < text.size() && text[i] == '-') ++i;
   const std::size_t intStart = i;
@@ -269,7 +272,7 @@ Json bondDataFileToJson(const BondDataFile& file) {
 }
 
 std::optional<BondDataFile> parseBuiltInBondData(std::string_view text, db::Log& log) {
-  const Json json = Json::parse(text, nullptr, false);
+  const Json json = domain::parseJsonText(text).value;
   BondDataValidation checked = validateBondDataFile(json);
   if (!checked.file) {
     if (json.is_discarded()) checked.problems = {{"", "Not JSON"}};
@@ -288,8 +291,13 @@ const BondDataFile* builtInBondData(db::Log& log) {
 std::optional<BondDataFile> readStoredBondData(const std::optional<std::string>& storedText,
                                                db::Log& log) {
   if (!storedText) return std::nullopt;
-  const Json json = Json::parse(*storedText, nullptr, false);
-  if (json.is_discarded()) return std::nullopt;
+  const domain::ParsedJsonText parsed = domain::parseJsonText(*storedText);
+  if (parsed.problem == domain::JsonTextProblem::kTooDeep) {
+    log.warn("[BONDS] The published bond data file nests too deep, ignored");
+    return std::nullopt;
+  }
+  if (parsed.problem != domain::JsonTextProblem::kNone) return std::nullopt;
+  const Json& json = parsed.value;
   BondDataValidation checked = validateBondDataFile(json);
   if (!checked.file) {
     log.warn("[BONDS] The published bond data file is invalid, ignored: " +

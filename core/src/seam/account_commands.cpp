@@ -301,9 +301,12 @@ void registerCash(CommandTable& table) {
     for (const Json& a : db::assetsOfAccountTransactions(database, accountId)) {
       assets.push_back(domain::scopeAssetFromRow(a));
     }
+    const domain::AccountRow account = domain::accountFromRow(*row);
+    if (account.currency.empty()) {
+      throw invalidArgument("Account \"" + account.id + "\" has an empty currency");
+    }
     try {
-      const domain::Money balance =
-          domain::accountCashBalance(domain::accountFromRow(*row), date, transactions, assets);
+      const domain::Money balance = domain::accountCashBalance(account, date, transactions, assets);
       return moneyJson(balance);
     } catch (const domain::CashCurrencyError& e) {
       throw CoreError("CurrencyMismatchError", e.what(),

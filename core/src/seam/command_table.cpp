@@ -1,8 +1,11 @@
 // Command registration, lookup and argument readers.
 #include "seam/command_table.h"
 
-#include <cmath>
 #include <stdexcept>
+
+#include "domain/calendar.h"
+#include "domain/json_text.h"
+#include "domain/money.h"
 
 namespace kwintar::seam {
 
@@ -31,18 +34,17 @@ const Json& requireArg(const Json& args, const char* key) {
 }
 
 std::int64_t integerArg(const Json& args, const char* key) {
-  const Json& value = requireArg(args, key);
-  if (value.is_number_integer() &&
-      !(value.is_number_unsigned() && value.get<std::uint64_t>() > INT64_MAX)) {
-    return value.get<std::int64_t>();
-  }
-  if (value.is_number_float()) {
-    const double d = value.get<double>();
-    if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.2e18) {
-      return static_cast<std::int64_t>(d);
-    }
-  }
+  if (const auto whole = domain::wholeNumber(requireArg(args, key))) return *whole;
   throw invalidArgument(std::string("Argument \"") + key + "\" must be an integer");
+}
+
+std::int64_t epochMsArg(const Json& args, const char* key) {
+  const auto ms = domain::wholeNumber(requireArg(args, key));
+  if (!ms || !domain::isEpochMs(*ms)) {
+    throw invalidArgument(std::string("Argument \"") + key +
+                          "\" must be whole epoch milliseconds within the range of dates");
+  }
+  return *ms;
 }
 
 const std::string& stringArg(const Json& args, const char* key) {
@@ -59,6 +61,36 @@ const Json& arrayArg(const Json& args, const char* key) {
     throw invalidArgument(std::string("Argument \"") + key + "\" must be an array");
   }
   return value;
+}
+
+domain::Decimal decimalValue(const Json& value, std::string_view what) {
+  if (value.is_number()) return domain::Decimal::fromDouble(value.get<double>());
+  if (!value.is_string()) throw invalidArgument(std::string(what) + " must be a decimal number");
+  domain::Decimal out;
+  switch (domain::Decimal::parse(value.get_ref<const std::string&>(), out)) {
+    case domain::Decimal::TextProblem::kNone:
+      if (out.isFinite()) return out;
+      throw invalidArgument(std::string(what) + " must be a finite number");
+    case domain::Decimal::TextProblem::kTooLong:
+      throw invalidArgument(std::string(what) + " is longer than " +
+                            std::to_string(domain::Decimal::kMaxTextLength) + " characters");
+    case domain::Decimal::TextProblem::kOutOfRange:
+      throw invalidArgument(std::string(what) + " is out of range");
+    case domain::Decimal::TextProblem::kSyntax:
+      break;
+  }
+  throw invalidArgument(std::string(what) + " must be a decimal number");
+}
+
+std::string currencyValue(const Json& value, std::string_view what) {
+  if (value.is_string() && domain::isCurrencyCode(value.get_ref<const std::string&>())) {
+    return value.get<std::string>();
+  }
+  if (value.is_string() && value.get_ref<const std::string&>().empty()) {
+    throw invalidArgument(std::string(what) + " is empty; it must be a currency code");
+  }
+  throw invalidArgument(std::string(what) +
+                        " must be a currency code of three upper-case letters, such as PLN");
 }
 
 CommandTable makeCommandTable() {

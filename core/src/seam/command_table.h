@@ -11,6 +11,7 @@
 #include "db/errors.h"
 #include "db/ids.h"
 #include "db/log.h"
+#include "domain/decimal.h"
 
 namespace kwintar::seam {
 
@@ -56,8 +57,16 @@ class CommandTable {
 // or of the wrong kind.
 const Json& requireArg(const Json& args, const char* key);
 std::int64_t integerArg(const Json& args, const char* key);
+// An instant in whole epoch milliseconds within the range of JavaScript dates.
+std::int64_t epochMsArg(const Json& args, const char* key);
 const std::string& stringArg(const Json& args, const char* key);
 const Json& arrayArg(const Json& args, const char* key);
+
+// A finite decimal from a JSON number or decimal text; throws InvalidArgumentError that names
+// `what` (for example: Field "quantity") when it is neither, too long, out of range or not finite.
+domain::Decimal decimalValue(const Json& value, std::string_view what);
+// A currency code (see domain::isCurrencyCode); throws InvalidArgumentError naming `what`.
+std::string currencyValue(const Json& value, std::string_view what);
 
 // The commands of each area, registered into the one table.
 void registerDbCommands(CommandTable& table);

@@ -2,7 +2,11 @@
 #include "seam/core.h"
 
 #include <exception>
+#include <string>
 #include <utility>
+
+#include "domain/calendar.h"
+#include "domain/json_text.h"
 
 namespace kwintar::seam {
 
@@ -30,10 +34,20 @@ std::string errorResponse(const std::string& name, const std::string& message, J
 
 Json parseArgs(std::string_view text) {
   if (text.empty()) return Json::object();
-  Json args = Json::parse(text, nullptr, false);
-  if (args.is_discarded()) throw invalidArgument("Arguments are not valid JSON");
-  if (!args.is_object()) throw invalidArgument("Arguments must be a JSON object");
-  return args;
+  if (text.size() > kMaxArgumentsBytes) {
+    throw invalidArgument("Arguments are larger than " +
+                          std::to_string(kMaxArgumentsBytes / (1024 * 1024)) + " MiB");
+  }
+  domain::ParsedJsonText parsed = domain::parseJsonText(text);
+  if (parsed.problem == domain::JsonTextProblem::kTooDeep) {
+    throw invalidArgument("Arguments nest deeper than " + std::to_string(domain::kMaxJsonDepth) +
+                          " levels");
+  }
+  if (parsed.problem != domain::JsonTextProblem::kNone) {
+    throw invalidArgument("Arguments are not valid JSON");
+  }
+  if (!parsed.value.is_object()) throw invalidArgument("Arguments must be a JSON object");
+  return std::move(parsed.value);
 }
 
 }  // namespace
@@ -55,6 +69,13 @@ std::string Core::respond(bool write, Fn&& fn) {
                      {"logs", logsJson(log_.take())}});
   } catch (const CoreError& e) {
     return errorResponse(e.name(), e.what(), e.detail(), logsJson(log_.take()));
+  } catch (const domain::InvalidTimeValue&) {
+    const CoreError error = invalidTimeValue();
+    return errorResponse(error.name(), error.what(), nullptr, logsJson(log_.take()));
+  } catch (const Json::exception& e) {
+    // Only the shape of outside JSON (a row of the wrong kind) raises these; a command that
+    // missed checking a field still reports the refusal in its class.
+    return errorResponse("InvalidArgumentError", e.what(), nullptr, logsJson(log_.take()));
   } catch (const std::exception& e) {
     return errorResponse("Error", e.what(), nullptr, logsJson(log_.take()));
   } catch (...) {

@@ -1,6 +1,7 @@
 // The core as the page sees it: open an image, export it, run named commands; JSON out.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -20,6 +21,11 @@ namespace kwintar::seam {
 //   {"ok":true,"result":...,"write":bool,"logs":[{"level":...,"message":...}]}
 //   {"ok":false,"error":{"name":...,"message":...,"detail":...},"logs":[...]}
 // No exception leaves a call.
+// Command arguments longer than this are refused before they are parsed: far above any real
+// input (a valuation of 10,000 transactions is under 2 MiB), and it bounds the memory a single
+// call can take in the module.
+inline constexpr std::size_t kMaxArgumentsBytes = 32 * 1024 * 1024;
+
 class Core {
  public:
   // ids: the row-id generator; null means the platform's secure one.

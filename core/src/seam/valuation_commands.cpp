@@ -1,10 +1,13 @@
 // Commands of the valuation and allocation engines: rows and prices in, decimals out as text.
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "domain/allocation.h"
+#include "domain/calendar.h"
 #include "domain/classification.h"
+#include "domain/json_text.h"
 #include "domain/valuation.h"
 #include "seam/command_table.h"
 #include "seam/money_json.h"
@@ -17,42 +20,67 @@ using domain::AllocationEngine;
 using domain::Decimal;
 using domain::Money;
 
+std::string fieldName(const char* key) { return std::string("Field \"") + key + "\""; }
+
 // A REAL column arrives as a number, an exact amount as decimal text.
 Decimal decimalField(const Json& row, const char* key, bool required) {
   const auto it = row.find(key);
   if (it == row.end() || it->is_null()) {
-    if (required) throw invalidArgument(std::string("Missing field \"") + key + "\"");
+    if (required) throw invalidArgument("Missing field \"" + std::string(key) + "\"");
     return Decimal();
   }
-  if (it->is_number()) return Decimal::fromDouble(it->get<double>());
-  if (it->is_string()) return Decimal::fromString(it->get_ref<const std::string&>());
-  throw invalidArgument(std::string("Field \"") + key + "\" must be a number");
+  return decimalValue(*it, fieldName(key));
 }
 
 std::string textField(const Json& row, const char* key, const char* fallback = "") {
   const auto it = row.find(key);
   if (it == row.end() || it->is_null()) return fallback;
-  if (!it->is_string()) throw invalidArgument(std::string("Field \"") + key + "\" must be a text");
+  if (!it->is_string()) throw invalidArgument(fieldName(key) + " must be a text");
   return it->get<std::string>();
 }
 
+std::string currencyField(const Json& row, const char* key, const char* fallback) {
+  const auto it = row.find(key);
+  if (it == row.end() || it->is_null()) return fallback;
+  return currencyValue(*it, fieldName(key));
+}
+
+// An object member; absent or null gives an empty object, any other kind is refused.
 const Json& objectField(const Json& row, const char* key) {
   static const Json kEmpty = Json::object();
   const auto it = row.find(key);
-  return it != row.end() && it->is_object() ? *it : kEmpty;
+  if (it == row.end() || it->is_null()) return kEmpty;
+  if (!it->is_object()) throw invalidArgument(fieldName(key) + " must be an object");
+  return *it;
 }
 
-Money moneyFromJson(const Json& value) {
-  if (!value.is_object()) throw invalidArgument("An amount must be {amount, currency}");
+// An array member; absent or null gives an empty array, any other kind is refused.
+const Json& arrayField(const Json& row, const char* key) {
+  static const Json kEmpty = Json::array();
+  const auto it = row.find(key);
+  if (it == row.end() || it->is_null()) return kEmpty;
+  if (!it->is_array()) throw invalidArgument(fieldName(key) + " must be an array");
+  return *it;
+}
+
+const Json& objectRow(const Json& row, const char* what) {
+  if (!row.is_object()) throw invalidArgument(std::string(what) + " must be an object");
+  return row;
+}
+
+Money moneyFromJson(const Json& value, const char* key) {
+  if (!value.is_object()) throw invalidArgument(fieldName(key) + " must be {amount, currency}");
   const auto amount = value.find("amount");
-  const std::string currency = textField(value, "currency");
-  if (amount != value.end() && amount->is_number()) {
-    return Money(amount->get<double>(), currency);
+  if (amount == value.end() || amount->is_null()) {
+    throw invalidArgument(fieldName(key) + " must be {amount, currency}");
   }
-  if (amount == value.end() || !amount->is_string()) {
-    throw invalidArgument("An amount must be {amount, currency}");
-  }
-  return Money(std::string_view(amount->get_ref<const std::string&>()), currency);
+  return Money(decimalValue(*amount, fieldName(key) + " amount"),
+               currencyField(value, "currency", ""));
+}
+
+Money moneyField(const Json& row, const char* key) {
+  const auto it = row.find(key);
+  return moneyFromJson(it == row.end() ? Json() : *it, key);
 }
 
 Json recordToJson(const domain::MoneyRecord& record) {
@@ -70,16 +98,26 @@ domain::ValuationAsset assetFromJson(const Json& row) {
   Json metadata = Json::object();
   if (const auto it = row.find("metadata"); it != row.end()) {
     if (it->is_object()) metadata = *it;
-    if (it->is_string()) metadata = Json::parse(it->get<std::string>(), nullptr, false);
+    if (it->is_string()) {
+      domain::ParsedJsonText parsed = domain::parseJsonText(it->get_ref<const std::string&>());
+      if (parsed.problem == domain::JsonTextProblem::kTooDeep) {
+        throw invalidArgument("Field \"metadata\" nests deeper than " +
+                              std::to_string(domain::kMaxJsonDepth) + " levels");
+      }
+      metadata = std::move(parsed.value);
+    }
   }
   if (!metadata.is_object()) return asset;
-  const Json& dimensions = objectField(metadata, "dimensions");
+  static const Json kNoDimensions = Json::object();
+  const auto dimensionsIt = metadata.find("dimensions");
+  const Json& dimensions =
+      dimensionsIt != metadata.end() && dimensionsIt->is_object() ? *dimensionsIt : kNoDimensions;
   for (std::size_t i = 0; i < domain::DIMENSION_KEYS.size(); ++i) {
     const auto it = dimensions.find(std::string(domain::DIMENSION_KEYS[i]));
     if (it != dimensions.end() && it->is_string()) asset.dimensions[i] = it->get<std::string>();
   }
   if (const auto it = metadata.find("currency"); it != metadata.end() && it->is_string()) {
-    asset.currency = it->get<std::string>();
+    asset.currency = currencyValue(*it, "Field \"metadata.currency\"");
   }
   return asset;
 }
@@ -92,33 +130,36 @@ domain::ValuationTransaction transactionFromJson(const Json& row) {
   // Other types (deposits, dividends) carry no holdings and may lack these fields.
   if (tx.type != "BUY" && tx.type != "SELL" && tx.type != "PRICE_ADJUSTMENT") return tx;
   const auto date = row.find("date");
-  if (date == row.end() || !date->is_number()) {
-    throw invalidArgument("Field \"date\" must be a number");
+  const std::optional<std::int64_t> ms =
+      date == row.end() ? std::nullopt : domain::wholeNumber(*date);
+  if (!ms || !domain::isEpochMs(*ms)) {
+    throw invalidArgument(
+        "Field \"date\" must be whole epoch milliseconds within the range of dates");
   }
-  tx.date = date->is_number_integer() ? date->get<std::int64_t>()
-                                      : static_cast<std::int64_t>(date->get<double>());
+  tx.date = *ms;
   tx.quantity = decimalField(row, "quantity", true);
   tx.price = decimalField(row, "price", false);
   tx.fee = decimalField(row, "fee", false);
-  tx.currency = textField(row, "currency", "PLN");
+  tx.currency = currencyField(row, "currency", "PLN");
   return tx;
 }
 
 // An engine in the given base currency with the rates of the arguments; warnings go to the log.
 AllocationEngine engineFor(CommandContext& ctx, const Json& args) {
-  AllocationEngine engine(args.contains("baseCurrency") ? stringArg(args, "baseCurrency") : "PLN",
+  AllocationEngine engine(currencyField(args, "baseCurrency", "PLN"),
                           [&ctx](const std::string& message) { ctx.log().warn(message); });
   if (!args.contains("rates")) return engine;
   for (const Json& rate : arrayArg(args, "rates")) {
     if (!rate.is_object() || !rate.contains("rate") || !rate["rate"].is_number()) {
       throw invalidArgument("A rate must be {fromCurrency, toCurrency, rate}");
     }
-    const std::int64_t timestamp =
-        rate.contains("timestamp") && rate["timestamp"].is_number_integer()
-            ? rate["timestamp"].get<std::int64_t>()
-            : 0;
+    const auto timestamp = rate.find("timestamp");
+    const std::int64_t ms = timestamp == rate.end() || timestamp->is_null()
+                                ? 0
+                                : domain::wholeNumber(*timestamp).value_or(0);
+    // Rate pairs are matched without regard to letter case, so their codes are not checked here.
     engine.setExchangeRate(textField(rate, "fromCurrency"), textField(rate, "toCurrency"),
-                           rate["rate"].get<double>(), timestamp);
+                           rate["rate"].get<double>(), ms);
   }
   return engine;
 }
@@ -126,7 +167,7 @@ AllocationEngine engineFor(CommandContext& ctx, const Json& args) {
 std::map<std::string, Money, std::less<>> moneyMap(const Json& args, const char* key) {
   std::map<std::string, Money, std::less<>> out;
   for (const auto& [name, value] : objectField(args, key).items()) {
-    out.emplace(name, moneyFromJson(value));
+    out.emplace(name, moneyFromJson(value, key));
   }
   return out;
 }
@@ -136,13 +177,14 @@ std::vector<domain::ValuedPosition> positionsFromJson(const Json& positions) {
   if (!positions.is_array()) throw invalidArgument("Positions must be an array");
   std::vector<domain::ValuedPosition> out;
   for (const Json& row : positions) {
+    objectRow(row, "A position");
     domain::ValuedPosition position;
     position.asset = assetFromJson(objectField(row, "asset"));
     position.quantity = decimalField(row, "quantity", false);
-    if (row.contains("averagePrice")) position.averagePrice = moneyFromJson(row["averagePrice"]);
-    if (row.contains("currentPrice")) position.currentPrice = moneyFromJson(row["currentPrice"]);
+    if (row.contains("averagePrice")) position.averagePrice = moneyField(row, "averagePrice");
+    if (row.contains("currentPrice")) position.currentPrice = moneyField(row, "currentPrice");
     if (row.contains("currentTotalValue")) {
-      position.currentTotalValue = moneyFromJson(row["currentTotalValue"]);
+      position.currentTotalValue = moneyField(row, "currentTotalValue");
     }
     out.push_back(std::move(position));
   }
@@ -157,21 +199,23 @@ domain::NetWorthBreakdown breakdownFromJson(const Json& args, const std::string&
     breakdown.assetValuation.positions = positionsFromJson(valuation["positions"]);
   }
   breakdown.totalCash =
-      json.contains("totalCash") ? moneyFromJson(json["totalCash"]) : Money::zero(base);
+      json.contains("totalCash") ? moneyField(json, "totalCash") : Money::zero(base);
   breakdown.totalNetWorth =
-      json.contains("totalNetWorth") ? moneyFromJson(json["totalNetWorth"]) : Money::zero(base);
-  for (const Json& row : json.value("cashBreakdown", Json::array())) {
+      json.contains("totalNetWorth") ? moneyField(json, "totalNetWorth") : Money::zero(base);
+  for (const Json& row : arrayField(json, "cashBreakdown")) {
+    objectRow(row, "A cash row");
     breakdown.cashBreakdown.push_back(
-        {moneyFromJson(row.value("balance", Json())), textField(row, "currency")});
+        {moneyField(row, "balance"), currencyField(row, "currency", "")});
   }
-  for (const Json& row : json.value("liabilityBreakdown", Json::array())) {
+  for (const Json& row : arrayField(json, "liabilityBreakdown")) {
+    objectRow(row, "A liability row");
     breakdown.liabilityBreakdown.push_back(
-        {moneyFromJson(row.value("currentBalance", Json())), textField(row, "currency")});
+        {moneyField(row, "currentBalance"), currencyField(row, "currency", "")});
   }
-  for (const Json& row : json.value("manualLiabilityPositions", Json::array())) {
+  for (const Json& row : arrayField(json, "manualLiabilityPositions")) {
+    objectRow(row, "A liability position");
     breakdown.manualLiabilityPositions.push_back(
-        {assetFromJson(objectField(row, "asset")),
-         moneyFromJson(row.value("currentValue", Json()))});
+        {assetFromJson(objectField(row, "asset")), moneyField(row, "currentValue")});
   }
   return breakdown;
 }

@@ -7,6 +7,7 @@
 
 #include "db/app_settings.h"
 #include "db/schema.h"
+#include "domain/json_text.h"
 #include "domain/positions.h"
 #include "domain/text_fold.h"
 #include "market/bond_ticker.h"
@@ -108,9 +109,14 @@ template <class T>
 Checked<T> checkStoredJson(const std::optional<std::string>& stored,
                            Checked<T> (*check)(const Json&)) {
   if (!stored) return refuse<T>("No stored value");
-  const Json parsed = Json::parse(*stored, nullptr, false);
-  if (parsed.is_discarded()) return refuse<T>("The stored value is not valid JSON");
-  return check(parsed);
+  const domain::ParsedJsonText parsed = domain::parseJsonText(*stored);
+  if (parsed.problem == domain::JsonTextProblem::kTooDeep) {
+    return refuse<T>("The stored value nests too deep");
+  }
+  if (parsed.problem != domain::JsonTextProblem::kNone) {
+    return refuse<T>("The stored value is not valid JSON");
+  }
+  return check(parsed.value);
 }
 
 // One key of the store: how its stored text is checked into its read form, how a given value

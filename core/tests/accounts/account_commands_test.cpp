@@ -72,6 +72,22 @@ class AccountCommandsTest : public ::testing::Test {
   std::string general_;
 };
 
+TEST_F(AccountCommandsTest, AStoredOkiLimitReadsBackUnderItsOwnRule) {
+  // 10^21 and beyond once came back in exponent form, which the same rule then refused.
+  const std::string limit = "1" + std::string(21, '0');
+  const std::string id = createAccount({{"name", "OKI"},
+                                        {"institution", "mBank"},
+                                        {"type", "OKI"},
+                                        {"currency", "PLN"},
+                                        {"okiLimit", limit + ",50"}},
+                                       nullptr);
+  const Json account = ok(*core_, "accounts.list")[1];
+  EXPECT_EQ(account["okiLimit"], limit + ".5");
+  ok(*core_, "accounts.update",
+     {{"id", id}, {"values", {{"okiLimit", account["okiLimit"]}}}, {"now", kNow + 1}});
+  EXPECT_EQ(ok(*core_, "accounts.list")[1]["okiLimit"], limit + ".5");
+}
+
 TEST_F(AccountCommandsTest, CreateAndUpdateStoreNormalisedValuesAndLimits) {
   const std::string id = createAccount({{"name", "OKI mBank"},
                                         {"institution", "mBank"},

@@ -12,6 +12,7 @@ namespace kwintar::domain {
 namespace {
 
 Decimal d(const char* text) { return Decimal::fromString(text); }
+Decimal d(const std::string& text) { return Decimal::fromString(text); }
 
 TEST(Decimal, ArithmeticRoundsEveryResultToTwentyDigitsHalfAwayFromZero) {
   struct Case {
@@ -122,6 +123,64 @@ TEST(Decimal, TextThatIsNoNumberIsRefused) {
     } catch (const std::invalid_argument& error) {
       EXPECT_EQ(std::string(error.what()), std::string("[DecimalError] Invalid argument: ") + text);
     }
+  }
+}
+
+TEST(Decimal, TextBeyondTheLimitsIsRefusedNotWrapped) {
+  struct Case {
+    std::string text;
+    Decimal::TextProblem problem;
+  };
+  const Case cases[] = {
+      // The exponent digits once overflowed their accumulator and read as 0.
+      {"1e9999999999999999999", Decimal::TextProblem::kOutOfRange},
+      {"1e-9999999999999999999", Decimal::TextProblem::kOutOfRange},
+      {"1e" + std::string(900, '9'), Decimal::TextProblem::kOutOfRange},
+      {"1e9000000000000001", Decimal::TextProblem::kOutOfRange},
+      {"10e9000000000000000", Decimal::TextProblem::kOutOfRange},
+      {"0.1e-9000000000000000", Decimal::TextProblem::kOutOfRange},
+      {std::string(1001, '1'), Decimal::TextProblem::kTooLong},
+      {"0." + std::string(999, '0'), Decimal::TextProblem::kTooLong},
+      {"1e9000000000000000", Decimal::TextProblem::kNone},
+      {"-1e-9000000000000000", Decimal::TextProblem::kNone},
+      {"0.1e-8999999999999999", Decimal::TextProblem::kNone},
+      {"0e9999999999999999999", Decimal::TextProblem::kNone},
+      {std::string(1000, '7'), Decimal::TextProblem::kNone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 40));
+    Decimal value;
+    EXPECT_EQ(Decimal::parse(c.text, value), c.problem);
+  }
+  // Long digit strings keep their digits once trailing zeros are moved into the exponent.
+  EXPECT_EQ(d("1" + std::string(990, '0') + "e-982").toString(), "100000000");
+  EXPECT_EQ(d(std::string(999, '9')).plus(Decimal(1)).toString(), "1e+999");
+  try {
+    Decimal::fromString(std::string(5000, '1'));
+    ADD_FAILURE() << "accepted";
+  } catch (const std::invalid_argument& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "[DecimalError] Invalid argument: text longer than 1000 characters");
+  }
+}
+
+TEST(Decimal, PlainTextNeverUsesTheExponentForm) {
+  struct Case {
+    const char* input;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"1e21", "1000000000000000000000"},
+      {"-1.5e22", "-15000000000000000000000"},
+      {"1e-7", "0.0000001"},
+      {"-1.25e-8", "-0.0000000125"},
+      {"12.5", "12.5"},
+      {"0", "0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    EXPECT_EQ(d(c.input).toPlainString(), c.expected);
+    EXPECT_EQ(d(d(c.input).toPlainString()), d(c.input));
   }
 }
 

@@ -28,8 +28,13 @@ function withText(mod, text, fn) {
 
 // Runs a named command; returns the parsed response record.
 export function call(mod, name, args = {}) {
+  return callText(mod, name, JSON.stringify(args));
+}
+
+// Runs a named command with the argument text exactly as given.
+export function callText(mod, name, argsText) {
   return withText(mod, name, (namePtr) =>
-    withText(mod, JSON.stringify(args), (argsPtr) =>
+    withText(mod, argsText, (argsPtr) =>
       JSON.parse(mod.UTF8ToString(mod._kw_call(namePtr, argsPtr))),
     ),
   );

@@ -305,6 +305,11 @@ void registerCash(CommandTable& table) {
     if (account.currency.empty()) {
       throw invalidArgument("Account \"" + account.id + "\" has an empty currency");
     }
+    // A hand-edited row may hold any text; an amount can only be kept in a major currency.
+    if (!domain::isCurrencyCode(account.currency) || domain::majorCurrencyOf(account.currency)) {
+      throw invalidArgument("Account \"" + account.id + "\" has the currency \"" +
+                            account.currency + "\", which cannot hold an amount");
+    }
     try {
       const domain::Money balance = domain::accountCashBalance(account, date, transactions, assets);
       return moneyJson(balance);

@@ -1,5 +1,6 @@
 // Commands of the valuation and allocation engines: rows and prices in, decimals out as text.
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -74,8 +75,13 @@ Money moneyFromJson(const Json& value, const char* key) {
   if (amount == value.end() || amount->is_null()) {
     throw invalidArgument(fieldName(key) + " must be {amount, currency}");
   }
-  return Money(decimalValue(*amount, fieldName(key) + " amount"),
-               currencyField(value, "currency", ""));
+  const auto currency = value.find("currency");
+  std::string code =
+      currencyValue(currency == value.end() ? Json() : *currency, fieldName(key) + " currency");
+  if (domain::majorCurrencyOf(code)) {
+    throw invalidArgument(fieldName(key) + " cannot be in the minor-unit currency " + code);
+  }
+  return Money(decimalValue(*amount, fieldName(key) + " amount"), code);
 }
 
 Money moneyField(const Json& row, const char* key) {
@@ -246,6 +252,17 @@ Json valuationToJson(const domain::PortfolioValuation& valuation,
               {"timestamp", valuation.timestamp}};
 }
 
+// The engines fail a whole calculation with the money errors (a currency mismatch, a zero rate)
+// when the rows they were given do not fit together; that is a refusal of the arguments.
+template <typename Fn>
+Json refusingInconsistentRows(Fn&& fn) {
+  try {
+    return fn();
+  } catch (const std::invalid_argument& e) {
+    throw invalidArgument(e.what());
+  }
+}
+
 }  // namespace
 
 void registerValuationCommands(CommandTable& table) {
@@ -259,36 +276,43 @@ void registerValuationCommands(CommandTable& table) {
       assets.push_back(assetFromJson(row));
       assetRows.try_emplace(assets.back().id, &row);
     }
-    const auto valuation =
-        engine.calculatePortfolioValuation(txs, assets, moneyMap(args, "prices"),
-                                           moneyMap(args, "bondValues"), integerArg(args, "now"));
-    return valuationToJson(valuation, assetRows);
+    const auto prices = moneyMap(args, "prices");
+    const auto bondValues = moneyMap(args, "bondValues");
+    const std::int64_t now = integerArg(args, "now");
+    return refusingInconsistentRows([&] {
+      return valuationToJson(
+          engine.calculatePortfolioValuation(txs, assets, prices, bondValues, now), assetRows);
+    });
   });
 
-  table.add(
-      "allocation.byAssetType", Access::Read, [](CommandContext& ctx, const Json& args) -> Json {
-        const AllocationEngine engine = engineFor(ctx, args);
-        return recordToJson(
-            engine.calculateAssetAllocation(breakdownFromJson(args, engine.getBaseCurrency())));
-      });
+  table.add("allocation.byAssetType", Access::Read,
+            [](CommandContext& ctx, const Json& args) -> Json {
+              const AllocationEngine engine = engineFor(ctx, args);
+              const auto breakdown = breakdownFromJson(args, engine.getBaseCurrency());
+              return refusingInconsistentRows(
+                  [&] { return recordToJson(engine.calculateAssetAllocation(breakdown)); });
+            });
 
-  table.add(
-      "allocation.byDimension", Access::Read, [](CommandContext& ctx, const Json& args) -> Json {
-        const AllocationEngine engine = engineFor(ctx, args);
-        Json out = Json::object();
-        for (const auto& [key, record] :
-             engine.calculateDimensionAllocation(positionsFromJson(arrayArg(args, "positions")))) {
-          out[key] = recordToJson(record);
-        }
-        return out;
-      });
+  table.add("allocation.byDimension", Access::Read,
+            [](CommandContext& ctx, const Json& args) -> Json {
+              const AllocationEngine engine = engineFor(ctx, args);
+              const auto positions = positionsFromJson(arrayArg(args, "positions"));
+              return refusingInconsistentRows([&] {
+                Json out = Json::object();
+                for (const auto& [key, record] : engine.calculateDimensionAllocation(positions)) {
+                  out[key] = recordToJson(record);
+                }
+                return out;
+              });
+            });
 
-  table.add(
-      "allocation.byCurrency", Access::Read, [](CommandContext& ctx, const Json& args) -> Json {
-        const AllocationEngine engine = engineFor(ctx, args);
-        return recordToJson(
-            engine.calculateCurrencyAllocation(breakdownFromJson(args, engine.getBaseCurrency())));
-      });
+  table.add("allocation.byCurrency", Access::Read,
+            [](CommandContext& ctx, const Json& args) -> Json {
+              const AllocationEngine engine = engineFor(ctx, args);
+              const auto breakdown = breakdownFromJson(args, engine.getBaseCurrency());
+              return refusingInconsistentRows(
+                  [&] { return recordToJson(engine.calculateCurrencyAllocation(breakdown)); });
+            });
 }
 
 }  // namespace kwintar::seam

@@ -69,6 +69,8 @@ CommandTable makeCommandTable() {
   registerAccountCommands(table);
   registerBondCommands(table);
   registerValuationCommands(table);
+  registerNetworkCommands(table);
+  registerMarketDataCommands(table);
   return table;
 }
 

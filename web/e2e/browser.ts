@@ -1,9 +1,7 @@
-// Debian's Chromium for the end-to-end tests: headless, quiet, with a profile of its own, and
-// every request to a host other than loopback routed to the fake network (none leaves the machine).
-import { mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
-import { chromium, type BrowserContext } from "playwright-core";
+// Chromium for the end-to-end tests: one browser for every file (started by the global setup),
+// a fresh context per file, and every request to a host other than loopback routed to the fake
+// network, so none leaves the machine.
+import { chromium, type BrowserContext, type LaunchOptions } from "playwright-core";
 import { inject } from "vitest";
 import { TARGET_HOST_HEADER } from "./fake-network";
 
@@ -11,6 +9,21 @@ export interface Browser {
   context: BrowserContext;
   close(): Promise<void>;
 }
+
+/** Debian's Chromium, headless and quiet; no outside name resolves even without the routing. */
+export const CHROMIUM_OPTIONS: LaunchOptions = {
+  executablePath: "/usr/bin/chromium",
+  headless: true,
+  args: [
+    "--no-sandbox",
+    "--disable-gpu",
+    "--disable-background-networking",
+    "--disable-component-update",
+    "--disable-sync",
+    "--no-first-run",
+    "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1, EXCLUDE localhost",
+  ],
+};
 
 const LOOPBACK = new Set(["127.0.0.1", "localhost", "[::1]"]);
 
@@ -35,28 +48,16 @@ async function routeToFakeNetwork(context: BrowserContext, fakeUrl: string): Pro
   );
 }
 
+/** A fresh context of the shared browser, with its own storage. */
 export async function launchChromium(): Promise<Browser> {
-  const profile = mkdtempSync(join(tmpdir(), "kwintar-e2e-"));
-  const context = await chromium.launchPersistentContext(profile, {
-    executablePath: "/usr/bin/chromium",
-    headless: true,
-    args: [
-      "--no-sandbox",
-      "--disable-gpu",
-      "--disable-background-networking",
-      "--disable-component-update",
-      "--disable-sync",
-      "--no-first-run",
-      // A guard behind the routing: no outside name resolves.
-      "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1, EXCLUDE localhost",
-    ],
-  });
+  const browser = await chromium.connect(inject("browserEndpoint"));
+  const context = await browser.newContext();
   await routeToFakeNetwork(context, inject("fakeNetworkUrl"));
   return {
     context,
     async close() {
       await context.close();
-      rmSync(profile, { recursive: true, force: true });
+      await browser.close();
     },
   };
 }

@@ -24,6 +24,14 @@ const WEB = resolve(import.meta.dirname, "..");
 const { testHosts } = loadProductConfig();
 const fake = fakeNetworkControl(inject("fakeNetworkUrl"));
 
+/** What reached the fake's NBP stand-in, directly or through the proxy path (other files' pages
+ * share the fake and ask it for other things). */
+async function nbpRequests() {
+  return (await fake.requests()).filter(
+    (request) => request.path.includes("/exchangerates/") || request.proxiedTarget !== undefined,
+  );
+}
+
 let outDir: string;
 let server: StaticServer;
 let browser: Browser;
@@ -83,7 +91,7 @@ describe("NBP client against the fake network", () => {
     await fake.setFaults([{ match: `/USD/${today}/`, mode: "404" }]);
     const expected = lastTableDay(1);
     expect(await nbpRate("USD")).toEqual({ rate: "3.9631" });
-    const paths = (await fake.requests()).map((request) => request.path);
+    const paths = (await nbpRequests()).map((request) => request.path);
     expect(paths[0]).toContain(`/api/exchangerates/rates/a/USD/${today}/`);
     expect(paths.at(-1)).toContain(`/USD/${expected}/`);
     const rows = (await requestLog()).filter((row) => row.url.includes("/USD/"));
@@ -96,7 +104,7 @@ describe("NBP client against the fake network", () => {
     const started = Date.now();
     expect(await nbpRate("EUR")).toEqual({ error: "Request timeout" });
     expect(Date.now() - started).toBeGreaterThanOrEqual(9_900);
-    expect((await fake.requests()).filter((r) => r.path.includes("/EUR/"))).toHaveLength(1);
+    expect((await nbpRequests()).filter((r) => r.path.includes("/EUR/"))).toHaveLength(1);
     expect((await requestLog())[0]).toMatchObject({
       purpose: "nbp-current-rate",
       statusCode: null,
@@ -118,7 +126,7 @@ describe("NBP client against the fake network", () => {
   it("sends the encoded NBP address through the proxy path and logs it as through the proxy", async () => {
     await page.evaluate(() => window.__kwintarTest.setFxSource("proxy"));
     expect(await nbpRate("GBP")).toMatchObject({ rate: "5.0456" });
-    const [first] = await fake.requests();
+    const [first] = await nbpRequests();
     const address = `https://${testHosts.nbpApi}/api/exchangerates/rates/a/GBP/${utcDate(0)}/?format=json`;
     expect(first).toEqual({
       host: testHosts.appServer,

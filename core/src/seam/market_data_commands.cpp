@@ -199,7 +199,13 @@ void registerMarketDataCommands(CommandTable& table) {
               const std::string& key = stringArg(args, "seriesKey");
               if (!key.starts_with("FX:") && !key.starts_with("PX:"))
                 throw invalidArgument("Invalid series key");
-              std::string error = stringArg(args, "error").substr(0, 2000);
+              // Long messages are cut, at a character boundary so the stored text stays UTF-8.
+              std::string error = stringArg(args, "error");
+              if (error.size() > 2000) {
+                std::size_t end = 2000;
+                while (end > 0 && (static_cast<unsigned char>(error[end]) & 0xC0) == 0x80) --end;
+                error.resize(end);
+              }
               market::recordSeriesFailure(ctx.database(), key, error, integerArg(args, "now"));
               return nullptr;
             });

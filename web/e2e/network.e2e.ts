@@ -137,4 +137,22 @@ describe("NBP client against the fake network", () => {
     expect(rows.length).toBeGreaterThan(0);
     for (const row of rows) expect(row).toMatchObject({ label: "NBP", viaProxy: true });
   });
+
+  it("answers for the document host and its form endpoint", async () => {
+    const outcome = await page.evaluate(async (host) => {
+      const sheet = await fetch(`https://${host}/spreadsheets/d/e/x/pub?output=csv`);
+      const form = await fetch(`https://${host}/forms/d/e/x/formResponse`, {
+        method: "POST",
+        mode: "no-cors",
+        body: new URLSearchParams({ "entry.1": "start" }),
+      });
+      return { sheet: await sheet.text(), formType: form.type };
+    }, testHosts.sheetsDocumentHost);
+    expect(outcome).toEqual({
+      sheet: "ticker,price,currency\r\nAAA,10.50,PLN\r\n",
+      formType: "opaque",
+    });
+    const form = (await fake.requests()).find((request) => request.path.includes("formResponse"));
+    expect(form?.host).toBe(testHosts.sheetsDocumentHost);
+  });
 });

@@ -39,8 +39,13 @@ function sourceRevision(): string {
   }
 }
 
-export default defineConfig({
-  define: { __KWINTAR_REVISION__: JSON.stringify(sourceRevision()) },
+export default defineConfig(({ mode }) => ({
+  define: {
+    __KWINTAR_REVISION__: JSON.stringify(sourceRevision()),
+    // The end-to-end build names the ".test" hosts of the configuration, which its tests route
+    // to a loopback fake; no other build does.
+    __KWINTAR_TEST_HOSTS__: JSON.stringify(mode === "e2e"),
+  },
   plugins: [react(), tailwindcss(), seedListAsset()],
   build: {
     outDir: "dist-app",
@@ -50,4 +55,4 @@ export default defineConfig({
     // rather than become a data: address.
     assetsInlineLimit: (file) => (file.endsWith(".woff2") ? false : undefined),
   },
-});
+}));

@@ -5,9 +5,14 @@ Usage:
   gen_bond_data.py --data /work/shared/data/bonds --as-of 2026-11-02 \
       [--reference core/tools/bond_reference_rows.json] [--out core/src/market/bond_data_builtin.cpp]
 
-Inputs: series-offers.csv, cpi-monthly.csv and later-periods.csv of the data folder, plus the
-reference rows. Only figures found there are written; nothing is carried forward or guessed:
-- a series is written only when its first rate and its early-redemption fee are known;
+Inputs: series-offers.csv, cpi-monthly.csv, later-periods.csv and early-redemption-fees.csv of
+the data folder, plus the reference rows. Only figures found there are written; nothing is
+carried forward or guessed:
+- a series is written only when its first rate is known and its early-redemption fee is either
+  stated for the offer or follows from a fee rule (the open-ended rule of its type with the latest
+  start month on or before the sale month; a rule limited to some months wins inside them);
+- TOS sold before 2024-09 takes 0.70: TOS fees are 0.70 or 1.00, and the pages say the fee rose
+  to 1.00 for series sold from 2024-09 on;
 - a later period's rate is derived as the inflation announced for its start month plus the
   series margin, and marked "derived"; a period whose inflation is unknown stays without a rate;
 - inflation under month M is the year-on-year CPI of month M - 2 (the final GUS figure, else
@@ -67,6 +72,33 @@ def load_cpi(folder, reference):
     return inflation, announced
 
 
+TOS_FEE_BEFORE_RISE = ("2024-09", "0.70")
+
+
+def load_fee_rules(folder):
+    """Returns {type: [(from_month, to_month or None, fee)]} from early-redemption-fees.csv."""
+    rules = {}
+    for row in read_csv(folder, "early-redemption-fees.csv"):
+        rules.setdefault(row["type"], []).append(
+            (row["from_sale_month"], row["to_sale_month"] or None, two_places(row["fee_pln"])))
+    return rules
+
+
+def rule_fee(rules, kind, sale_month):
+    """The fee that the rules give a series of this type first sold in sale_month, or None."""
+    limited = [fee for start, end, fee in rules.get(kind, [])
+               if end is not None and start <= sale_month <= end]
+    if limited:
+        return limited[-1]
+    open_ended = sorted((start, fee) for start, end, fee in rules.get(kind, [])
+                        if end is None and start <= sale_month)
+    if open_ended:
+        return open_ended[-1][1]
+    if kind == "TOS" and sale_month < TOS_FEE_BEFORE_RISE[0]:
+        return TOS_FEE_BEFORE_RISE[1]
+    return None
+
+
 def series_record(code, kind, first_sale_day, margin, fee):
     return {
         "series": code,
@@ -87,14 +119,22 @@ def check_same(code, what, ours, theirs):
 
 def build(folder, reference, as_of):
     inflation, announced = load_cpi(folder, reference)
-    series, skipped = {}, []
+    rules = load_fee_rules(folder)
+    series, no_rate, no_fee = {}, [], []
     offers = {row["series"]: row for row in read_csv(folder, "series-offers.csv")}
     for code, row in offers.items():
-        if not row["first_rate"] or not row["early_redemption_fee"]:
-            skipped.append(code)
+        fee = rule_fee(rules, row["type"], row["first_sale_day"][:7])
+        stated = two_places(row["early_redemption_fee"]) if row["early_redemption_fee"] else None
+        check_same(code, "early-redemption fee", fee, stated)
+        fee = stated or fee
+        if not row["first_rate"]:
+            no_rate.append(code)
+            continue
+        if fee is None:
+            no_fee.append(code)
             continue
         record = series_record(code, row["type"], row["first_sale_day"], row["margin"] or None,
-                               row["early_redemption_fee"])
+                               fee)
         record["periods"][1] = (two_places(row["first_rate"]), "pko")
         series[code] = record
     for row in reference["series"]:
@@ -148,9 +188,17 @@ def build(folder, reference, as_of):
         "series": out_series,
     }
     counts = {t: sum(1 for r in ordered if r["type"] == t) for t in TYPE_ORDER}
+    without_rate = [code for code in no_rate if code not in series]
+    without_fee = [code for code in no_fee if code not in series]
+    months = [month_add(min(inflation), i) for i in range(1000)
+              if month_add(min(inflation), i) <= max(inflation)]
+    gaps = [month for month in months if month not in inflation]
     print(f"{len(out_series)} series {counts}, {derived} derived rates, "
-          f"{len(inflation)} inflation months {min(inflation)}..{max(inflation)}; "
-          f"{len(skipped)} offers without a first rate or fee left out", file=sys.stderr)
+          f"{len(inflation)} inflation months {min(inflation)}..{max(inflation)}, "
+          f"missing {', '.join(gaps) or 'none'}", file=sys.stderr)
+    print(f"left out: {len(without_rate)} offers without a first rate ({', '.join(without_rate)}); "
+          f"{len(without_fee)} without a stated or ruled fee ({', '.join(without_fee)})",
+          file=sys.stderr)
     return data
 
 

@@ -76,9 +76,15 @@ class BridgeTest : public testing::Test {
   }
 
   void TearDown() override {
-    gtk_window_destroy(main_.window);
-    run_until([] { return false; }, std::chrono::milliseconds(100));
+    close_main_window();
     fs::remove_all(folder_);
+  }
+
+  void close_main_window() {
+    if (!main_.window) return;
+    gtk_window_destroy(main_.window);
+    main_.window = nullptr;
+    run_until([] { return false; }, std::chrono::milliseconds(100));
   }
 
   json send_all(const json& requests) {
@@ -200,6 +206,9 @@ gboolean on_load_changed_count(WebKitWebView*, WebKitLoadEvent event, gpointer u
 }
 
 TEST_F(BridgeTest, ForeignPagesRunNoCommand) {
+  // The application page saves on its own after start (its request log records the bond-data
+  // check), so it is closed before the file this test watches is written.
+  close_main_window();
   const storage::Bytes image{83, 81, 76, 1, 2, 3};
   ASSERT_FALSE(storage::write_db(folder_, image));
 

@@ -1,33 +1,63 @@
-// Debian's Chromium for the end-to-end tests: headless, quiet, with a profile of its own.
-import { mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
-import { chromium, type BrowserContext } from "playwright-core";
+// Chromium for the end-to-end tests: one browser for every file (started by the global setup),
+// a fresh context per file, and every request to a host other than loopback routed to the fake
+// network, so none leaves the machine.
+import { chromium, type BrowserContext, type LaunchOptions } from "playwright-core";
+import { inject } from "vitest";
+import { TARGET_HOST_HEADER } from "./fake-network";
 
 export interface Browser {
   context: BrowserContext;
   close(): Promise<void>;
 }
 
+/** Debian's Chromium, headless and quiet; no outside name resolves even without the routing. */
+export const CHROMIUM_OPTIONS: LaunchOptions = {
+  executablePath: "/usr/bin/chromium",
+  headless: true,
+  args: [
+    "--no-sandbox",
+    "--disable-gpu",
+    "--disable-background-networking",
+    "--disable-component-update",
+    "--disable-sync",
+    "--no-first-run",
+    "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1, EXCLUDE localhost",
+  ],
+};
+
+const LOOPBACK = new Set(["127.0.0.1", "localhost", "[::1]"]);
+
+/** Sends the request to the fake network, naming the host the page asked for. */
+async function routeToFakeNetwork(context: BrowserContext, fakeUrl: string): Promise<void> {
+  await context.route(
+    (url) => (url.protocol === "http:" || url.protocol === "https:") && !LOOPBACK.has(url.hostname),
+    async (route) => {
+      const target = new URL(route.request().url());
+      try {
+        const response = await route.fetch({
+          url: `${fakeUrl}${target.pathname}${target.search}`,
+          headers: { ...route.request().headers(), [TARGET_HOST_HEADER]: target.hostname },
+          maxRedirects: 0,
+        });
+        await route.fulfill({ response });
+      } catch {
+        // The fake dropped the connection (or the page gave up first).
+        await route.abort("connectionrefused").catch(() => undefined);
+      }
+    },
+  );
+}
+
+/** A fresh context of the shared browser, with its own storage. */
 export async function launchChromium(): Promise<Browser> {
-  const profile = mkdtempSync(join(tmpdir(), "kwintar-e2e-"));
-  const context = await chromium.launchPersistentContext(profile, {
-    executablePath: "/usr/bin/chromium",
-    headless: true,
-    args: [
-      "--no-sandbox",
-      "--disable-gpu",
-      "--disable-background-networking",
-      "--disable-component-update",
-      "--disable-sync",
-      "--no-first-run",
-    ],
-  });
+  const browser = await chromium.connect(inject("browserEndpoint"));
+  const context = await browser.newContext();
+  await routeToFakeNetwork(context, inject("fakeNetworkUrl"));
   return {
     context,
     async close() {
       await context.close();
-      rmSync(profile, { recursive: true, force: true });
+      await browser.close();
     },
   };
 }

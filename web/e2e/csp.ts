@@ -4,6 +4,7 @@ import { resolve } from "node:path";
 
 interface ProductConfig {
   hosts: Record<string, string>;
+  testHosts: Record<string, string>;
   contentSecurityPolicy: [string, string][];
 }
 
@@ -13,12 +14,19 @@ export function loadProductConfig(): ProductConfig {
   ) as ProductConfig;
 }
 
-/** Directives joined by "; ", each {host} placeholder replaced by its configured host. */
-export function contentSecurityPolicy(config: ProductConfig = loadProductConfig()): string {
+/**
+ * Directives joined by "; ", each {host} placeholder replaced by its configured host: the
+ * product's, or with `testHosts` the ".test" names that the "e2e" build contacts.
+ */
+export function contentSecurityPolicy(
+  config: ProductConfig = loadProductConfig(),
+  { testHosts = false }: { testHosts?: boolean } = {},
+): string {
+  const hosts = testHosts ? config.testHosts : config.hosts;
   return config.contentSecurityPolicy
     .map(([directive, sources]) => {
       const filled = sources.replace(/\{(\w+)\}/g, (_, key: string) => {
-        const host = config.hosts[key];
+        const host = hosts[key];
         if (!host) throw new Error(`No host configured for {${key}}`);
         return host;
       });

@@ -34,7 +34,7 @@ beforeAll(async () => {
     logLevel: "error",
     build: { outDir, emptyOutDir: true },
   });
-  server = await startStaticServer(outDir, contentSecurityPolicy());
+  server = await startStaticServer(outDir, contentSecurityPolicy(undefined, { testHosts: true }));
   browser = await launchChromium();
 }, 120_000);
 
@@ -50,6 +50,9 @@ async function openPage(init?: () => void): Promise<{ page: Page; logs: string[]
   page.on("console", (message) => logs.push(`${message.type()}: ${message.text()}`));
   page.on("pageerror", (error) => logs.push(`pageerror: ${error.message}`));
   if (init) await page.addInitScript(init);
+  // The bond-data check at start writes its time through the write path, which would save the
+  // image before the change these tests make: its request is left unanswered.
+  await page.route("**/data/bond-series.json", () => undefined);
   await page.goto(`${server.url}/`);
   return { page, logs };
 }

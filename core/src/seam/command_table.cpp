@@ -101,6 +101,8 @@ CommandTable makeCommandTable() {
   registerAccountCommands(table);
   registerBondCommands(table);
   registerValuationCommands(table);
+  registerNetworkCommands(table);
+  registerMarketDataCommands(table);
   return table;
 }
 

@@ -7,6 +7,19 @@ import {
   mutateDatabase,
   type SaveStatus,
 } from "../lib/db";
+import { NbpClient } from "../market/nbp-client";
+import { describeRequestUrl, readRequestLog } from "../network/logged-fetch";
+import { setFxSource } from "../settings/store";
+
+/** A request-log row with the recipient the request-log screen shows for it. */
+export interface LoggedRequest {
+  url: string;
+  purpose: string;
+  statusCode: number | null;
+  error: string | null;
+  label: string;
+  viaProxy: boolean;
+}
 
 export interface TestHooks {
   /** Announces a write through the one write path, as a user change would. */
@@ -19,6 +32,11 @@ export interface TestHooks {
   saveStatus(): SaveStatus;
   /** The row counts of the open database. */
   summary(): DatabaseSummary;
+  /** The current NBP rate of a currency, or the message of the failure. */
+  nbpRate(code: string): Promise<{ rate: string } | { error: string }>;
+  setFxSource(route: "direct" | "proxy"): Promise<void>;
+  /** The request log, newest first. */
+  requestLog(): LoggedRequest[];
 }
 
 declare global {
@@ -38,5 +56,19 @@ export function installTestHooks(): void {
     },
     saveStatus: getSaveStatus,
     summary: getDatabaseSummary,
+    nbpRate: async (code) => {
+      try {
+        return { rate: await NbpClient.getInstance().fetchMidRate(code) };
+      } catch (error) {
+        return { error: error instanceof Error ? error.message : String(error) };
+      }
+    },
+    setFxSource,
+    requestLog: () =>
+      readRequestLog().map((row) => {
+        const { label, viaProxy } = describeRequestUrl(row.url);
+        const { url, purpose, statusCode, error } = row;
+        return { url, purpose, statusCode, error, label, viaProxy };
+      }),
   };
 }

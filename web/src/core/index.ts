@@ -56,6 +56,14 @@ function core(): Seam {
   return seam;
 }
 
+/** Runs a named command; only the typed command files of this folder call it. */
+export function runCommand(name: string, args: unknown = {}): unknown {
+  return core().call(name, args);
+}
+
+export * from "./network-commands";
+export * from "./market-commands";
+
 export function openImage(bytes?: Uint8Array): void {
   core().open(bytes);
 }

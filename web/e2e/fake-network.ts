@@ -1,0 +1,187 @@
+// One loopback server standing in for every host the page may contact: the NBP API, the
+// application server (bond data and the proxy path), the spreadsheet document host and its form
+// endpoint. Switches make chosen requests answer 404 or 500, hang past the page's time-out or
+// have their connection refused. The browser's requests reach it through request routing.
+import { createServer, type IncomingMessage, type ServerResponse } from "node:http";
+import type { AddressInfo, Socket } from "node:net";
+import { loadProductConfig } from "./csp";
+
+export type FaultMode = "404" | "500" | "hang" | "refuse";
+
+/** Requests whose host and path (as sent, with the query) contain `match` get the fault. */
+export interface Fault {
+  match: string;
+  mode: FaultMode;
+}
+
+export interface SeenRequest {
+  host: string;
+  path: string;
+  /** The NBP address the proxy path carried, when it came through "/api/proxy". */
+  proxiedTarget?: string;
+}
+
+export interface FakeNetwork {
+  url: string;
+  close(): Promise<void>;
+}
+
+/** The header the request router sets to the host the page asked for. */
+export const TARGET_HOST_HEADER = "x-kwintar-target-host";
+
+const config = loadProductConfig();
+const hostsOf = (role: string) =>
+  [config.hosts[role], config.testHosts[role]].filter((host): host is string => Boolean(host));
+const NBP_HOSTS = hostsOf("nbpApi");
+const APP_HOSTS = hostsOf("appServer");
+const DOCUMENT_HOSTS = hostsOf("sheetsDocumentHost");
+
+// An old but valid bond-data file: answered, never newer than the built-in copy.
+const BOND_DATA = JSON.stringify({
+  asOf: "2020-01-01",
+  inflation: { "2019-12": "2.60" },
+  series: {},
+});
+
+// Mid rates of the fake tables; any other code gets 1.2345.
+const MIDS: Record<string, number> = { USD: 3.9631, EUR: 4.3012, CHF: 4.5123, GBP: 5.0456 };
+
+function send(response: ServerResponse, status: number, body: string, type = "application/json") {
+  response.writeHead(status, {
+    "Content-Type": type,
+    "Access-Control-Allow-Origin": "*",
+    "Cache-Control": "no-store",
+  });
+  response.end(body);
+}
+
+function isWeekend(date: string): boolean {
+  const day = new Date(`${date}T00:00:00Z`).getUTCDay();
+  return day === 0 || day === 6;
+}
+
+function datesBetween(from: string, to: string): string[] {
+  const out: string[] = [];
+  for (
+    let t = Date.parse(`${from}T00:00:00Z`);
+    t <= Date.parse(`${to}T00:00:00Z`);
+    t += 86_400_000
+  ) {
+    out.push(new Date(t).toISOString().slice(0, 10));
+  }
+  return out;
+}
+
+/** NBP table A: weekdays have a table, weekends answer 404 as NBP does. */
+function answerNbp(path: string, response: ServerResponse): void {
+  const match =
+    /^\/api\/exchangerates\/rates\/a\/([A-Za-z]{3})\/(\d{4}-\d{2}-\d{2})\/(?:(\d{4}-\d{2}-\d{2})\/)?/.exec(
+      path,
+    );
+  if (!match) return send(response, 400, "400 BadRequest", "text/plain");
+  const [, code = "", from = "", to] = match;
+  const days = datesBetween(from, to ?? from).filter((date) => !isWeekend(date));
+  if (days.length === 0)
+    return send(response, 404, "404 NotFound - Not Found - Brak danych", "text/plain");
+  const mid = MIDS[code.toUpperCase()] ?? 1.2345;
+  const rates = days.map((date, index) => ({ no: `${index + 1}/A/NBP`, effectiveDate: date, mid }));
+  send(response, 200, JSON.stringify({ table: "A", code: code.toUpperCase(), rates }));
+}
+
+export async function startFakeNetwork(): Promise<FakeNetwork> {
+  let faults: Fault[] = [];
+  let seen: SeenRequest[] = [];
+  const hanging = new Set<ServerResponse>();
+  const sockets = new Set<Socket>();
+
+  const control = (request: IncomingMessage, response: ServerResponse, path: string) => {
+    if (path === "/__fake/requests") return send(response, 200, JSON.stringify(seen));
+    if (path === "/__fake/reset") {
+      faults = [];
+      seen = [];
+      for (const held of hanging) held.destroy();
+      hanging.clear();
+      return send(response, 200, "{}");
+    }
+    if (path === "/__fake/faults") {
+      let text = "";
+      request.on("data", (chunk: Buffer) => (text += chunk.toString()));
+      request.on("end", () => {
+        faults = JSON.parse(text) as Fault[];
+        send(response, 200, "{}");
+      });
+      return;
+    }
+    send(response, 404, "{}");
+  };
+
+  const server = createServer((request, response) => {
+    const path = request.url ?? "/";
+    const host =
+      String(request.headers[TARGET_HOST_HEADER] ?? request.headers.host ?? "")
+        .split(":")[0]
+        ?.toLowerCase() ?? "";
+    if (path.startsWith("/__fake/")) return control(request, response, path);
+
+    const entry: SeenRequest = { host, path };
+    let nbpPath: string | null = NBP_HOSTS.includes(host) ? path : null;
+    if (APP_HOSTS.includes(host) && path.startsWith("/api/proxy?")) {
+      const target = new URL(path, "http://x").searchParams.get("url") ?? "";
+      entry.proxiedTarget = target;
+      try {
+        const url = new URL(target);
+        if (NBP_HOSTS.includes(url.hostname)) nbpPath = url.pathname + url.search;
+      } catch {
+        // Not an address: refused below.
+      }
+    }
+    seen.push(entry);
+
+    const fault = faults.find((candidate) => `${host}${path}`.includes(candidate.match));
+    if (fault?.mode === "refuse") return request.socket.destroy();
+    if (fault?.mode === "hang") {
+      hanging.add(response);
+      return;
+    }
+    if (fault) return send(response, Number(fault.mode), `${fault.mode}`, "text/plain");
+
+    if (nbpPath !== null) return answerNbp(nbpPath, response);
+    if (APP_HOSTS.includes(host)) {
+      if (path.split("?")[0] === "/data/bond-series.json") return send(response, 200, BOND_DATA);
+      return send(response, 403, "Forbidden", "text/plain");
+    }
+    if (DOCUMENT_HOSTS.includes(host)) {
+      if (request.method === "POST" && path.includes("/formResponse"))
+        return send(response, 200, "");
+      return send(response, 200, "ticker,price,currency\r\nAAA,10.50,PLN\r\n", "text/csv");
+    }
+    // Any host without a stand-in: as if nothing listened there.
+    request.socket.destroy();
+  });
+  server.on("connection", (socket) => {
+    sockets.add(socket);
+    socket.on("close", () => sockets.delete(socket));
+  });
+  await new Promise<void>((resolveListen) => server.listen(0, "127.0.0.1", resolveListen));
+  const { port } = server.address() as AddressInfo;
+  return {
+    url: `http://127.0.0.1:${port}`,
+    close: () =>
+      new Promise((resolveClose) => {
+        for (const socket of sockets) socket.destroy();
+        server.close(() => resolveClose());
+      }),
+  };
+}
+
+/** Client of the fake's switches, for the tests. */
+export function fakeNetworkControl(url: string) {
+  return {
+    reset: () => fetch(`${url}/__fake/reset`, { method: "POST" }).then(() => undefined),
+    setFaults: (faults: Fault[]) =>
+      fetch(`${url}/__fake/faults`, { method: "POST", body: JSON.stringify(faults) }).then(
+        () => undefined,
+      ),
+    requests: async () => (await (await fetch(`${url}/__fake/requests`)).json()) as SeenRequest[],
+  };
+}

@@ -1,0 +1,158 @@
+// The NBP client in Chromium against the fake network: stepping back over a missing day, the
+// 10-second time-out, a refused connection and the proxy route, each as the request log shows it.
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import type { Page } from "playwright-core";
+import { build } from "vite";
+import { afterAll, beforeAll, beforeEach, describe, expect, inject, it } from "vitest";
+import type { LoggedRequest } from "../src/app/test-hooks";
+import { launchChromium, type Browser } from "./browser";
+import { contentSecurityPolicy, loadProductConfig } from "./csp";
+import { fakeNetworkControl } from "./fake-network";
+import { startStaticServer, type StaticServer } from "./static-server";
+
+interface NetworkHooks {
+  summary(): { assets: number };
+  nbpRate(code: string): Promise<{ rate: string } | { error: string }>;
+  setFxSource(route: "direct" | "proxy"): Promise<void>;
+  requestLog(): LoggedRequest[];
+}
+declare const window: Window & { __kwintarTest: NetworkHooks };
+
+const WEB = resolve(import.meta.dirname, "..");
+const { testHosts } = loadProductConfig();
+const fake = fakeNetworkControl(inject("fakeNetworkUrl"));
+
+/** What reached the fake's NBP stand-in, directly or through the proxy path (other files' pages
+ * share the fake and ask it for other things). */
+async function nbpRequests() {
+  return (await fake.requests()).filter(
+    (request) => request.path.includes("/exchangerates/") || request.proxiedTarget !== undefined,
+  );
+}
+
+let outDir: string;
+let server: StaticServer;
+let browser: Browser;
+let page: Page;
+
+/** The UTC date of the browser's clock, `days` days back. */
+function utcDate(daysBack: number): string {
+  return new Date(Date.now() - daysBack * 86_400_000).toISOString().slice(0, 10);
+}
+
+/** The last weekday (with an NBP table) at or before the UTC date `daysBack` days ago. */
+function lastTableDay(daysBack: number): string {
+  for (let back = daysBack; ; back++) {
+    const day = new Date(`${utcDate(back)}T00:00:00Z`).getUTCDay();
+    if (day !== 0 && day !== 6) return utcDate(back);
+  }
+}
+
+beforeAll(async () => {
+  outDir = mkdtempSync(join(tmpdir(), "kwintar-e2e-network-"));
+  await build({ root: WEB, mode: "e2e", logLevel: "error", build: { outDir, emptyOutDir: true } });
+  server = await startStaticServer(outDir, contentSecurityPolicy(undefined, { testHosts: true }));
+  browser = await launchChromium();
+  page = await browser.context.newPage();
+  await page.goto(`${server.url}/`);
+  await page.getByTestId("app-header-title").waitFor({ timeout: 20_000 });
+  await page.waitForFunction(
+    () => {
+      try {
+        return window.__kwintarTest.summary().assets === 31;
+      } catch {
+        return false;
+      }
+    },
+    undefined,
+    { timeout: 20_000 },
+  );
+}, 120_000);
+
+afterAll(async () => {
+  await browser?.close();
+  await server?.close();
+  if (outDir) rmSync(outDir, { recursive: true, force: true });
+});
+
+beforeEach(async () => {
+  await fake.reset();
+  await page.evaluate(() => window.__kwintarTest.setFxSource("direct"));
+});
+
+const nbpRate = (code: string) => page.evaluate((c) => window.__kwintarTest.nbpRate(c), code);
+const requestLog = () => page.evaluate(() => window.__kwintarTest.requestLog());
+
+describe("NBP client against the fake network", () => {
+  it("steps back a day when today's table answers 404", async () => {
+    const today = utcDate(0);
+    await fake.setFaults([{ match: `/USD/${today}/`, mode: "404" }]);
+    const expected = lastTableDay(1);
+    expect(await nbpRate("USD")).toEqual({ rate: "3.9631" });
+    const paths = (await nbpRequests()).map((request) => request.path);
+    expect(paths[0]).toContain(`/api/exchangerates/rates/a/USD/${today}/`);
+    expect(paths.at(-1)).toContain(`/USD/${expected}/`);
+    const rows = (await requestLog()).filter((row) => row.url.includes("/USD/"));
+    expect(rows.at(-1)).toMatchObject({ statusCode: 404, label: "NBP", viaProxy: false });
+    expect(rows[0]).toMatchObject({ statusCode: 200, purpose: "nbp-current-rate" });
+  });
+
+  it("ends a hanging request with Request timeout and logs it as timeout", async () => {
+    await fake.setFaults([{ match: "/EUR/", mode: "hang" }]);
+    const started = Date.now();
+    expect(await nbpRate("EUR")).toEqual({ error: "Request timeout" });
+    expect(Date.now() - started).toBeGreaterThanOrEqual(9_900);
+    expect((await nbpRequests()).filter((r) => r.path.includes("/EUR/"))).toHaveLength(1);
+    expect((await requestLog())[0]).toMatchObject({
+      purpose: "nbp-current-rate",
+      statusCode: null,
+      error: "timeout",
+    });
+  }, 30_000);
+
+  it("looks back over a refused connection and a server error to an earlier table", async () => {
+    await fake.setFaults([
+      { match: `/CHF/${utcDate(0)}/`, mode: "refuse" },
+      { match: `/CHF/${utcDate(1)}/`, mode: "500" },
+    ]);
+    expect(await nbpRate("CHF")).toEqual({ rate: "4.5123" });
+    const rows = (await requestLog()).filter((row) => row.url.includes("/CHF/")).reverse();
+    expect(rows[0]).toMatchObject({ statusCode: null, error: "Failed to fetch" });
+    expect(rows[1]).toMatchObject({ statusCode: 500, error: null });
+  });
+
+  it("sends the encoded NBP address through the proxy path and logs it as through the proxy", async () => {
+    await page.evaluate(() => window.__kwintarTest.setFxSource("proxy"));
+    expect(await nbpRate("GBP")).toMatchObject({ rate: "5.0456" });
+    const [first] = await nbpRequests();
+    const address = `https://${testHosts.nbpApi}/api/exchangerates/rates/a/GBP/${utcDate(0)}/?format=json`;
+    expect(first).toEqual({
+      host: testHosts.appServer,
+      path: `/api/proxy?url=${encodeURIComponent(address)}`,
+      proxiedTarget: address,
+    });
+    const rows = (await requestLog()).filter((row) => row.url.includes("GBP"));
+    expect(rows.length).toBeGreaterThan(0);
+    for (const row of rows) expect(row).toMatchObject({ label: "NBP", viaProxy: true });
+  });
+
+  it("answers for the document host and its form endpoint", async () => {
+    const outcome = await page.evaluate(async (host) => {
+      const sheet = await fetch(`https://${host}/spreadsheets/d/e/x/pub?output=csv`);
+      const form = await fetch(`https://${host}/forms/d/e/x/formResponse`, {
+        method: "POST",
+        mode: "no-cors",
+        body: new URLSearchParams({ "entry.1": "start" }),
+      });
+      return { sheet: await sheet.text(), formType: form.type };
+    }, testHosts.sheetsDocumentHost);
+    expect(outcome).toEqual({
+      sheet: "ticker,price,currency\r\nAAA,10.50,PLN\r\n",
+      formType: "opaque",
+    });
+    const form = (await fake.requests()).find((request) => request.path.includes("formResponse"));
+    expect(form?.host).toBe(testHosts.sheetsDocumentHost);
+  });
+});

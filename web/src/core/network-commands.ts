@@ -1,0 +1,79 @@
+// Typed commands of the request log, logged-address recipients and the source-host allow-list.
+import { runCommand } from "./index";
+
+/** What the logged fetch records for one request, its secret already masked. */
+export interface RequestRecord {
+  url: string;
+  method: string;
+  purpose: string;
+  statusCode: number | null;
+  responseTimeMs: number;
+  error: string | null;
+  /** Epoch milliseconds when the call began. */
+  at: number;
+  hasSecret: boolean;
+}
+
+/** A row of `network_logs`; the timestamp in epoch milliseconds (whole seconds). */
+export interface RequestLogRow {
+  id: string;
+  timestamp: number;
+  url: string;
+  method: string;
+  purpose: string;
+  statusCode: number | null;
+  responseTime: number | null;
+  error: string | null;
+  hasSecret: number;
+}
+
+export interface RecipientDescription {
+  host: string;
+  label: string;
+  viaProxy: boolean;
+}
+
+/** Inserts the records with one statement and prunes, in one transaction. */
+export function writeRequestRecords(records: RequestRecord[], now: number): void {
+  runCommand("network.record", { records, now });
+}
+
+export function pruneRequestRows(now: number): void {
+  runCommand("network.prune", { now });
+}
+
+export function readRequestRows(now: number): RequestLogRow[] {
+  return runCommand("network.read", { now }) as RequestLogRow[];
+}
+
+export function deleteRequestRows(): void {
+  runCommand("network.clear");
+}
+
+/** The CSV text; each row may carry its zone offset (minutes east of UTC) for the local time. */
+export function requestRowsCsv(
+  rows: (RequestLogRow & { utcOffsetMinutes?: number })[],
+  nbpHost: string,
+): string {
+  return runCommand("network.csv", { rows, nbpHost }) as string;
+}
+
+export function describeUrl(url: string, nbpHost: string): RecipientDescription {
+  return runCommand("network.describeUrl", { url, nbpHost }) as RecipientDescription;
+}
+
+export function requestPurposeLabel(code: string): string {
+  return runCommand("network.purposeLabel", { code }) as string;
+}
+
+export function allowedSourceHost(
+  host: string,
+  documentHost: string,
+  allowTestHosts: boolean,
+): boolean {
+  return runCommand("network.isAllowedSourceHost", {
+    host,
+    documentHost,
+    allowTestHosts,
+  }) as boolean;
+}

@@ -6,6 +6,7 @@
 #include "db/app_settings.h"
 #include "db/dates.h"
 #include "db/table_io.h"
+#include "domain/json_text.h"
 #include "market/bond_data.h"
 #include "market/nbp.h"
 
@@ -28,9 +29,8 @@ std::string problemList(const BondDataValidation& validation) {
 std::optional<BondDataFile> readAnswer(int status, std::string_view body, db::Log& log) {
   if (status < 200 || status > 299) return std::nullopt;
   // Bond data files nest four levels deep; a far deeper body is not one.
-  const bool readable =
-      body.size() <= kMaxBodyLength && jsonNestingDepth(body) <= kMaxAnswerJsonDepth;
-  const Json json = readable ? Json::parse(body, nullptr, false) : Json(Json::value_t::discarded);
+  const Json json = body.size() <= kMaxBodyLength ? domain::parseJsonText(body).value
+                                                  : Json(Json::value_t::discarded);
   if (json.is_discarded()) {
     log.warn("[BONDS] The published bond data file is not JSON, ignored");
     return std::nullopt;

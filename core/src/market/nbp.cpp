@@ -5,6 +5,7 @@
 
 #include "db/dates.h"
 #include "domain/decimal.h"
+#include "domain/json_text.h"
 
 namespace kwintar::market {
 
@@ -18,29 +19,6 @@ constexpr std::size_t kMaxBodyLength = 4 * 1024 * 1024;
 }
 
 }  // namespace
-
-int jsonNestingDepth(std::string_view text) {
-  int depth = 0;
-  int deepest = 0;
-  bool inString = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (inString) {
-      if (c == '\\') {
-        ++i;
-      } else if (c == '"') {
-        inString = false;
-      }
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      deepest = std::max(deepest, ++depth);
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return deepest;
-}
 
 bool isCurrencyCode(std::string_view code) {
   if (code.size() != 3) return false;
@@ -98,9 +76,10 @@ std::vector<DateRange> nbpRangeSlices(std::string_view from, std::string_view to
 
 std::vector<NbpRate> parseNbpRates(std::string_view body) {
   if (body.size() > kMaxBodyLength) invalidResponse("body too long");
-  if (jsonNestingDepth(body) > kMaxAnswerJsonDepth) invalidResponse("nested too deeply");
-  const Json json = Json::parse(body, nullptr, false);
-  if (json.is_discarded()) invalidResponse("not JSON");
+  const domain::ParsedJsonText parsed = domain::parseJsonText(body);
+  if (parsed.problem == domain::JsonTextProblem::kTooDeep) invalidResponse("nested too deeply");
+  if (parsed.problem != domain::JsonTextProblem::kNone) invalidResponse("not JSON");
+  const Json& json = parsed.value;
   if (!json.is_object()) invalidResponse("not an object");
   std::vector<NbpRate> rates;
   const auto list = json.find("rates");

@@ -18,11 +18,6 @@ inline constexpr int kNbpMaxLookBackDays = 7;
 inline constexpr std::int64_t kNbpCacheDurationMs = 14'400'000;  // 4 hours
 inline constexpr int kNbpMaxRangeDays = 93;
 
-// Nesting depth of a JSON text, counted outside strings: checked before parsing outside input
-// so the recursive parser never goes deep.
-int jsonNestingDepth(std::string_view text);
-inline constexpr int kMaxAnswerJsonDepth = 32;
-
 // True for exactly three upper-case ASCII letters.
 bool isCurrencyCode(std::string_view code);
 // Throws InvalidArgumentError "Invalid currency code: <code>" unless isCurrencyCode holds:

@@ -9,14 +9,14 @@
 namespace kwintar::commands {
 namespace {
 
-CommandTable table_of(std::initializer_list<const char*> names) {
+CommandTable tableOf(std::initializer_list<const char*> names) {
   CommandTable table;
   for (const char* name : names) table.add(name, [](Request) { return Answer::null(); });
   return table;
 }
 
 TEST(CommandTable, MatchesWholeCaseSensitiveNamesAndRefusesDuplicates) {
-  CommandTable table = table_of({"db_read", "db_write"});
+  CommandTable table = tableOf({"db_read", "db_write"});
   EXPECT_NE(table.find("db_read"), nullptr);
   for (const char* other : {"DB_READ", "db_read ", " db_read", "db_rea", "db_read/", ""}) {
     EXPECT_EQ(table.find(other), nullptr) << '"' << other << '"';
@@ -25,10 +25,10 @@ TEST(CommandTable, MatchesWholeCaseSensitiveNamesAndRefusesDuplicates) {
 }
 
 TEST(Access, AllowsOnlyTheShellPageForKnownCommands) {
-  const CommandTable table = table_of({"db_read"});
+  const CommandTable table = tableOf({"db_read"});
   constexpr std::string_view kPage = "kwintar://localhost";
   struct Case {
-    std::string command, origin, view_uri;
+    std::string command, origin, viewUri;
     Access expected;
   };
   const Case cases[] = {
@@ -52,29 +52,29 @@ TEST(Access, AllowsOnlyTheShellPageForKnownCommands) {
       {"db_read", "kwintar://localhost", "", Access::kForeignOrigin},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.command + " | " + c.origin + " | " + c.view_uri);
-    EXPECT_EQ(check_access(c.command, c.origin, c.view_uri, kPage, table), c.expected);
+    SCOPED_TRACE(c.command + " | " + c.origin + " | " + c.viewUri);
+    EXPECT_EQ(checkAccess(c.command, c.origin, c.viewUri, kPage, table), c.expected);
   }
-  EXPECT_EQ(check_access("db_read", "", "", "", table), Access::kForeignOrigin);
+  EXPECT_EQ(checkAccess("db_read", "", "", "", table), Access::kForeignOrigin);
 }
 
 TEST(OriginOfUri, KeepsSchemeHostAndPort) {
-  EXPECT_EQ(origin_of_uri("kwintar://localhost/"), "kwintar://localhost");
-  EXPECT_EQ(origin_of_uri("kwintar://localhost"), "kwintar://localhost");
-  EXPECT_EQ(origin_of_uri("http://host:8080/a?b"), "http://host:8080");
-  EXPECT_EQ(origin_of_uri("kwintar://localhost#x"), "kwintar://localhost");
-  EXPECT_EQ(origin_of_uri("about:blank"), "");
-  EXPECT_EQ(origin_of_uri("kwintar:///path"), "");
-  EXPECT_EQ(origin_of_uri("://host/"), "");
+  EXPECT_EQ(originOfUri("kwintar://localhost/"), "kwintar://localhost");
+  EXPECT_EQ(originOfUri("kwintar://localhost"), "kwintar://localhost");
+  EXPECT_EQ(originOfUri("http://host:8080/a?b"), "http://host:8080");
+  EXPECT_EQ(originOfUri("kwintar://localhost#x"), "kwintar://localhost");
+  EXPECT_EQ(originOfUri("about:blank"), "");
+  EXPECT_EQ(originOfUri("kwintar:///path"), "");
+  EXPECT_EQ(originOfUri("://host/"), "");
 }
 
 TEST(BodyKindOf, IsJsonOnlyForTheJsonMediaType) {
-  EXPECT_EQ(body_kind_of("application/json"), BodyKind::kJson);
-  EXPECT_EQ(body_kind_of("Application/JSON; charset=utf-8"), BodyKind::kJson);
-  EXPECT_EQ(body_kind_of("application/octet-stream"), BodyKind::kRaw);
-  EXPECT_EQ(body_kind_of("text/plain;charset=UTF-8"), BodyKind::kRaw);
-  EXPECT_EQ(body_kind_of("application/jsonx"), BodyKind::kRaw);
-  EXPECT_EQ(body_kind_of(""), BodyKind::kRaw);
+  EXPECT_EQ(bodyKindOf("application/json"), BodyKind::kJson);
+  EXPECT_EQ(bodyKindOf("Application/JSON; charset=utf-8"), BodyKind::kJson);
+  EXPECT_EQ(bodyKindOf("application/octet-stream"), BodyKind::kRaw);
+  EXPECT_EQ(bodyKindOf("text/plain;charset=UTF-8"), BodyKind::kRaw);
+  EXPECT_EQ(bodyKindOf("application/jsonx"), BodyKind::kRaw);
+  EXPECT_EQ(bodyKindOf(""), BodyKind::kRaw);
 }
 
 }  // namespace

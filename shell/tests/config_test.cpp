@@ -10,33 +10,33 @@
 namespace kwintar::config {
 namespace {
 
-nlohmann::json product_config() {
+nlohmann::json productConfig() {
   std::ifstream in(KWINTAR_CONFIG_PATH);
   return nlohmann::json::parse(in);
 }
 
 TEST(AppConfig, CarriesTheProductAndWindowMain) {
-  const nlohmann::json json = product_config();
-  const AppConfig& config = app_config();
-  EXPECT_EQ(config.product_name, "Kwintar");
+  const nlohmann::json json = productConfig();
+  const AppConfig& config = appConfig();
+  EXPECT_EQ(config.productName, "Kwintar");
   EXPECT_EQ(config.version, json.at("version").get<std::string>());
   EXPECT_EQ(config.identifier, json.at("identifier").get<std::string>());
-  EXPECT_EQ(config.root_uri(), "kwintar://localhost/");
+  EXPECT_EQ(config.rootUri(), "kwintar://localhost/");
   EXPECT_EQ(config.marker, "__KWINTAR_SHELL__");
 
   ASSERT_EQ(config.windows.size(), 1u);
-  const WindowConfig* main = config.find_window("main");
+  const WindowConfig* main = config.findWindow("main");
   ASSERT_EQ(main, &config.windows[0]);
   EXPECT_EQ(main->title, "Kwintar");
   EXPECT_EQ(main->width, 1200.0);
   EXPECT_EQ(main->height, 800.0);
-  EXPECT_EQ(main->min_width, 360.0);
-  EXPECT_EQ(main->min_height, 480.0);
-  EXPECT_EQ(config.find_window("Main"), nullptr);
+  EXPECT_EQ(main->minWidth, 360.0);
+  EXPECT_EQ(main->minHeight, 480.0);
+  EXPECT_EQ(config.findWindow("Main"), nullptr);
 }
 
 TEST(AppConfig, PolicyJoinsTheDirectivesInOrderWithHostsFilledIn) {
-  const nlohmann::json json = product_config();
+  const nlohmann::json json = productConfig();
   std::string expected;
   for (const auto& directive : json.at("contentSecurityPolicy")) {
     std::string sources = directive.at(1).get<std::string>();
@@ -48,12 +48,12 @@ TEST(AppConfig, PolicyJoinsTheDirectivesInOrderWithHostsFilledIn) {
     }
     expected += (expected.empty() ? "" : "; ") + directive.at(0).get<std::string>() + " " + sources;
   }
-  EXPECT_EQ(app_config().content_security_policy, expected);
-  EXPECT_TRUE(app_config().content_security_policy.starts_with(
+  EXPECT_EQ(appConfig().contentSecurityPolicy, expected);
+  EXPECT_TRUE(appConfig().contentSecurityPolicy.starts_with(
       "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; "));
-  EXPECT_NE(app_config().content_security_policy.find(" https://*.googleusercontent.com "),
+  EXPECT_NE(appConfig().contentSecurityPolicy.find(" https://*.googleusercontent.com "),
             std::string::npos);
-  EXPECT_EQ(app_config().content_security_policy.find('{'), std::string::npos);
+  EXPECT_EQ(appConfig().contentSecurityPolicy.find('{'), std::string::npos);
 }
 
 }  // namespace

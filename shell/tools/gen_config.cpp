@@ -12,12 +12,12 @@
 
 namespace {
 
-using kwintar::tools::cpp_literal;
+using kwintar::tools::cppLiteral;
 using nlohmann::json;
 
 // Replaces every "{name}" by hosts[name]; an unknown or unclosed placeholder is an error, so a typo
 // in the configuration never reaches the policy.
-std::string fill_hosts(const std::string& text, const std::map<std::string, std::string>& hosts) {
+std::string fillHosts(const std::string& text, const std::map<std::string, std::string>& hosts) {
   std::string out;
   std::size_t i = 0;
   while (i < text.size()) {
@@ -53,12 +53,12 @@ std::string generate(const json& config) {
   for (const json& directive : config.at("contentSecurityPolicy")) {
     if (!policy.empty()) policy += "; ";
     policy += directive.at(0).get<std::string>() + " " +
-              fill_hosts(directive.at(1).get<std::string>(), hosts);
+              fillHosts(directive.at(1).get<std::string>(), hosts);
   }
 
   const json& window = config.at("window");
   const json& shell = config.at("shell");
-  const auto text = [](const json& value) { return cpp_literal(value.get<std::string>()); };
+  const auto text = [](const json& value) { return cppLiteral(value.get<std::string>()); };
   std::ostringstream out;
   out << "// Generated from config/kwintar.json by gen_config; do not edit.\n"
       << "#include \"config/app_config.h\"\n\n"
@@ -69,13 +69,13 @@ std::string generate(const json& config) {
       << number(window.at("height")) << ", " << number(window.at("minWidth")) << ", "
       << number(window.at("minHeight")) << "}};\n"
       << "}  // namespace\n\n"
-      << "const AppConfig& app_config() {\n"
+      << "const AppConfig& appConfig() {\n"
       << "  static const AppConfig config{\n"
       << "      " << text(config.at("productName")) << ",\n"
       << "      " << text(config.at("version")) << ",\n"
       << "      " << text(config.at("identifier")) << ",\n"
       << "      kWindows,\n"
-      << "      " << cpp_literal(policy) << ",\n"
+      << "      " << cppLiteral(policy) << ",\n"
       << "      " << text(shell.at("scheme")) << ",\n"
       << "      " << text(shell.at("host")) << ",\n"
       << "      " << text(shell.at("marker")) << ",\n"

@@ -22,16 +22,16 @@ struct Shell {
   bool failed = false;
 };
 
-void on_activate(GtkApplication* app, gpointer user_data) {
-  auto* shell = static_cast<Shell*>(user_data);
+void onActivate(GtkApplication* app, gpointer userData) {
+  auto* shell = static_cast<Shell*>(userData);
   if (shell->main) {
     gtk_window_present(shell->main->window);
     return;
   }
   try {
-    const config::AppConfig& config = config::app_config();
-    shell->context = std::make_unique<ShellWebContext>(config, assets::embedded_assets());
-    shell->main = window::create_main_window(app, config, shell->context->get());
+    const config::AppConfig& config = config::appConfig();
+    shell->context = std::make_unique<ShellWebContext>(config, assets::embeddedAssets());
+    shell->main = window::createMainWindow(app, config, shell->context->get());
     gtk_window_present(shell->main->window);
   } catch (const std::exception& error) {
     // A shell without its window cannot do anything: stop with the reason.
@@ -44,13 +44,13 @@ void on_activate(GtkApplication* app, gpointer user_data) {
 }  // namespace
 
 int run() {
-  const config::AppConfig& config = config::app_config();
+  const config::AppConfig& config = config::appConfig();
   const std::string identifier(config.identifier);
   // Single instance is enforced by the shell itself, not through the session bus, which may be
   // missing.
   GtkApplication* app = gtk_application_new(identifier.c_str(), G_APPLICATION_NON_UNIQUE);
   Shell shell;
-  const gulong activate = g_signal_connect(app, "activate", G_CALLBACK(on_activate), &shell);
+  const gulong activate = g_signal_connect(app, "activate", G_CALLBACK(onActivate), &shell);
   // The shell acts on no command-line argument.
   const int status = g_application_run(G_APPLICATION(app), 0, nullptr);
   g_signal_handler_disconnect(app, activate);

@@ -13,9 +13,9 @@ namespace kwintar::app {
 // Registers the "ipc" scheme on `context` (secure, CORS-enabled). The page POSTs to
 // ipc://localhost/<command> with the command's body; each allowed request runs its handler from
 // `table` on a worker thread and is answered on the main loop: 200 with the result, or 400 with
-// the error text, 403 for a request that is not from `page_origin` (e.g. "kwintar://localhost"),
+// the error text, 403 for a request that is not from `pageOrigin` (e.g. "kwintar://localhost"),
 // 404 for an unknown command and 405 for a method other than POST.
-void register_command_bridge(WebKitWebContext* context, std::string page_origin,
+void registerCommandBridge(WebKitWebContext* context, std::string pageOrigin,
                              std::shared_ptr<const commands::CommandTable> table);
 
 }  // namespace kwintar::app

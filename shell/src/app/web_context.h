@@ -12,7 +12,7 @@
 namespace kwintar::app {
 
 // The shell's own commands: the database file commands in the application data folder.
-std::shared_ptr<const commands::CommandTable> shell_commands(const config::AppConfig& config);
+std::shared_ptr<const commands::CommandTable> shellCommands(const config::AppConfig& config);
 
 // Owns a WebKitWebContext whose custom scheme (config.scheme) serves `assets`, registered as a
 // secure scheme so that the page is a secure context, and whose command bridge runs `commands`

@@ -13,15 +13,15 @@ enum class Access {
   kUnknownCommand,  // the origin is the shell's page, but no such command exists
 };
 
-// Decides whether `command` may run for a request whose Origin header is `origin_header`, sent by
-// a web view that currently shows `view_uri`. Only the shell's own page origin (`page_origin`,
+// Decides whether `command` may run for a request whose Origin header is `originHeader`, sent by
+// a web view that currently shows `viewUri`. Only the shell's own page origin (`pageOrigin`,
 // e.g. "kwintar://localhost") is allowed, and only for a command of `table`. The origin is
 // checked first, so that a foreign page learns nothing about which commands exist.
-Access check_access(std::string_view command, std::string_view origin_header,
-                    std::string_view view_uri, std::string_view page_origin,
+Access checkAccess(std::string_view command, std::string_view originHeader,
+                    std::string_view viewUri, std::string_view pageOrigin,
                     const CommandTable& table);
 
 // The origin ("scheme://host[:port]") of an absolute URI, or an empty view when `uri` has none.
-std::string_view origin_of_uri(std::string_view uri);
+std::string_view originOfUri(std::string_view uri);
 
 }  // namespace kwintar::commands

@@ -24,7 +24,7 @@ struct Request {
 // unchanged.
 struct Answer {
   bool ok = true;
-  std::string content_type;
+  std::string contentType;
   Bytes body;
 
   static Answer bytes(Bytes body);
@@ -52,6 +52,6 @@ class CommandTable {
 
 // The body kind announced by a Content-Type header value: JSON only for application/json
 // (parameters and letter case of the media type ignored), raw bytes for anything else.
-BodyKind body_kind_of(std::string_view content_type);
+BodyKind bodyKindOf(std::string_view contentType);
 
 }  // namespace kwintar::commands

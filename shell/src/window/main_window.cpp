@@ -16,21 +16,21 @@ constexpr bool kDeveloperExtras = true;
 
 }  // namespace
 
-std::string marker_script(std::string_view marker) {
+std::string markerScript(std::string_view marker) {
   // The name is configuration; JSON-escaping keeps it a string whatever it holds.
   return "window[" + nlohmann::json(std::string(marker)).dump() + "] = true;";
 }
 
-MainWindow create_main_window(GtkApplication* app, const config::AppConfig& config,
+MainWindow createMainWindow(GtkApplication* app, const config::AppConfig& config,
                               WebKitWebContext* context) {
-  const config::WindowConfig* definition = config.find_window("main");
+  const config::WindowConfig* definition = config.findWindow("main");
   if (definition == nullptr) {
     throw std::runtime_error("the shell configuration has no \"main\" window");
   }
 
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, nullptr));
   webkit_settings_set_enable_developer_extras(webkit_web_view_get_settings(view), kDeveloperExtras);
-  const std::string marker = marker_script(config.marker);
+  const std::string marker = markerScript(config.marker);
   WebKitUserScript* script =
       webkit_user_script_new(marker.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
@@ -42,12 +42,12 @@ MainWindow create_main_window(GtkApplication* app, const config::AppConfig& conf
   gtk_window_set_title(GTK_WINDOW(window), title.c_str());
   gtk_window_set_default_size(GTK_WINDOW(window), static_cast<int>(definition->width),
                               static_cast<int>(definition->height));
-  gtk_widget_set_size_request(window, static_cast<int>(definition->min_width),
-                              static_cast<int>(definition->min_height));
+  gtk_widget_set_size_request(window, static_cast<int>(definition->minWidth),
+                              static_cast<int>(definition->minHeight));
   gtk_window_set_resizable(GTK_WINDOW(window), TRUE);
   gtk_window_set_child(GTK_WINDOW(window), GTK_WIDGET(view));
 
-  webkit_web_view_load_uri(view, config.root_uri().c_str());
+  webkit_web_view_load_uri(view, config.rootUri().c_str());
   return {GTK_WINDOW(window), view};
 }
 

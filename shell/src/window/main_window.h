@@ -17,10 +17,10 @@ struct MainWindow {
 // shell marker injected at document start, and starts loading the asset origin's root. The window
 // belongs to `app` when one is given. Throws std::runtime_error when the configuration has no
 // window "main".
-MainWindow create_main_window(GtkApplication* app, const config::AppConfig& config,
+MainWindow createMainWindow(GtkApplication* app, const config::AppConfig& config,
                               WebKitWebContext* context);
 
 // The document-start script that sets the marker global to true.
-std::string marker_script(std::string_view marker);
+std::string markerScript(std::string_view marker);
 
 }  // namespace kwintar::window

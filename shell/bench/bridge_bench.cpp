@@ -138,9 +138,9 @@ int main(int argc, char** argv) {
     Evaluation ready;
     const auto deadline = Clock::now() + std::chrono::seconds(30);
     while (Clock::now() < deadline) {
-      ready = callAsync(
-          main.view, "return document.querySelector('[data-testid=app-header-title]') !== null;",
-          std::chrono::seconds(10));
+      ready = callAsync(main.view,
+                        "return document.querySelector('[data-testid=app-header-title]') !== null;",
+                        std::chrono::seconds(10));
       if (ready.value == "true") break;
       const auto pause = Clock::now() + std::chrono::milliseconds(100);
       runUntil([&] { return Clock::now() >= pause; }, std::chrono::seconds(1));
@@ -152,9 +152,9 @@ int main(int argc, char** argv) {
       return 1;
     }
     timed = callAsync(main.view,
-                       "const size = " + std::to_string(size) +
-                           "; const runs = " + std::to_string(kRuns) + ";" + kRoundTrips,
-                       std::chrono::seconds(300));
+                      "const size = " + std::to_string(size) +
+                          "; const runs = " + std::to_string(kRuns) + ";" + kRoundTrips,
+                      std::chrono::seconds(300));
     gtk_window_destroy(main.window);
     const auto settle = Clock::now() + std::chrono::milliseconds(100);
     runUntil([&] { return Clock::now() >= settle; }, std::chrono::seconds(1));
@@ -174,8 +174,8 @@ int main(int argc, char** argv) {
   std::printf("bridge: db_read round trip: %.2f ms\n", readMs);
   if (exportMs >= 0) {
     const double saveMs = exportMs + writeMs;
-    std::printf("save: export %.2f ms + db_write round trip %.2f ms = %.2f ms\n", exportMs,
-                writeMs, saveMs);
+    std::printf("save: export %.2f ms + db_write round trip %.2f ms = %.2f ms\n", exportMs, writeMs,
+                saveMs);
     std::printf("save: memcpy of the same bytes: %.3f ms\n", memcpyMs);
     std::printf("save: whole save / memcpy ratio: %.1f\n", saveMs / memcpyMs);
   }

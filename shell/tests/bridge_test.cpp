@@ -84,7 +84,7 @@ class BridgeTest : public testing::Test {
   json sendAll(const json& requests) {
     const std::optional<std::string> text =
         callAsync(main_.view, "const requests = " + requests.dump() + ";" + kSendAll,
-                   std::chrono::seconds(20));
+                  std::chrono::seconds(20));
     if (!text) return json();
     return json::parse(*text);
   }
@@ -172,7 +172,7 @@ TEST_F(BridgeTest, RoundTripsAnEightMebibyteImageFromThePage) {
     return JSON.stringify({ written: written.status, writeText, read: read.status,
                             size: back.length, same, writeMs: middle - start, readMs: end - middle });
   )",
-                                                     std::chrono::seconds(60));
+                                                    std::chrono::seconds(60));
   ASSERT_TRUE(text);
   const json result = json::parse(*text);
   EXPECT_EQ(result["written"], 200);
@@ -232,7 +232,7 @@ TEST_F(BridgeTest, ForeignPagesRunNoCommand) {
       }
       return JSON.stringify(outcomes);
     )",
-                                                          std::chrono::seconds(10));
+                                                         std::chrono::seconds(10));
     ASSERT_TRUE(outcome);
     // Whatever the page sees (a CORS failure, or 403 where the answer is readable) ...
     for (const json& status : json::parse(*outcome)) {

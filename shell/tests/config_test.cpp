@@ -6,6 +6,7 @@
 #include <string>
 
 #include "config/app_config.h"
+#include "config/version.h"
 
 namespace kwintar::config {
 namespace {
@@ -54,6 +55,32 @@ TEST(AppConfig, PolicyJoinsTheDirectivesInOrderWithHostsFilledIn) {
   EXPECT_NE(appConfig().contentSecurityPolicy.find(" https://*.googleusercontent.com "),
             std::string::npos);
   EXPECT_EQ(appConfig().contentSecurityPolicy.find('{'), std::string::npos);
+}
+
+TEST(AppConfig, DevelopmentPolicyAddsInlineScriptsAndTheServersSockets) {
+  const std::string policy(appConfig().developmentContentSecurityPolicy);
+  const std::string product(appConfig().contentSecurityPolicy);
+  EXPECT_NE(policy.find("script-src 'self' 'wasm-unsafe-eval' 'unsafe-inline';"), std::string::npos)
+      << policy;
+  EXPECT_NE(
+      policy.find(" ipc: http://ipc.localhost ws://localhost:* ws://*.local:* https://*.test;"),
+      std::string::npos)
+      << policy;
+  EXPECT_EQ(product.find("'wasm-unsafe-eval' 'unsafe-inline'"), std::string::npos);
+  EXPECT_EQ(product.find("ws://"), std::string::npos);
+  // Nothing else differs.
+  std::string stripped = policy;
+  for (const std::string extra :
+       {" 'unsafe-inline'", " ws://localhost:* ws://*.local:* https://*.test"}) {
+    stripped.erase(stripped.find(extra, stripped.find("src 'self' 'wasm")), extra.size());
+  }
+  EXPECT_EQ(stripped, product);
+}
+
+TEST(AppConfig, VersionIsASemanticVersion) {
+  const auto version = parseVersion(appConfig().version);
+  ASSERT_TRUE(version);
+  EXPECT_EQ(version->minor, 325u);
 }
 
 }  // namespace

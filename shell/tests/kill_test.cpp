@@ -83,17 +83,18 @@ int writeAll(int fd, const std::string& text) {
 // The shell's commands, with db_write noting each body's hash before it writes.
 std::shared_ptr<const commands::CommandTable> recordingCommands(int logFd) {
   commands::CommandTable plain;
-  storage::addDbCommands(plain,
-                           [] { return storage::dataDir(config::appConfig().identifier); });
+  storage::addDbCommands(plain, [] { return storage::dataDir(config::appConfig().identifier); });
   auto table = std::make_shared<commands::CommandTable>();
-  table->add("db_read", *plain.find("db_read"));
-  table->add("db_remove", *plain.find("db_remove"));
-  table->add("db_write", [write = *plain.find("db_write"), logFd](commands::Request request) {
-    const std::string line = sha256(request.body.data(), request.body.size()) + "\n";
-    // An O_APPEND write is in the file once it returns: a later SIGKILL cannot lose it.
-    if (writeAll(logFd, line) != 0) return commands::Answer::error("sent log not written");
-    return write(std::move(request));
-  });
+  table->add("db_read", plain.find("db_read")->worker);
+  table->add("db_remove", plain.find("db_remove")->worker);
+  table->add("db_write",
+             [write = plain.find("db_write")->worker, logFd](commands::Request request) {
+               const std::string line = sha256(request.body.data(), request.body.size()) + "\n";
+               // An O_APPEND write is in the file once it returns: a later SIGKILL cannot lose it.
+               if (writeAll(logFd, line) != 0)
+                 return commands::Answer::error("sent log not written");
+               return write(std::move(request));
+             });
   return table;
 }
 
@@ -107,8 +108,7 @@ int runSavingShell(int reportFd, int round) {
     return 1;
   }
   gtk_init();
-  ShellWebContext context(config::appConfig(), assets::testPageAssets(),
-                          recordingCommands(logFd));
+  ShellWebContext context(config::appConfig(), assets::testPageAssets(), recordingCommands(logFd));
   const window::MainWindow main =
       window::createMainWindow(nullptr, config::appConfig(), context.get());
   recordConsole(main.view);
@@ -123,9 +123,9 @@ int runSavingShell(int reportFd, int round) {
   const std::string prefix = "K" + std::to_string(round) + "X";
   const std::optional<std::string> first =
       callAsync(main.view,
-                 "await window.__kwintarTest.saveSetting('" + prefix +
-                     "0'); return window.__kwintarTest.saveStatus();",
-                 std::chrono::seconds(20));
+                "await window.__kwintarTest.saveSetting('" + prefix +
+                    "0'); return window.__kwintarTest.saveStatus();",
+                std::chrono::seconds(20));
   if (first != "ok") {
     report("error the first save failed: " + first.value_or("no answer"));
     return 1;
@@ -236,8 +236,7 @@ TEST(KilledShell, LeavesTheLastOrTheInFlightImageEveryTime) {
     SCOPED_TRACE("run " + std::to_string(round));
     Shell shell = startShell(round);
     ASSERT_GT(shell.pid, 0);
-    const std::optional<std::string> report =
-        readReport(shell.reportFd, std::chrono::seconds(60));
+    const std::optional<std::string> report = readReport(shell.reportFd, std::chrono::seconds(60));
     // Each run after the first opens the image the previous kill left, in the page's SQLite.
     const char* expected = round == 1 ? "ready fresh" : "ready loaded";
     if (report != expected) {

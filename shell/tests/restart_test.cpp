@@ -73,7 +73,7 @@ TEST_F(Restart, FirstRunSavesThroughTheBridge) {
   EXPECT_FALSE(fs::exists(database_)) << "opening alone saves nothing";
 
   ASSERT_TRUE(callAsync(main_.view, "await window.__kwintarTest.change(); return 'changed';",
-                         std::chrono::seconds(10)));
+                        std::chrono::seconds(10)));
   const json saved = poll(
       main_.view, kPageState,
       [](const json& s) { return logged(s, "[DB] Database saved to the app data folder"); },

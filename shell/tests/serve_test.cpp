@@ -95,7 +95,7 @@ TEST(ServeAsset, PolicyHeaderAddsTheSortedScriptHashesToScriptSrc) {
 TEST(ServeAsset, LogsEachFallbackStep) {
   std::vector<std::string> notes;
   const auto response = serveAsset(fixtureAssets(), kPolicy, "/about/",
-                                    [&](std::string_view note) { notes.emplace_back(note); });
+                                   [&](std::string_view note) { notes.emplace_back(note); });
   ASSERT_TRUE(response);
   EXPECT_EQ(response->foundPath, "/about/index.html");
   EXPECT_EQ(notes,

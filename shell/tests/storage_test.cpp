@@ -248,7 +248,7 @@ TEST(DbCommands, AreRegisteredUnderTheirExactNamesOnce) {
   addDbCommands(table, [] { return DataDir{.error = "no app data folder: x"}; });
   for (const char* name : {"db_read", "db_write", "db_remove"}) {
     ASSERT_NE(table.find(name), nullptr) << name;
-    EXPECT_EQ((*table.find(name))({.kind = BodyKind::kRaw, .body = bytesOf("x")}).text(),
+    EXPECT_EQ(table.find(name)->worker({.kind = BodyKind::kRaw, .body = bytesOf("x")}).text(),
               "no app data folder: x");
   }
   EXPECT_THROW(addDbCommands(table, {}), std::logic_error);

@@ -29,7 +29,7 @@ const AssetTable& testPageAssets();
 namespace kwintar::testing_support {
 
 inline std::optional<std::string> waitFor(const std::shared_ptr<Evaluation>& evaluation,
-                                           std::chrono::milliseconds timeout) {
+                                          std::chrono::milliseconds timeout) {
   if (!runUntil([&] { return evaluation->done; }, timeout)) return std::nullopt;
   if (evaluation->failed) {
     ADD_FAILURE() << "script failed: " << evaluation->value;
@@ -47,7 +47,7 @@ inline std::optional<std::string> evaluate(WebKitWebView* view, const std::strin
 // Runs `body` as an async function in the page, awaiting its promise, and returns the result as
 // text; nothing on error or time-out.
 inline std::optional<std::string> callAsync(WebKitWebView* view, const std::string& body,
-                                             std::chrono::milliseconds timeout) {
+                                            std::chrono::milliseconds timeout) {
   return waitFor(startCallAsync(view, body), timeout);
 }
 

@@ -128,8 +128,7 @@ struct LoadFailure {
   std::string message;
 };
 
-gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error,
-                        gpointer userData) {
+gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error, gpointer userData) {
   auto* failure = static_cast<LoadFailure*>(userData);
   failure->failed = true;
   failure->message = error->message;
@@ -142,8 +141,7 @@ TEST(AssetScheme, AnswersWithAnErrorWhenNothingCanBeServed) {
   auto* view = WEBKIT_WEB_VIEW(
       g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(), nullptr)));
   LoadFailure failure;
-  const gulong handler =
-      g_signal_connect(view, "load-failed", G_CALLBACK(onLoadFailed), &failure);
+  const gulong handler = g_signal_connect(view, "load-failed", G_CALLBACK(onLoadFailed), &failure);
   webkit_web_view_load_uri(view, "kwintar://localhost/portfolio");
   EXPECT_TRUE(runUntil([&] { return failure.failed; }, std::chrono::seconds(10)));
   EXPECT_EQ(failure.message, "no page to serve for /portfolio");

@@ -56,6 +56,29 @@ std::string generate(const json& config) {
               fillHosts(directive.at(1).get<std::string>(), hosts);
   }
 
+  // Development builds load the page from the development server: inline scripts for its
+  // reloading client, its WebSocket, and test hosts.
+  std::string developmentPolicy;
+  const json& development = config.at("development");
+  for (const json& directive : config.at("contentSecurityPolicy")) {
+    const std::string name = directive.at(0).get<std::string>();
+    std::string sources = fillHosts(directive.at(1).get<std::string>(), hosts);
+    if (name == "script-src") sources += " " + development.at("scriptSrc").get<std::string>();
+    if (name == "connect-src") sources += " " + development.at("connectSrc").get<std::string>();
+    if (!developmentPolicy.empty()) developmentPolicy += "; ";
+    developmentPolicy += name + " " + sources;
+  }
+
+  const json& permissions = config.at("permissions");
+  const auto list = [&hosts](const json& values) {
+    std::string out = "{";
+    for (const json& value : values) {
+      out += cppLiteral(fillHosts(value.get<std::string>(), hosts)) + ", ";
+    }
+    // An empty list still needs one element to size the array; the span leaves it out.
+    return out + (values.empty() ? "\"\"}" : "}");
+  };
+
   const json& window = config.at("window");
   const json& shell = config.at("shell");
   const auto text = [](const json& value) { return cppLiteral(value.get<std::string>()); };
@@ -68,6 +91,9 @@ std::string generate(const json& config) {
       << text(window.at("title")) << ", " << number(window.at("width")) << ", "
       << number(window.at("height")) << ", " << number(window.at("minWidth")) << ", "
       << number(window.at("minHeight")) << "}};\n"
+      << "constexpr std::string_view kAllow[] = " << list(permissions.at("allow")) << ";\n"
+      << "constexpr std::string_view kDeny[] = " << list(permissions.at("deny")) << ";\n"
+      << "constexpr std::string_view kUrlScope[] = " << list(permissions.at("urlScope")) << ";\n"
       << "}  // namespace\n\n"
       << "const AppConfig& appConfig() {\n"
       << "  static const AppConfig config{\n"
@@ -79,6 +105,12 @@ std::string generate(const json& config) {
       << "      " << text(shell.at("scheme")) << ",\n"
       << "      " << text(shell.at("host")) << ",\n"
       << "      " << text(shell.at("marker")) << ",\n"
+      << "      " << cppLiteral(developmentPolicy) << ",\n"
+      << "      " << text(development.at("serverUrl")) << ",\n"
+      << "      {" << text(permissions.at("window")) << ", "
+      << "std::span(kAllow, " << permissions.at("allow").size() << "), "
+      << "std::span(kDeny, " << permissions.at("deny").size() << "), "
+      << "std::span(kUrlScope, " << permissions.at("urlScope").size() << ")},\n"
       << "  };\n"
       << "  return config;\n"
       << "}\n\n"

@@ -118,7 +118,7 @@ std::string assembly(const std::string& symbol, const fs::path& blob) {
 }
 
 std::string tableSource(const std::vector<PackedFile>& files, const std::string& symbol,
-                         const std::string& function, std::size_t blobSize) {
+                        const std::string& function, std::size_t blobSize) {
   std::vector<std::string> keys;
   for (const PackedFile& file : files) keys.push_back(file.path);
   const kwintar::assets::PerfectHashData hash = kwintar::assets::buildPerfectHash(keys);

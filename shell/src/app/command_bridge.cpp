@@ -19,17 +19,19 @@ constexpr char kScheme[] = "ipc";
 
 struct BridgeData {
   std::string pageOrigin;
-  std::shared_ptr<const commands::CommandTable> table;
+  BridgeCommands commands;
 };
 
-// One command on its way through a worker thread.
+// One command on its way: its body is read on a worker thread, where a worker command also runs;
+// a main-thread command runs once the body is there.
 struct Job {
-  std::shared_ptr<const commands::CommandTable> table;  // keeps `handler` alive
-  const commands::Handler* handler;
+  BridgeCommands commands;  // keeps `command` alive
+  const commands::Command* command;
   std::string pageOrigin;
   commands::BodyKind kind;
   GInputStream* body;  // owned; null when the request has none
   Answer answer;
+  commands::Request request;  // for a main-thread command, once read
 };
 
 void freeJob(gpointer data) {
@@ -87,7 +89,7 @@ void respond(WebKitURISchemeRequest* request, const std::string& pageOrigin, gui
 }
 
 void respondError(WebKitURISchemeRequest* request, const std::string& pageOrigin, guint status,
-                   std::string_view text) {
+                  std::string_view text) {
   Answer error = Answer::error(text);
   respond(request, pageOrigin, status, error.contentType, std::move(error.body));
 }
@@ -119,8 +121,11 @@ void runJob(GTask* task, gpointer, gpointer taskData, GCancellable*) {
     std::string errorText;
     if (job->body != nullptr && !readAll(job->body, request.body, errorText)) {
       job->answer = Answer::error("cannot read the command's body: " + errorText);
+      job->command = nullptr;
+    } else if (job->command->worker) {
+      job->answer = job->command->worker(std::move(request));
     } else {
-      job->answer = (*job->handler)(std::move(request));
+      job->request = std::move(request);
     }
   } catch (const std::exception& error) {
     job->answer = Answer::error(error.what());
@@ -132,9 +137,26 @@ void runJob(GTask* task, gpointer, gpointer taskData, GCancellable*) {
 void onJobDone(GObject* source, GAsyncResult* result, gpointer) {
   auto* request = WEBKIT_URI_SCHEME_REQUEST(source);
   auto* job = static_cast<Job*>(g_task_get_task_data(G_TASK(result)));
-  Answer& answer = job->answer;
-  respond(request, job->pageOrigin, answer.ok ? 200 : 400, answer.contentType,
-          std::move(answer.body));
+  if (job->command == nullptr || !job->command->main) {
+    Answer& answer = job->answer;
+    respond(request, job->pageOrigin, answer.ok ? 200 : 400, answer.contentType,
+            std::move(answer.body));
+    return;
+  }
+  // The handler may answer later (a dialog): the request stays alive until it does.
+  g_object_ref(request);
+  auto answered = std::make_shared<bool>(false);
+  commands::Reply reply = [request, pageOrigin = job->pageOrigin, answered](Answer answer) {
+    if (*answered) return;
+    *answered = true;
+    respond(request, pageOrigin, answer.ok ? 200 : 400, answer.contentType, std::move(answer.body));
+    g_object_unref(request);
+  };
+  try {
+    job->command->main(std::move(job->request), reply);
+  } catch (const std::exception& error) {
+    reply(Answer::error(error.what()));
+  }
 }
 
 std::string headerOf(WebKitURISchemeRequest* request, const char* name) {
@@ -150,9 +172,13 @@ void dispatch(WebKitURISchemeRequest* request, const BridgeData& data) {
 
   WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
   const char* viewUri = view != nullptr ? webkit_web_view_get_uri(view) : nullptr;
+  const commands::AccessRules rules{.pageOrigin = data.pageOrigin,
+                                    .shellCommands = data.commands.shell.get(),
+                                    .platformCommands = data.commands.platform.get(),
+                                    .permissions = data.commands.permissions};
   const commands::Access access =
-      commands::checkAccess(command, headerOf(request, "Origin"),
-                             viewUri != nullptr ? viewUri : "", data.pageOrigin, *data.table);
+      commands::checkAccess(command, headerOf(request, "Origin"), viewUri != nullptr ? viewUri : "",
+                            data.commands.window, rules);
   if (access == commands::Access::kForeignOrigin) {
     respondError(request, data.pageOrigin, 403, "command refused: not from the shell's page");
     return;
@@ -176,13 +202,21 @@ void dispatch(WebKitURISchemeRequest* request, const BridgeData& data) {
     respondError(request, data.pageOrigin, 404, "command not found: " + std::string(command));
     return;
   }
+  if (access == commands::Access::kNotAllowed) {
+    respondError(request, data.pageOrigin, 403,
+                 "command not allowed by the permission set: " + std::string(command));
+    return;
+  }
 
-  auto* job = new Job{.table = data.table,
-                      .handler = data.table->find(command),
+  const commands::Command* found = data.commands.shell->find(command);
+  if (found == nullptr) found = data.commands.platform->find(command);
+  auto* job = new Job{.commands = data.commands,
+                      .command = found,
                       .pageOrigin = data.pageOrigin,
                       .kind = commands::bodyKindOf(headerOf(request, "Content-Type")),
                       .body = webkit_uri_scheme_request_get_http_body(request),
-                      .answer = {}};
+                      .answer = {},
+                      .request = {}};
   GTask* task = g_task_new(request, nullptr, onJobDone, nullptr);
   g_task_set_task_data(task, job, freeJob);
   g_task_run_in_thread(task, runJob);
@@ -204,10 +238,12 @@ void freeBridgeData(gpointer data) { delete static_cast<BridgeData*>(data); }
 }  // namespace
 
 void registerCommandBridge(WebKitWebContext* context, std::string pageOrigin,
-                             std::shared_ptr<const commands::CommandTable> table) {
+                           BridgeCommands commands) {
+  if (!commands.shell) commands.shell = std::make_shared<commands::CommandTable>();
+  if (!commands.platform) commands.platform = std::make_shared<commands::CommandTable>();
   webkit_web_context_register_uri_scheme(
       context, kScheme, onIpcRequest,
-      new BridgeData{.pageOrigin = std::move(pageOrigin), .table = std::move(table)},
+      new BridgeData{.pageOrigin = std::move(pageOrigin), .commands = std::move(commands)},
       freeBridgeData);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);

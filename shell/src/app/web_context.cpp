@@ -88,6 +88,14 @@ ShellWebContext::ShellWebContext(const config::AppConfig& config, const assets::
 
 ShellWebContext::ShellWebContext(const config::AppConfig& config, const assets::AssetTable& assets,
                                  std::shared_ptr<const commands::CommandTable> commands)
+    : ShellWebContext(config, assets,
+                      BridgeCommands{.shell = std::move(commands),
+                                     .platform = nullptr,
+                                     .permissions = &config.permissions,
+                                     .window = "main"}) {}
+
+ShellWebContext::ShellWebContext(const config::AppConfig& config, const assets::AssetTable& assets,
+                                 BridgeCommands commands)
     : context_(webkit_web_context_new()) {
   const std::string scheme(config.scheme);
   webkit_web_context_register_uri_scheme(context_, scheme.c_str(), onSchemeRequest,

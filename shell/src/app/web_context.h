@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "app/command_bridge.h"
 #include "assets/asset_table.h"
 #include "commands/command_table.h"
 #include "config/app_config.h"
@@ -23,6 +24,8 @@ class ShellWebContext {
   ShellWebContext(const config::AppConfig& config, const assets::AssetTable& assets);
   ShellWebContext(const config::AppConfig& config, const assets::AssetTable& assets,
                   std::shared_ptr<const commands::CommandTable> commands);
+  ShellWebContext(const config::AppConfig& config, const assets::AssetTable& assets,
+                  BridgeCommands commands);
   ~ShellWebContext();
   ShellWebContext(const ShellWebContext&) = delete;
   ShellWebContext& operator=(const ShellWebContext&) = delete;

@@ -111,7 +111,7 @@ std::string percentDecode(std::string_view text) {
 }
 
 std::string_view mimeTypeFor(std::string_view requestedPath,
-                               std::span<const std::uint8_t> content) {
+                             std::span<const std::uint8_t> content) {
   struct Signature {
     std::string_view bytes;
     std::string_view mimeType;
@@ -148,7 +148,7 @@ std::string_view mimeTypeFor(std::string_view requestedPath,
 }
 
 std::string policyWithScriptHashes(std::string_view policy,
-                                      std::span<const std::string_view> hashes) {
+                                   std::span<const std::string_view> hashes) {
   std::string out;
   std::size_t start = 0;
   while (start <= policy.size()) {
@@ -175,7 +175,7 @@ std::string policyWithScriptHashes(std::string_view policy,
 }
 
 std::optional<std::vector<std::uint8_t>> decompressBrotli(const unsigned char* data,
-                                                           std::size_t size) {
+                                                          std::size_t size) {
   BrotliDecoderState* state = BrotliDecoderCreateInstance(nullptr, nullptr, nullptr);
   if (state == nullptr) return std::nullopt;
   std::vector<std::uint8_t> out;
@@ -186,8 +186,8 @@ std::optional<std::vector<std::uint8_t>> decompressBrotli(const unsigned char* d
   while (result == BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT) {
     std::size_t availableOut = chunk.size();
     std::uint8_t* nextOut = chunk.data();
-    result = BrotliDecoderDecompressStream(state, &availableIn, &nextIn, &availableOut,
-                                           &nextOut, nullptr);
+    result = BrotliDecoderDecompressStream(state, &availableIn, &nextIn, &availableOut, &nextOut,
+                                           nullptr);
     out.insert(out.end(), chunk.data(), nextOut);
   }
   BrotliDecoderDestroyInstance(state);
@@ -197,7 +197,7 @@ std::optional<std::vector<std::uint8_t>> decompressBrotli(const unsigned char* d
 }
 
 std::optional<AssetResponse> serveAsset(const AssetTable& table, std::string_view policy,
-                                         std::string_view requestPath, const DebugLog& log) {
+                                        std::string_view requestPath, const DebugLog& log) {
   std::string_view raw = requestPath.substr(0, requestPath.find_first_of("?#"));
   if (!raw.empty() && raw.back() == '/') raw.remove_suffix(1);
   std::string requested = percentDecode(raw);

@@ -29,7 +29,7 @@ using DebugLog = std::function<void(std::string_view)>;
 // only when neither the path nor any fallback, down to "index.html", is in the table and
 // decompresses.
 std::optional<AssetResponse> serveAsset(const AssetTable& table, std::string_view policy,
-                                         std::string_view requestPath, const DebugLog& log = {});
+                                        std::string_view requestPath, const DebugLog& log = {});
 
 // The raw path of a URL such as "kwintar://localhost/a%20b?x#y" ("/a%20b"); empty when it has
 // none.
@@ -41,15 +41,14 @@ std::string percentDecode(std::string_view text);
 
 // The MIME type of `content` served for `requestedPath`: from a known signature of the content
 // (WebAssembly, fonts), else from the path's extension, else "text/html".
-std::string_view mimeTypeFor(std::string_view requestedPath,
-                               std::span<const std::uint8_t> content);
+std::string_view mimeTypeFor(std::string_view requestedPath, std::span<const std::uint8_t> content);
 
 // `policy` with `hashes` appended to its script-src directive.
 std::string policyWithScriptHashes(std::string_view policy,
-                                      std::span<const std::string_view> hashes);
+                                   std::span<const std::string_view> hashes);
 
 // Decompresses Brotli data; nothing when the data is not a complete, valid stream.
 std::optional<std::vector<std::uint8_t>> decompressBrotli(const unsigned char* data,
-                                                           std::size_t size);
+                                                          std::size_t size);
 
 }  // namespace kwintar::assets

@@ -13,13 +13,21 @@ std::string_view originOfUri(std::string_view uri) {
 }
 
 Access checkAccess(std::string_view command, std::string_view originHeader,
-                    std::string_view viewUri, std::string_view pageOrigin,
-                    const CommandTable& table) {
-  if (pageOrigin.empty() || originHeader != pageOrigin ||
-      originOfUri(viewUri) != pageOrigin) {
+                   std::string_view viewUri, std::string_view window, const AccessRules& rules) {
+  if (rules.pageOrigin.empty() || originHeader != rules.pageOrigin ||
+      originOfUri(viewUri) != rules.pageOrigin) {
     return Access::kForeignOrigin;
   }
-  return table.find(command) != nullptr ? Access::kAllowed : Access::kUnknownCommand;
+  if (rules.shellCommands != nullptr && rules.shellCommands->find(command) != nullptr) {
+    return Access::kAllowed;
+  }
+  if (rules.platformCommands == nullptr || rules.platformCommands->find(command) == nullptr) {
+    return Access::kUnknownCommand;
+  }
+  if (rules.permissions == nullptr || !commandPermitted(*rules.permissions, command, window)) {
+    return Access::kNotAllowed;
+  }
+  return Access::kAllowed;
 }
 
 }  // namespace kwintar::commands

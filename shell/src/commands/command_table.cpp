@@ -19,13 +19,21 @@ Answer Answer::error(std::string_view text) {
 }
 
 void CommandTable::add(std::string name, Handler handler) {
-  if (handlers_.contains(name)) throw std::logic_error("command registered twice: " + name);
-  handlers_.emplace(std::move(name), std::move(handler));
+  insert(std::move(name), Command{.worker = std::move(handler), .main = {}});
 }
 
-const Handler* CommandTable::find(std::string_view name) const {
-  const auto found = handlers_.find(name);
-  return found != handlers_.end() ? &found->second : nullptr;
+void CommandTable::addOnMainThread(std::string name, MainHandler handler) {
+  insert(std::move(name), Command{.worker = {}, .main = std::move(handler)});
+}
+
+void CommandTable::insert(std::string name, Command command) {
+  if (commands_.contains(name)) throw std::logic_error("command registered twice: " + name);
+  commands_.emplace(std::move(name), std::move(command));
+}
+
+const Command* CommandTable::find(std::string_view name) const {
+  const auto found = commands_.find(name);
+  return found != commands_.end() ? &found->second : nullptr;
 }
 
 BodyKind bodyKindOf(std::string_view contentType) {

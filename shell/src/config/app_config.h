@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "commands/permissions.h"
+
 namespace kwintar::config {
 
 struct WindowConfig {
@@ -27,6 +29,11 @@ struct AppConfig {
   std::string_view scheme;  // of the asset origin, e.g. "kwintar"
   std::string_view host;    // of the asset origin, e.g. "localhost"
   std::string_view marker;  // global set to true in every page the shell shows
+  // The policy of development builds, which load the page from `developmentServer`.
+  std::string_view developmentContentSecurityPolicy;
+  std::string_view developmentServer;
+  // What the page in window "main" may call besides the shell's own commands.
+  commands::PermissionSet permissions;
 
   // The window definition labelled `label`, or nullptr.
   const WindowConfig* findWindow(std::string_view label) const;

@@ -35,7 +35,7 @@ ReadOutcome readDb(const std::filesystem::path& folder);
 // either the previous image or the new one. Returns the error text of the failed step, if any;
 // after a failure before the rename the temporary file may stay behind.
 std::optional<std::string> writeDb(const std::filesystem::path& folder,
-                                    std::span<const std::uint8_t> bytes);
+                                   std::span<const std::uint8_t> bytes);
 
 // Removes "kwintar.db", then "kwintar.db.tmp", in `folder`; a missing file is not an error. A
 // failure on the database file stops before the temporary file is tried.

@@ -150,9 +150,27 @@ TEST(AssetScheme, AnswersWithAnErrorWhenNothingCanBeServed) {
 }
 
 TEST(MarkerScript, KeepsTheMarkerNameAString) {
-  EXPECT_EQ(markerScript("__KWINTAR_SHELL__"), R"(window["__KWINTAR_SHELL__"] = true;)");
-  EXPECT_EQ(markerScript("x\"];alert(1);//"), R"(window["x\"];alert(1);//"] = true;)");
-  EXPECT_EQ(markerScript("</script>\n"), R"(window["</script>\n"] = true;)");
+  struct Case {
+    std::string marker, firstLine;
+  };
+  const Case cases[] = {
+      {"__KWINTAR_SHELL__", R"(window["__KWINTAR_SHELL__"] = true;)"},
+      {"x\"];alert(1);//", R"(window["x\"];alert(1);//"] = true;)"},
+      {"</script>\n", R"(window["</script>\n"] = true;)"},
+  };
+  for (const Case& c : cases) {
+    const std::string script = markerScript(c.marker);
+    EXPECT_EQ(script.substr(0, script.find('\n')), c.firstLine);
+    // The event dispatcher follows the marker.
+    EXPECT_NE(script.find("\"__KWINTAR_EVENTS__\""), std::string::npos);
+  }
+}
+
+TEST(EventScript, KeepsTheEventNameAString) {
+  EXPECT_EQ(eventScript("kwintar://close-requested"),
+            R"(window.__KWINTAR_EVENTS__?.dispatch("kwintar://close-requested", null) ?? false)");
+  EXPECT_EQ(eventScript("x\", null); alert(1); //"),
+            R"(window.__KWINTAR_EVENTS__?.dispatch("x\", null); alert(1); //", null) ?? false)");
 }
 
 }  // namespace

@@ -25,7 +25,10 @@ constexpr char kFirstScreen[] = R"(
   new MutationObserver((_, observer) => {
     if (!document.querySelector('[data-testid=app-header-title]')) return;
     observer.disconnect();
-    requestAnimationFrame(() => requestAnimationFrame(() => { window.__firstScreen = Date.now(); }));
+    requestAnimationFrame(() => requestAnimationFrame(() => {
+      window.__firstScreen = Date.now();
+      window.__fromNavigation = performance.now();
+    }));
   }).observe(document, { subtree: true, childList: true });
 )";
 
@@ -57,6 +60,7 @@ int child(double launchMs) {
   };
   int status = 1;
   options.onWindowReady = [&](kwintar::app::ShellRuntime& shell) {
+    const double windowReady = wallMs();
     std::optional<double> firstScreen;
     const auto deadline = Clock::now() + std::chrono::seconds(60);
     while (!firstScreen && Clock::now() < deadline) {
@@ -64,14 +68,19 @@ int child(double launchMs) {
       if (value && !value->empty()) firstScreen = std::stod(*value);
       if (!firstScreen) runUntil([] { return false; }, std::chrono::milliseconds(5));
     }
+    const auto fromNavigation =
+        waitFor(startEvaluate(shell.view, "String(window.__fromNavigation)"));
     const auto module = waitFor(startCallAsync(shell.view, kModuleFetchAndCompile));
-    if (firstScreen && module) {
+    if (firstScreen && module && fromNavigation) {
       const double start = *firstScreen - launchMs;
+      const double navigation = std::stod(*fromNavigation);
       const double compile = std::stod(*module);
       std::printf(
-          "start: shell cold start to first screen %.0f ms; module fetch and compile "
-          "%.0f ms; ratio %.1f\n",
-          start, compile, start / compile);
+          "start: shell cold start to first screen %.0f ms (window shown after %.0f ms, page "
+          "from its navigation %.0f ms); module fetch and compile %.0f ms; ratio %.1f, from the "
+          "navigation %.1f\n",
+          start, windowReady - launchMs, navigation, compile, start / compile,
+          navigation / compile);
       status = 0;
     } else {
       std::printf("start: the shell's first screen did not appear\n");

@@ -11,7 +11,10 @@ const FIRST_SCREEN = `
   new MutationObserver((_, observer) => {
     if (!document.querySelector('[data-testid=app-header-title]')) return;
     observer.disconnect();
-    requestAnimationFrame(() => requestAnimationFrame(() => { window.__firstScreen = Date.now(); }));
+    requestAnimationFrame(() => requestAnimationFrame(() => {
+      window.__firstScreen = Date.now();
+      window.__fromNavigation = performance.now();
+    }));
   }).observe(document, { subtree: true, childList: true });
 `;
 
@@ -45,10 +48,11 @@ try {
     timeout: 60000,
   });
   const firstScreen = await page.evaluate(() => globalThis.__firstScreen);
+  const fromNavigation = await page.evaluate(() => globalThis.__fromNavigation);
   const compile = await page.evaluate(MODULE_FETCH_AND_COMPILE);
   const start = firstScreen - launched;
   console.log(
-    `start: Chromium cold start to first screen ${start.toFixed(0)} ms; module fetch and compile ${compile.toFixed(0)} ms; ratio ${(start / compile).toFixed(1)}`,
+    `start: Chromium cold start to first screen ${start.toFixed(0)} ms (page from its navigation ${fromNavigation.toFixed(0)} ms); module fetch and compile ${compile.toFixed(0)} ms; ratio ${(start / compile).toFixed(1)}, from the navigation ${(fromNavigation / compile).toFixed(1)}`,
   );
   await context.close();
 } finally {

@@ -155,7 +155,12 @@ TEST(App, ExitsFiveSecondsAfterACloseThatNobodyAnswers) {
     runUntil([] { return false; }, std::chrono::milliseconds(200));
     EXPECT_TRUE(shell.handshake->closeRequested());
     EXPECT_TRUE(gtk_widget_get_visible(GTK_WIDGET(shell.window)));
+    // The close button and the menu's Quit (Ctrl+Q) during the handshake change nothing.
     gtk_window_close(shell.window);
+    g_action_group_activate_action(G_ACTION_GROUP(shell.app), "kwintar-quit", nullptr);
+    runUntil([] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_FALSE(shell.handshake->exitAllowed());
+    EXPECT_TRUE(gtk_widget_get_visible(GTK_WIDGET(shell.window)));
   };
   EXPECT_EQ(runShell(std::move(options)), 0);
   const auto took = Clock::now() - closed;
@@ -233,6 +238,21 @@ TEST(App, DialogsAndTheBrowserStayWithinTheirScopes) {
     for (const char* name : {"window:close", "image:from_path", "menu:append", "Quit_app"}) {
       EXPECT_EQ(command(view, name, json::object())["status"], 404) << name;
     }
+    // The menu's Quit is the handshake's item, in place of the predefined one, on Ctrl+Q.
+    char** accelerators = gtk_application_get_accels_for_action(shell.app, "app.kwintar-quit");
+    ASSERT_NE(accelerators, nullptr);
+    EXPECT_STREQ(accelerators[0], "<Control>q");
+    g_strfreev(accelerators);
+    GMenuModel* appMenu =
+        g_menu_model_get_item_link(gtk_application_get_menubar(shell.app), 0, G_MENU_LINK_SUBMENU);
+    ASSERT_NE(appMenu, nullptr);
+    ASSERT_EQ(g_menu_model_get_n_items(appMenu), 2);
+    GVariant* action = g_menu_model_get_item_attribute_value(appMenu, 1, G_MENU_ATTRIBUTE_ACTION,
+                                                             G_VARIANT_TYPE_STRING);
+    EXPECT_STREQ(g_variant_get_string(action, nullptr), "app.kwintar-quit");
+    g_variant_unref(action);
+    g_object_unref(appMenu);
+
     EXPECT_EQ(command(view, "quit_app", json::object()), json({{"status", 200}, {"text", "null"}}));
   };
   EXPECT_EQ(runShell(std::move(options)), 0);

@@ -91,6 +91,15 @@ int secondLaunch(const std::vector<std::string>& arguments) {
 
 using Clock = std::chrono::steady_clock;
 
+// Runs a scenario on the ready window; a failed one ends the program at once instead of leaving
+// it running until the test's time-out.
+std::function<void(ShellRuntime&)> scenario(std::function<void(ShellRuntime&)> steps) {
+  return [steps = std::move(steps)](ShellRuntime& shell) {
+    steps(shell);
+    if (::testing::Test::HasFailure()) shell.handshake->quitApp();
+  };
+}
+
 TEST(App, KeepsItsPageBringsItForwardAndSavesOnClose) {
   const fs::path database = databasePath();
   fs::remove_all(database.parent_path());
@@ -98,7 +107,7 @@ TEST(App, KeepsItsPageBringsItForwardAndSavesOnClose) {
   options.arguments = {"--stray", "plik.csv"};  // acted on by nobody
   options.assets = &assets::testPageAssets();
   Clock::time_point closed{};
-  options.onWindowReady = [&](ShellRuntime& shell) {
+  options.onWindowReady = scenario([&](ShellRuntime& shell) {
     WebKitWebView* view = shell.view;
     ASSERT_TRUE(waitForDatabase(view)["accounts"].is_number());
 
@@ -134,7 +143,7 @@ TEST(App, KeepsItsPageBringsItForwardAndSavesOnClose) {
     closed = Clock::now();
     gtk_window_close(shell.window);
     gtk_window_close(shell.window);  // a second press is swallowed
-  };
+  });
   EXPECT_EQ(runShell(std::move(options)), 0);
   const auto took = Clock::now() - closed;
   // The page answered (quit_app): the 5-second fallback did not end it.
@@ -147,7 +156,7 @@ TEST(App, ExitsFiveSecondsAfterACloseThatNobodyAnswers) {
   // A page without the close listener.
   options.assets = &assets::fixtureAssets();
   Clock::time_point closed{};
-  options.onWindowReady = [&](ShellRuntime& shell) {
+  options.onWindowReady = scenario([&](ShellRuntime& shell) {
     ASSERT_TRUE(pageLoaded(shell.view));
     closed = Clock::now();
     // A quit from the system goes through the handshake like the close button.
@@ -161,7 +170,7 @@ TEST(App, ExitsFiveSecondsAfterACloseThatNobodyAnswers) {
     runUntil([] { return false; }, std::chrono::milliseconds(200));
     EXPECT_FALSE(shell.handshake->exitAllowed());
     EXPECT_TRUE(gtk_widget_get_visible(GTK_WIDGET(shell.window)));
-  };
+  });
   EXPECT_EQ(runShell(std::move(options)), 0);
   const auto took = Clock::now() - closed;
   EXPECT_GE(took, std::chrono::milliseconds(4900));
@@ -194,7 +203,7 @@ TEST(App, DialogsAndTheBrowserStayWithinTheirScopes) {
     opened.push_back(url);
     done(std::nullopt);
   };
-  options.onWindowReady = [&](ShellRuntime& shell) {
+  options.onWindowReady = scenario([&](ShellRuntime& shell) {
     WebKitWebView* view = shell.view;
     ASSERT_TRUE(pageLoaded(view));
     const std::string chosen = (folder / "eksport.csv").string();
@@ -254,7 +263,53 @@ TEST(App, DialogsAndTheBrowserStayWithinTheirScopes) {
     g_object_unref(appMenu);
 
     EXPECT_EQ(command(view, "quit_app", json::object()), json({{"status", 200}, {"text", "null"}}));
-  };
+  });
+  EXPECT_EQ(runShell(std::move(options)), 0);
+}
+
+// The dialog GTK shows for GtkFileChooserNative without a portal, once it is on screen.
+GtkWidget* shownFileDialog() {
+  GListModel* toplevels = gtk_window_get_toplevels();
+  for (guint i = 0; i < g_list_model_get_n_items(toplevels); ++i) {
+    auto* window = static_cast<GtkWidget*>(g_list_model_get_item(toplevels, i));
+    g_object_unref(window);  // the list keeps it
+    if (GTK_IS_FILE_CHOOSER_DIALOG(window) && gtk_widget_get_visible(window)) return window;
+  }
+  return nullptr;
+}
+
+TEST(App, NativeSaveDialogChoosesThePathTheUserTyped) {
+  const fs::path folder = fs::path(getenv("XDG_DATA_HOME")) / "native";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  ShellOptions options;
+  options.assets = &assets::fixtureAssets();
+  options.onWindowReady = scenario([&](ShellRuntime& shell) {
+    ASSERT_TRUE(pageLoaded(shell.view));
+    // An absolute default path proposes its folder and its name.
+    const std::string chosen = (folder / "kopia.json").string();
+    const std::string body =
+        "const r = await fetch('ipc://localhost/dialog:save', {method: 'POST', headers: "
+        "{'Content-Type': 'application/json'}, body: JSON.stringify({defaultPath: " +
+        json(chosen).dump() +
+        ", filters: [{name: 'JSON', extensions: ['json']}]})}); return r.status + ' ' + await "
+        "r.text();";
+    const auto answer = startCallAsync(shell.view, body);
+    GtkWidget* dialog = nullptr;
+    ASSERT_TRUE(runUntil([&] { return (dialog = shownFileDialog()) != nullptr; },
+                         std::chrono::seconds(10)));
+    // The proposed name is the page's file name.
+    char* name = gtk_file_chooser_get_current_name(GTK_FILE_CHOOSER(dialog));
+    EXPECT_STREQ(name, "kopia.json");
+    g_free(name);
+    // The chooser answers only once it has loaded the folder.
+    runUntil([] { return false; }, std::chrono::seconds(1));
+    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+    ASSERT_TRUE(runUntil([&] { return answer->done; }, std::chrono::seconds(10)));
+    EXPECT_EQ(answer->value, "200 " + json(chosen).dump());
+    EXPECT_TRUE(shell.fileScope->allows(chosen));
+    shell.handshake->quitApp();
+  });
   EXPECT_EQ(runShell(std::move(options)), 0);
 }
 

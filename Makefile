@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 BUILD := build
 export NODE_PATH := /usr/share/nodejs
 
-.PHONY: setup build run test bench core-native core-wasm web shell \
+.PHONY: setup build run test bench core-native core-wasm web shell shell-program \
         test-core test-wasm test-web test-shell lint clean
 
 setup:
@@ -35,8 +35,18 @@ shell:
 	cmake -S shell -B $(BUILD)/shell -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKWINTAR_DIST=$(CURDIR)/web/dist-app >/dev/null
 	cmake --build $(BUILD)/shell -j $(JOBS)
 
-run: build
-	$(BUILD)/shell/kwintar
+# The program alone, without the tests and their page.
+shell-program:
+	cmake -S shell -B $(BUILD)/shell -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKWINTAR_DIST=$(CURDIR)/web/dist-app >/dev/null
+	cmake --build $(BUILD)/shell -j $(JOBS) --target kwintar
+
+# Only what running needs: the module, the page and the program (no sanitizer build, no tests).
+# Without a display the page is served on loopback instead.
+run: setup
+	$(MAKE) core-wasm
+	$(MAKE) web
+	$(MAKE) shell-program
+	bash scripts/run.sh
 
 lint:
 	bash scripts/lint.sh

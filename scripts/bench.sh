@@ -51,3 +51,18 @@ if [ -x "$build/shell/kwintar_bridge_bench" ]; then
 else
   echo "bridge: not built (run make shell first)"
 fi
+
+# Cold start to the first screen on a fresh profile, in the shell and in Chromium, each against the
+# module's own fetch and compile in the same page.
+if [ -x "$build/shell/kwintar_start_bench" ]; then
+  if [ "$(id -u)" = 0 ]; then export WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS=1; fi
+  bash scripts/with-xvfb.sh "$build/shell/kwintar_start_bench" \
+    2> >(grep -v -e 'session bus' -e '^$' >&2)
+else
+  echo "start: not built (run make shell first)"
+fi
+if [ -f web/dist-app/index.html ] && [ -x /usr/bin/chromium ]; then
+  node web/bench/start-bench.mjs
+else
+  echo "start: Chromium or the built page is missing"
+fi

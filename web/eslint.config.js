@@ -37,6 +37,34 @@ export default tseslint.config(
     },
   },
   {
+    // Screens reach the shell only through the platform facade, never its native layer.
+    files: ["src/screens/**/*.{ts,tsx}"],
+    rules: {
+      "no-restricted-imports": [
+        "error",
+        {
+          paths: [
+            {
+              name: "zod",
+              message:
+                "Import z from src/platform/schema, which turns off zod's eval-based parsers.",
+            },
+          ],
+          patterns: [
+            {
+              group: ["**/core/generated/*", "**/core/seam", "**/core/wasm-loader"],
+              message: "Use the typed functions of src/core instead of the module itself.",
+            },
+            {
+              group: ["**/platform/native", "**/platform/shell-bridge"],
+              message: "Use the platform facade (src/platform) instead of the native layer.",
+            },
+          ],
+        },
+      ],
+    },
+  },
+  {
     files: ["src/core/**/*.ts", "src/platform/schema.ts"],
     rules: { "no-restricted-imports": "off" },
   },
@@ -45,7 +73,7 @@ export default tseslint.config(
     ...jsxA11y.flatConfigs.strict,
   },
   {
-    files: ["tests/**/*.ts", "e2e/**/*.ts", "*.config.{js,ts}"],
+    files: ["tests/**/*.ts", "e2e/**/*.ts", "bench/**/*.mjs", "*.config.{js,ts}"],
     languageOptions: { globals: globals.node },
   },
 );

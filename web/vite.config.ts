@@ -5,6 +5,7 @@ import { fileURLToPath } from "node:url";
 import tailwindcss from "@tailwindcss/vite";
 import react from "@vitejs/plugin-react";
 import { defineConfig, type Plugin } from "vite";
+import { developmentContentSecurityPolicy } from "./e2e/csp";
 
 const SEED_PATH = "src/lib/db/seeds/assets_seed.json";
 
@@ -47,6 +48,8 @@ export default defineConfig(({ mode }) => ({
     __KWINTAR_TEST_HOSTS__: JSON.stringify(mode === "e2e"),
   },
   plugins: [react(), tailwindcss(), seedListAsset()],
+  // The development server sends the development policy, so that a policy fault shows early.
+  server: { headers: { "Content-Security-Policy": developmentContentSecurityPolicy() } },
   build: {
     outDir: "dist-app",
     emptyOutDir: true,

@@ -29,8 +29,8 @@ namespace {
 namespace fs = std::filesystem;
 using kwintar::testing_support::Clock;
 using kwintar::testing_support::Evaluation;
-using kwintar::testing_support::run_until;
-using kwintar::testing_support::start_call_async;
+using kwintar::testing_support::runUntil;
+using kwintar::testing_support::startCallAsync;
 using nlohmann::json;
 
 constexpr int kRuns = 9;
@@ -77,15 +77,15 @@ constexpr char kRoundTrips[] = R"(
 
 // Runs `body` as an async function in the page; its result as text, or the error's message with
 // `failed` set.
-Evaluation call_async(WebKitWebView* view, const std::string& body, std::chrono::seconds timeout) {
-  const std::shared_ptr<Evaluation> evaluation = start_call_async(view, body);
-  if (!run_until([&] { return evaluation->done; }, timeout)) {
+Evaluation callAsync(WebKitWebView* view, const std::string& body, std::chrono::seconds timeout) {
+  const std::shared_ptr<Evaluation> evaluation = startCallAsync(view, body);
+  if (!runUntil([&] { return evaluation->done; }, timeout)) {
     return Evaluation{.done = false, .value = "timed out", .failed = true};
   }
   return *evaluation;
 }
 
-double median_memcpy_ms(std::size_t size) {
+double medianMemcpyMs(std::size_t size) {
   std::vector<std::uint8_t> from(size, 0x5a);
   std::vector<std::uint8_t> to(size);
   std::vector<double> times;
@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
   }
   const std::size_t size = std::strtoull(argv[1], nullptr, 10);
   // Without the export time the whole save is not printed.
-  const double export_ms = argc == 3 ? std::strtod(argv[2], nullptr) : -1.0;
+  const double exportMs = argc == 3 ? std::strtod(argv[2], nullptr) : -1.0;
   if (size == 0) {
     std::fprintf(stderr, "kwintar_bridge_bench: IMAGE_BYTES must be a positive number\n");
     return 2;
@@ -123,27 +123,27 @@ int main(int argc, char** argv) {
   }
   const fs::path folder = fs::path(pattern) / "data";
   auto table = std::make_shared<kwintar::commands::CommandTable>();
-  kwintar::storage::add_db_commands(
+  kwintar::storage::addDbCommands(
       *table, [folder] { return kwintar::storage::DataDir{.folder = folder, .error = {}}; });
 
   gtk_init();
-  const kwintar::config::AppConfig& config = kwintar::config::app_config();
+  const kwintar::config::AppConfig& config = kwintar::config::appConfig();
   Evaluation timed;
   {
-    kwintar::app::ShellWebContext context(config, kwintar::assets::embedded_assets(), table);
+    kwintar::app::ShellWebContext context(config, kwintar::assets::embeddedAssets(), table);
     const kwintar::window::MainWindow main =
-        kwintar::window::create_main_window(nullptr, config, context.get());
+        kwintar::window::createMainWindow(nullptr, config, context.get());
     gtk_window_present(main.window);
     // The application shell renders once the page has opened its (new, empty) database.
     Evaluation ready;
     const auto deadline = Clock::now() + std::chrono::seconds(30);
     while (Clock::now() < deadline) {
-      ready = call_async(
-          main.view, "return document.querySelector('[data-testid=app-header-title]') !== null;",
-          std::chrono::seconds(10));
+      ready = callAsync(main.view,
+                        "return document.querySelector('[data-testid=app-header-title]') !== null;",
+                        std::chrono::seconds(10));
       if (ready.value == "true") break;
       const auto pause = Clock::now() + std::chrono::milliseconds(100);
-      run_until([&] { return Clock::now() >= pause; }, std::chrono::seconds(1));
+      runUntil([&] { return Clock::now() >= pause; }, std::chrono::seconds(1));
     }
     if (ready.value != "true") {
       std::fprintf(stderr, "kwintar_bridge_bench: the page did not open (%s)\n",
@@ -151,13 +151,13 @@ int main(int argc, char** argv) {
       fs::remove_all(pattern);
       return 1;
     }
-    timed = call_async(main.view,
-                       "const size = " + std::to_string(size) +
-                           "; const runs = " + std::to_string(kRuns) + ";" + kRoundTrips,
-                       std::chrono::seconds(300));
+    timed = callAsync(main.view,
+                      "const size = " + std::to_string(size) +
+                          "; const runs = " + std::to_string(kRuns) + ";" + kRoundTrips,
+                      std::chrono::seconds(300));
     gtk_window_destroy(main.window);
     const auto settle = Clock::now() + std::chrono::milliseconds(100);
-    run_until([&] { return Clock::now() >= settle; }, std::chrono::seconds(1));
+    runUntil([&] { return Clock::now() >= settle; }, std::chrono::seconds(1));
   }
   fs::remove_all(pattern);
   if (timed.failed) {
@@ -166,18 +166,18 @@ int main(int argc, char** argv) {
   }
 
   const json result = json::parse(timed.value);
-  const double write_ms = result["write"].get<double>();
-  const double read_ms = result["read"].get<double>();
-  const double memcpy_ms = median_memcpy_ms(size);
+  const double writeMs = result["write"].get<double>();
+  const double readMs = result["read"].get<double>();
+  const double memcpyMs = medianMemcpyMs(size);
   std::printf("bridge: body %zu bytes, median of %d runs, timed in the page\n", size, kRuns);
-  std::printf("bridge: db_write round trip to durable file: %.2f ms\n", write_ms);
-  std::printf("bridge: db_read round trip: %.2f ms\n", read_ms);
-  if (export_ms >= 0) {
-    const double save_ms = export_ms + write_ms;
-    std::printf("save: export %.2f ms + db_write round trip %.2f ms = %.2f ms\n", export_ms,
-                write_ms, save_ms);
-    std::printf("save: memcpy of the same bytes: %.3f ms\n", memcpy_ms);
-    std::printf("save: whole save / memcpy ratio: %.1f\n", save_ms / memcpy_ms);
+  std::printf("bridge: db_write round trip to durable file: %.2f ms\n", writeMs);
+  std::printf("bridge: db_read round trip: %.2f ms\n", readMs);
+  if (exportMs >= 0) {
+    const double saveMs = exportMs + writeMs;
+    std::printf("save: export %.2f ms + db_write round trip %.2f ms = %.2f ms\n", exportMs, writeMs,
+                saveMs);
+    std::printf("save: memcpy of the same bytes: %.3f ms\n", memcpyMs);
+    std::printf("save: whole save / memcpy ratio: %.1f\n", saveMs / memcpyMs);
   }
   return 0;
 }

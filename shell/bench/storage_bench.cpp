@@ -21,7 +21,7 @@ constexpr std::size_t kImageSize = 10u << 20;
 constexpr int kRuns = 15;
 
 template <typename Step>
-double median_ms(Step step) {
+double medianMs(Step step) {
   step();  // warm-up: page cache, folder creation
   std::vector<double> times;
   for (int run = 0; run < kRuns; ++run) {
@@ -54,21 +54,21 @@ int main(int argc, char** argv) {
   std::vector<std::uint8_t> copy(kImageSize);
 
   bool failed = false;
-  const double write_ms = median_ms([&] {
-    if (kwintar::storage::write_db(folder, image)) failed = true;
+  const double writeMs = medianMs([&] {
+    if (kwintar::storage::writeDb(folder, image)) failed = true;
   });
-  const double read_ms = median_ms([&] {
-    if (!kwintar::storage::read_db(folder).bytes) failed = true;
+  const double readMs = medianMs([&] {
+    if (!kwintar::storage::readDb(folder).bytes) failed = true;
   });
-  const kwintar::storage::DataDirSource data_dir = [&] {
+  const kwintar::storage::DataDirSource dataDir = [&] {
     return kwintar::storage::DataDir{.folder = folder, .error = {}};
   };
-  const double save_ms = median_ms([&] {
+  const double saveMs = medianMs([&] {
     // The bridge hands the command a body it owns; the copy stands for receiving it.
     kwintar::commands::Request request{.kind = kwintar::commands::BodyKind::kRaw, .body = image};
-    if (!kwintar::storage::db_write(std::move(request), data_dir).ok) failed = true;
+    if (!kwintar::storage::dbWrite(std::move(request), dataDir).ok) failed = true;
   });
-  const double memcpy_ms = median_ms([&] {
+  const double memcpyMs = medianMs([&] {
     std::memcpy(copy.data(), image.data(), image.size());
     asm volatile("" : : "r"(copy.data()) : "memory");
   });
@@ -80,10 +80,10 @@ int main(int argc, char** argv) {
 
   std::printf("storage: image %zu bytes, median of %d runs, folder under %s\n", kImageSize, kRuns,
               base.c_str());
-  std::printf("storage: write_db to durable file: %.2f ms\n", write_ms);
-  std::printf("storage: read_db: %.2f ms\n", read_ms);
-  std::printf("storage: db_write command (receive, lock, durable write): %.2f ms\n", save_ms);
-  std::printf("storage: memcpy of the same bytes: %.3f ms\n", memcpy_ms);
-  std::printf("storage: db_write / memcpy ratio: %.1f\n", save_ms / memcpy_ms);
+  std::printf("storage: write_db to durable file: %.2f ms\n", writeMs);
+  std::printf("storage: read_db: %.2f ms\n", readMs);
+  std::printf("storage: db_write command (receive, lock, durable write): %.2f ms\n", saveMs);
+  std::printf("storage: memcpy of the same bytes: %.3f ms\n", memcpyMs);
+  std::printf("storage: db_write / memcpy ratio: %.1f\n", saveMs / memcpyMs);
   return 0;
 }

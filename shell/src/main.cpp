@@ -1,4 +1,4 @@
 // Entry point of the Kwintar desktop shell.
 #include "app/application.h"
 
-int main() { return kwintar::app::run(); }
+int main(int argc, char** argv) { return kwintar::app::run(argc, argv); }

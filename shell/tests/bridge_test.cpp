@@ -49,7 +49,7 @@ constexpr char kSendAll[] = R"(
 class BridgeTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    context_ = new ShellWebContext(config::app_config(), assets::embedded_assets());
+    context_ = new ShellWebContext(config::appConfig(), assets::embeddedAssets());
   }
   static void TearDownTestSuite() {
     delete context_;
@@ -57,14 +57,14 @@ class BridgeTest : public testing::Test {
   }
 
   void SetUp() override {
-    const storage::DataDir dir = storage::data_dir(config::app_config().identifier);
+    const storage::DataDir dir = storage::dataDir(config::appConfig().identifier);
     ASSERT_FALSE(dir.error);
     // The test's environment points the user data folder into the build tree.
     ASSERT_NE(dir.folder.string().find("/tests/"), std::string::npos) << dir.folder;
     folder_ = dir.folder;
     fs::remove_all(folder_);
 
-    main_ = window::create_main_window(nullptr, config::app_config(), context_->get());
+    main_ = window::createMainWindow(nullptr, config::appConfig(), context_->get());
     gtk_window_present(main_.window);
     // The application shell renders only once the database is open.
     const json state = poll(
@@ -76,21 +76,21 @@ class BridgeTest : public testing::Test {
   }
 
   void TearDown() override {
-    close_main_window();
+    closeMainWindow();
     fs::remove_all(folder_);
   }
 
-  void close_main_window() {
+  void closeMainWindow() {
     if (!main_.window) return;
     gtk_window_destroy(main_.window);
     main_.window = nullptr;
-    run_until([] { return false; }, std::chrono::milliseconds(100));
+    runUntil([] { return false; }, std::chrono::milliseconds(100));
   }
 
-  json send_all(const json& requests) {
+  json sendAll(const json& requests) {
     const std::optional<std::string> text =
-        call_async(main_.view, "const requests = " + requests.dump() + ";" + kSendAll,
-                   std::chrono::seconds(20));
+        callAsync(main_.view, "const requests = " + requests.dump() + ";" + kSendAll,
+                  std::chrono::seconds(20));
     if (!text) return json();
     return json::parse(*text);
   }
@@ -135,7 +135,7 @@ TEST_F(BridgeTest, AnswersEachCommandAsTheContractSays) {
     {"status": 200, "type": "application/json", "text": "null"},
     {"status": 200, "type": "application/octet-stream", "bytes": []}
   ])");
-  const json answers = send_all(requests);
+  const json answers = sendAll(requests);
   ASSERT_EQ(answers.size(), expected.size()) << answers.dump();
   for (std::size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(answers[i], expected[i]) << "request " << i << ": " << requests[i].dump();
@@ -145,19 +145,19 @@ TEST_F(BridgeTest, AnswersEachCommandAsTheContractSays) {
 TEST_F(BridgeTest, PassesFileErrorsToThePageUnchanged) {
   fs::create_directories(folder_);
   std::ofstream(folder_ / "kwintar.db").close();  // zero bytes
-  json answers = send_all(json::parse(R"([{"command": "db_read"}])"));
+  json answers = sendAll(json::parse(R"([{"command": "db_read"}])"));
   EXPECT_EQ(answers[0]["status"], 400);
   EXPECT_EQ(answers[0]["text"], "cannot read kwintar.db: kwintar.db is empty");
 
   fs::remove_all(folder_);
   std::ofstream(folder_) << "a file where the data folder belongs";
-  answers = send_all(json::parse(R"([{"command": "db_write", "body": [1], "raw": true}])"));
+  answers = sendAll(json::parse(R"([{"command": "db_write", "body": [1], "raw": true}])"));
   EXPECT_EQ(answers[0]["status"], 400);
   EXPECT_EQ(answers[0]["text"], "cannot write kwintar.db: Not a directory (os error 20)");
 }
 
 TEST_F(BridgeTest, RoundTripsAnEightMebibyteImageFromThePage) {
-  const std::optional<std::string> text = call_async(main_.view, R"(
+  const std::optional<std::string> text = callAsync(main_.view, R"(
     const size = 8 * 1024 * 1024;
     const image = new Uint8Array(size);
     let state = 7;
@@ -178,7 +178,7 @@ TEST_F(BridgeTest, RoundTripsAnEightMebibyteImageFromThePage) {
     return JSON.stringify({ written: written.status, writeText, read: read.status,
                             size: back.length, same, writeMs: middle - start, readMs: end - middle });
   )",
-                                                     std::chrono::seconds(60));
+                                                    std::chrono::seconds(60));
   ASSERT_TRUE(text);
   const json result = json::parse(*text);
   EXPECT_EQ(result["written"], 200);
@@ -193,42 +193,42 @@ TEST_F(BridgeTest, RoundTripsAnEightMebibyteImageFromThePage) {
     state = state * 1664525u + 1013904223u;
     byte = static_cast<std::uint8_t>(state >> 24);
   }
-  EXPECT_TRUE(file_bytes(folder_ / "kwintar.db") == expected) << "the stored file differs";
+  EXPECT_TRUE(fileBytes(folder_ / "kwintar.db") == expected) << "the stored file differs";
   std::printf("bridge: 8 MiB db_write %.1f ms, db_read %.1f ms (page fetch, measured in page)\n",
               result["writeMs"].get<double>(), result["readMs"].get<double>());
   RecordProperty("write_ms", std::to_string(result["writeMs"].get<double>()));
   RecordProperty("read_ms", std::to_string(result["readMs"].get<double>()));
 }
 
-gboolean on_load_changed_count(WebKitWebView*, WebKitLoadEvent event, gpointer user_data) {
-  if (event == WEBKIT_LOAD_FINISHED) *static_cast<bool*>(user_data) = true;
+gboolean onLoadChangedCount(WebKitWebView*, WebKitLoadEvent event, gpointer userData) {
+  if (event == WEBKIT_LOAD_FINISHED) *static_cast<bool*>(userData) = true;
   return FALSE;
 }
 
 TEST_F(BridgeTest, ForeignPagesRunNoCommand) {
   // The application page saves on its own after start (its request log records the bond-data
   // check), so it is closed before the file this test watches is written.
-  close_main_window();
+  closeMainWindow();
   const storage::Bytes image{83, 81, 76, 1, 2, 3};
-  ASSERT_FALSE(storage::write_db(folder_, image));
+  ASSERT_FALSE(storage::writeDb(folder_, image));
 
   auto* view = WEBKIT_WEB_VIEW(g_object_ref_sink(
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_->get(), nullptr)));
   bool loaded = false;
   const gulong handler =
-      g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed_count), &loaded);
+      g_signal_connect(view, "load-changed", G_CALLBACK(onLoadChangedCount), &loaded);
   struct Case {
     const char* name;
-    const char* base_uri;
+    const char* baseUri;
   };
   for (const Case& c :
        {Case{"https page", "https://foreign.invalid/"},
         Case{"look-alike host", "kwintar://localhost.evil/"}, Case{"blank page", "about:blank"}}) {
     SCOPED_TRACE(c.name);
     loaded = false;
-    webkit_web_view_load_html(view, "<!doctype html><p>foreign</p>", c.base_uri);
-    ASSERT_TRUE(run_until([&] { return loaded; }, std::chrono::seconds(10)));
-    const std::optional<std::string> outcome = call_async(view, R"(
+    webkit_web_view_load_html(view, "<!doctype html><p>foreign</p>", c.baseUri);
+    ASSERT_TRUE(runUntil([&] { return loaded; }, std::chrono::seconds(10)));
+    const std::optional<std::string> outcome = callAsync(view, R"(
       const outcomes = [];
       for (const command of ['db_remove', 'db_write']) {
         try {
@@ -241,14 +241,14 @@ TEST_F(BridgeTest, ForeignPagesRunNoCommand) {
       }
       return JSON.stringify(outcomes);
     )",
-                                                          std::chrono::seconds(10));
+                                                         std::chrono::seconds(10));
     ASSERT_TRUE(outcome);
     // Whatever the page sees (a CORS failure, or 403 where the answer is readable) ...
     for (const json& status : json::parse(*outcome)) {
       EXPECT_TRUE(status == "blocked" || status == 403) << *outcome;
     }
     // ... the file is untouched.
-    EXPECT_EQ(file_bytes(folder_ / "kwintar.db"), image);
+    EXPECT_EQ(fileBytes(folder_ / "kwintar.db"), image);
   }
   g_signal_handler_disconnect(view, handler);
   g_object_unref(view);
@@ -257,4 +257,4 @@ TEST_F(BridgeTest, ForeignPagesRunNoCommand) {
 }  // namespace
 }  // namespace kwintar::app
 
-int main(int argc, char** argv) { return kwintar::testing_support::run_tests_with_gtk(argc, argv); }
+int main(int argc, char** argv) { return kwintar::testing_support::runTestsWithGtk(argc, argv); }

@@ -37,7 +37,7 @@ Bytes image(std::uint32_t n) {
 }
 
 // Whether `bytes` is exactly one of the images numbered from `first` on.
-bool is_whole_image(const Bytes& bytes, std::uint32_t first) {
+bool isWholeImage(const Bytes& bytes, std::uint32_t first) {
   std::uint32_t n = 0;
   if (bytes.size() < sizeof kHeader + sizeof n) return false;
   if (std::memcmp(bytes.data(), kHeader, sizeof kHeader) != 0) return false;
@@ -49,13 +49,13 @@ TEST(CrashSafety, KilledWriterLeavesTheOldOrTheNewImage) {
   std::string pattern = (fs::temp_directory_path() / "kwintar-crash-XXXXXX").string();
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   const fs::path folder = fs::path(pattern) / "data";
-  ASSERT_FALSE(write_db(folder, image(0)));
+  ASSERT_FALSE(writeDb(folder, image(0)));
 
   std::mt19937 random(std::random_device{}());
-  std::uniform_int_distribution<int> delay_us(0, 15000);
+  std::uniform_int_distribution<int> delayUs(0, 15000);
   constexpr int kKills = 60;
   constexpr std::uint32_t kImagesPerWriter = 1'000'000;
-  int killed_mid_write = 0;
+  int killedMidWrite = 0;
   for (int round = 1; round <= kKills; ++round) {
     SCOPED_TRACE("kill " + std::to_string(round));
     const std::uint32_t first = static_cast<std::uint32_t>(round) * kImagesPerWriter;
@@ -63,26 +63,26 @@ TEST(CrashSafety, KilledWriterLeavesTheOldOrTheNewImage) {
     ASSERT_GE(writer, 0);
     if (writer == 0) {
       for (std::uint32_t n = first;; ++n) {
-        if (write_db(folder, image(n))) _exit(1);
+        if (writeDb(folder, image(n))) _exit(1);
       }
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
+    std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
     ASSERT_EQ(kill(writer, SIGKILL), 0);
     int status = 0;
     ASSERT_EQ(waitpid(writer, &status, 0), writer);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped on its own: " << status;
-    if (fs::exists(folder / "kwintar.db.tmp")) ++killed_mid_write;
+    if (fs::exists(folder / "kwintar.db.tmp")) ++killedMidWrite;
 
-    const ReadOutcome stored = read_db(folder);
+    const ReadOutcome stored = readDb(folder);
     ASSERT_FALSE(stored.error) << *stored.error;
     ASSERT_TRUE(stored.bytes) << "the database file is gone";
     // An image of this writer or, when it was killed before its first rename, of an earlier one.
-    ASSERT_TRUE(is_whole_image(*stored.bytes, 0))
+    ASSERT_TRUE(isWholeImage(*stored.bytes, 0))
         << "torn image of " << stored.bytes->size() << " bytes";
   }
   fs::remove_all(pattern);
   // Otherwise every kill landed between two writes and the test proved little.
-  EXPECT_GT(killed_mid_write, 0);
+  EXPECT_GT(killedMidWrite, 0);
 }
 
 }  // namespace

@@ -57,19 +57,19 @@ std::string sha256(const std::uint8_t* data, std::size_t size) {
   return text;
 }
 
-fs::path data_folder() { return storage::data_dir(config::app_config().identifier).folder; }
+fs::path dataFolder() { return storage::dataDir(config::appConfig().identifier).folder; }
 
 // The log of sent images lies beside the data folder, so that the page never sees it.
-fs::path sent_log() { return data_folder().parent_path() / "kill-test-sent.txt"; }
+fs::path sentLog() { return dataFolder().parent_path() / "kill-test-sent.txt"; }
 
-std::vector<std::string> sent_hashes() {
-  std::ifstream in(sent_log());
+std::vector<std::string> sentHashes() {
+  std::ifstream in(sentLog());
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
 }
 
-int write_all(int fd, const std::string& text) {
+int writeAll(int fd, const std::string& text) {
   std::size_t done = 0;
   while (done < text.size()) {
     const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
@@ -81,40 +81,40 @@ int write_all(int fd, const std::string& text) {
 }
 
 // The shell's commands, with db_write noting each body's hash before it writes.
-std::shared_ptr<const commands::CommandTable> recording_commands(int log_fd) {
+std::shared_ptr<const commands::CommandTable> recordingCommands(int logFd) {
   commands::CommandTable plain;
-  storage::add_db_commands(plain,
-                           [] { return storage::data_dir(config::app_config().identifier); });
+  storage::addDbCommands(plain, [] { return storage::dataDir(config::appConfig().identifier); });
   auto table = std::make_shared<commands::CommandTable>();
-  table->add("db_read", *plain.find("db_read"));
-  table->add("db_remove", *plain.find("db_remove"));
-  table->add("db_write", [write = *plain.find("db_write"), log_fd](commands::Request request) {
-    const std::string line = sha256(request.body.data(), request.body.size()) + "\n";
-    // An O_APPEND write is in the file once it returns: a later SIGKILL cannot lose it.
-    if (write_all(log_fd, line) != 0) return commands::Answer::error("sent log not written");
-    return write(std::move(request));
-  });
+  table->add("db_read", plain.find("db_read")->worker);
+  table->add("db_remove", plain.find("db_remove")->worker);
+  table->add("db_write",
+             [write = plain.find("db_write")->worker, logFd](commands::Request request) {
+               const std::string line = sha256(request.body.data(), request.body.size()) + "\n";
+               // An O_APPEND write is in the file once it returns: a later SIGKILL cannot lose it.
+               if (writeAll(logFd, line) != 0)
+                 return commands::Answer::error("sent log not written");
+               return write(std::move(request));
+             });
   return table;
 }
 
 // The shell run: opens the page, reports how it opened the database after its first save, then
 // saves without pause until it is killed. Reports "ready loaded|fresh" or "error <why>".
-int run_saving_shell(int report_fd, int round) {
-  auto report = [&](const std::string& text) { write_all(report_fd, text + "\n"); };
-  const int log_fd = ::open(sent_log().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-  if (log_fd < 0) {
+int runSavingShell(int reportFd, int round) {
+  auto report = [&](const std::string& text) { writeAll(reportFd, text + "\n"); };
+  const int logFd = ::open(sentLog().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  if (logFd < 0) {
     report("error cannot open the sent log");
     return 1;
   }
   gtk_init();
-  ShellWebContext context(config::app_config(), assets::test_page_assets(),
-                          recording_commands(log_fd));
+  ShellWebContext context(config::appConfig(), assets::testPageAssets(), recordingCommands(logFd));
   const window::MainWindow main =
-      window::create_main_window(nullptr, config::app_config(), context.get());
-  record_console(main.view);
+      window::createMainWindow(nullptr, config::appConfig(), context.get());
+  recordConsole(main.view);
   gtk_window_present(main.window);
 
-  const json opened = wait_for_database(main.view);
+  const json opened = waitForDatabase(main.view);
   if (!opened["accounts"].is_number()) {
     report("error the page did not open its database: " + opened.dump());
     return 1;
@@ -122,10 +122,10 @@ int run_saving_shell(int report_fd, int round) {
   const bool loaded = logged(opened, "[DB] Database loaded from the app data folder");
   const std::string prefix = "K" + std::to_string(round) + "X";
   const std::optional<std::string> first =
-      call_async(main.view,
-                 "await window.__kwintarTest.saveSetting('" + prefix +
-                     "0'); return window.__kwintarTest.saveStatus();",
-                 std::chrono::seconds(20));
+      callAsync(main.view,
+                "await window.__kwintarTest.saveSetting('" + prefix +
+                    "0'); return window.__kwintarTest.saveStatus();",
+                std::chrono::seconds(20));
   if (first != "ok") {
     report("error the first save failed: " + first.value_or("no answer"));
     return 1;
@@ -138,16 +138,16 @@ int run_saving_shell(int report_fd, int round) {
        "' + i); })()")
           .c_str(),
       -1, nullptr, nullptr, nullptr, nullptr, nullptr);
-  run_until([] { return false; }, std::chrono::seconds(60));
+  runUntil([] { return false; }, std::chrono::seconds(60));
   return 2;  // not killed in time
 }
 
 struct Shell {
   pid_t pid = -1;
-  int report_fd = -1;
+  int reportFd = -1;
 };
 
-Shell start_shell(int round) {
+Shell startShell(int round) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return {};
   const pid_t pid = fork();
@@ -155,10 +155,10 @@ Shell start_shell(int round) {
     // Its own process group, so that WebKit's helper processes can be ended with it.
     setpgid(0, 0);
     prctl(PR_SET_PDEATHSIG, SIGKILL);
-    const int report_fd = dup(fds[1]);  // without O_CLOEXEC: it survives the exec
-    const std::string fd_text = std::to_string(report_fd);
-    const std::string round_text = std::to_string(round);
-    execl("/proc/self/exe", "shell_kill_test", kChildFlag, fd_text.c_str(), round_text.c_str(),
+    const int reportFd = dup(fds[1]);  // without O_CLOEXEC: it survives the exec
+    const std::string fdText = std::to_string(reportFd);
+    const std::string roundText = std::to_string(round);
+    execl("/proc/self/exe", "shell_kill_test", kChildFlag, fdText.c_str(), roundText.c_str(),
           static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -171,7 +171,7 @@ Shell start_shell(int round) {
 }
 
 // The shell's first report line, or nothing after `timeout`.
-std::optional<std::string> read_report(int fd, std::chrono::milliseconds timeout) {
+std::optional<std::string> readReport(int fd, std::chrono::milliseconds timeout) {
   std::string line;
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (true) {
@@ -188,17 +188,17 @@ std::optional<std::string> read_report(int fd, std::chrono::milliseconds timeout
   }
 }
 
-void kill_shell(Shell& shell) {
+void killShell(Shell& shell) {
   if (shell.pid > 0) {
     kill(shell.pid, SIGKILL);
     waitpid(shell.pid, nullptr, 0);
     kill(-shell.pid, SIGKILL);  // the helpers it left behind
   }
-  if (shell.report_fd >= 0) close(shell.report_fd);
+  if (shell.reportFd >= 0) close(shell.reportFd);
   shell = {};
 }
 
-std::uint32_t big_endian(const std::vector<std::uint8_t>& bytes, std::size_t at, int width) {
+std::uint32_t bigEndian(const std::vector<std::uint8_t>& bytes, std::size_t at, int width) {
   std::uint32_t value = 0;
   for (int i = 0; i < width; ++i) value = (value << 8) | bytes[at + i];
   return value;
@@ -206,56 +206,55 @@ std::uint32_t big_endian(const std::vector<std::uint8_t>& bytes, std::size_t at,
 
 // Why `bytes` is not a whole SQLite image by its header (page size times page count is the file
 // size), or nothing when it is one.
-std::optional<std::string> sqlite_image_fault(const std::vector<std::uint8_t>& bytes) {
+std::optional<std::string> sqliteImageFault(const std::vector<std::uint8_t>& bytes) {
   static constexpr char kHeader[] = "SQLite format 3";  // with its zero: 16 bytes
   if (bytes.size() < 100) return "only " + std::to_string(bytes.size()) + " bytes";
   if (std::memcmp(bytes.data(), kHeader, sizeof kHeader) != 0) return "no SQLite header";
-  const std::uint32_t page_size = big_endian(bytes, 16, 2) == 1 ? 65536 : big_endian(bytes, 16, 2);
-  const std::uint32_t pages = big_endian(bytes, 28, 4);
+  const std::uint32_t pageSize = bigEndian(bytes, 16, 2) == 1 ? 65536 : bigEndian(bytes, 16, 2);
+  const std::uint32_t pages = bigEndian(bytes, 28, 4);
   // The page count is only trusted while the change counter matches its "valid for" copy.
-  if (big_endian(bytes, 24, 4) != big_endian(bytes, 92, 4)) return "stale page count";
-  if (std::uint64_t{page_size} * pages != bytes.size()) {
-    return std::to_string(pages) + " pages of " + std::to_string(page_size) + " in " +
+  if (bigEndian(bytes, 24, 4) != bigEndian(bytes, 92, 4)) return "stale page count";
+  if (std::uint64_t{pageSize} * pages != bytes.size()) {
+    return std::to_string(pages) + " pages of " + std::to_string(pageSize) + " in " +
            std::to_string(bytes.size()) + " bytes";
   }
   return std::nullopt;
 }
 
 TEST(KilledShell, LeavesTheLastOrTheInFlightImageEveryTime) {
-  const fs::path folder = data_folder();
+  const fs::path folder = dataFolder();
   ASSERT_NE(folder.string().find("/tests/"), std::string::npos) << folder;
   fs::remove_all(folder);
-  fs::remove(sent_log());
-  fs::create_directories(sent_log().parent_path());
+  fs::remove(sentLog());
+  fs::create_directories(sentLog().parent_path());
   const fs::path database = folder / storage::kDatabaseFile;
 
   std::mt19937 random(std::random_device{}());
-  std::uniform_int_distribution<int> delay_ms(0, kMaxDelayMs);
-  int killed_mid_write = 0;
+  std::uniform_int_distribution<int> delayMs(0, kMaxDelayMs);
+  int killedMidWrite = 0;
   for (int round = 1; round <= kKills + 1; ++round) {
     SCOPED_TRACE("run " + std::to_string(round));
-    Shell shell = start_shell(round);
+    Shell shell = startShell(round);
     ASSERT_GT(shell.pid, 0);
-    const std::optional<std::string> report =
-        read_report(shell.report_fd, std::chrono::seconds(60));
+    const std::optional<std::string> report = readReport(shell.reportFd, std::chrono::seconds(60));
     // Each run after the first opens the image the previous kill left, in the page's SQLite.
     const char* expected = round == 1 ? "ready fresh" : "ready loaded";
     if (report != expected) {
-      kill_shell(shell);
+      killShell(shell);
       FAIL() << "the shell reported: " << report.value_or("nothing");
     }
     if (round == kKills + 1) {
-      kill_shell(shell);
+      killShell(shell);
       break;  // this run only had to open the last image
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms(random)));
-    kill_shell(shell);
-    if (fs::exists(folder / storage::kTemporaryFile)) ++killed_mid_write;
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
+    killShell(shell);
+    if (fs::exists(folder / storage::kTemporaryFile)) ++killedMidWrite;
 
-    const std::vector<std::uint8_t> image = file_bytes(database);
-    const std::optional<std::string> fault = sqlite_image_fault(image);
+    const std::vector<std::uint8_t> image = fileBytes(database);
+    const std::optional<std::string> fault = sqliteImageFault(image);
     ASSERT_FALSE(fault) << *fault;
-    const std::vector<std::string> sent = sent_hashes();
+    const std::vector<std::string> sent = sentHashes();
     ASSERT_FALSE(sent.empty());
     const std::string stored = sha256(image.data(), image.size());
     const bool last = stored == sent.back();
@@ -263,11 +262,11 @@ TEST(KilledShell, LeavesTheLastOrTheInFlightImageEveryTime) {
     ASSERT_TRUE(last || previous) << "the file is none of the last two images sent (" << sent.size()
                                   << " sent)";
   }
-  std::cout << "kills during a write: " << killed_mid_write << " of " << kKills << "\n";
+  std::cout << "kills during a write: " << killedMidWrite << " of " << kKills << "\n";
   // Otherwise every kill landed between two writes and the test proved little.
-  EXPECT_GT(killed_mid_write, 0);
+  EXPECT_GT(killedMidWrite, 0);
   fs::remove_all(folder);
-  fs::remove(sent_log());
+  fs::remove(sentLog());
 }
 
 }  // namespace
@@ -275,7 +274,7 @@ TEST(KilledShell, LeavesTheLastOrTheInFlightImageEveryTime) {
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], kwintar::app::kChildFlag) == 0) {
-    return kwintar::app::run_saving_shell(std::atoi(argv[2]), std::atoi(argv[3]));
+    return kwintar::app::runSavingShell(std::atoi(argv[2]), std::atoi(argv[3]));
   }
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

@@ -28,7 +28,7 @@ using namespace testing_support;
 
 constexpr std::string_view kSqliteHeader{"SQLite format 3\0", 16};
 
-std::string file_text(const fs::path& path) {
+std::string fileText(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -36,24 +36,24 @@ std::string file_text(const fs::path& path) {
 class Restart : public testing::Test {
  protected:
   void SetUp() override {
-    const storage::DataDir dir = storage::data_dir(config::app_config().identifier);
+    const storage::DataDir dir = storage::dataDir(config::appConfig().identifier);
     ASSERT_FALSE(dir.error);
     ASSERT_NE(dir.folder.string().find("/tests/"), std::string::npos) << dir.folder;
     database_ = dir.folder / "kwintar.db";
   }
 
   // Opens window "main" on the page with test hooks and waits until its database is open.
-  json open_page() {
-    context_ = std::make_unique<ShellWebContext>(config::app_config(), assets::test_page_assets());
-    main_ = window::create_main_window(nullptr, config::app_config(), context_->get());
-    record_console(main_.view);
+  json openPage() {
+    context_ = std::make_unique<ShellWebContext>(config::appConfig(), assets::testPageAssets());
+    main_ = window::createMainWindow(nullptr, config::appConfig(), context_->get());
+    recordConsole(main_.view);
     gtk_window_present(main_.window);
-    return wait_for_database(main_.view);
+    return waitForDatabase(main_.view);
   }
 
   void TearDown() override {
     if (main_.window != nullptr) gtk_window_destroy(main_.window);
-    run_until([] { return false; }, std::chrono::milliseconds(100));
+    runUntil([] { return false; }, std::chrono::milliseconds(100));
     context_.reset();
   }
 
@@ -64,7 +64,7 @@ class Restart : public testing::Test {
 
 TEST_F(Restart, FirstRunSavesThroughTheBridge) {
   fs::remove_all(database_.parent_path());
-  const json opened = open_page();
+  const json opened = openPage();
   ASSERT_TRUE(opened["accounts"].is_number()) << opened.dump();
   // A fresh start seeds the instruments and the default account inside WebKitGTK's WebAssembly.
   EXPECT_EQ(opened["assets"], 31) << opened.dump();
@@ -72,34 +72,34 @@ TEST_F(Restart, FirstRunSavesThroughTheBridge) {
   EXPECT_TRUE(logged(opened, "[DB] No database file yet, starting fresh")) << opened.dump();
   EXPECT_FALSE(fs::exists(database_)) << "opening alone saves nothing";
 
-  ASSERT_TRUE(call_async(main_.view, "await window.__kwintarTest.change(); return 'changed';",
-                         std::chrono::seconds(10)));
+  ASSERT_TRUE(callAsync(main_.view, "await window.__kwintarTest.change(); return 'changed';",
+                        std::chrono::seconds(10)));
   const json saved = poll(
       main_.view, kPageState,
       [](const json& s) { return logged(s, "[DB] Database saved to the app data folder"); },
       std::chrono::seconds(20));
   ASSERT_TRUE(logged(saved, "[DB] Database saved to the app data folder")) << saved.dump();
-  const std::string image = file_text(database_);
+  const std::string image = fileText(database_);
   EXPECT_TRUE(image.starts_with(kSqliteHeader)) << image.size() << " bytes";
   // What the page showed is what the second run must show again.
   std::ofstream(database_.parent_path() / "first-run.json") << saved.dump();
 }
 
 TEST_F(Restart, SecondRunOpensTheSavedDatabase) {
-  const json first = json::parse(file_text(database_.parent_path() / "first-run.json"));
-  const std::string image = file_text(database_);
+  const json first = json::parse(fileText(database_.parent_path() / "first-run.json"));
+  const std::string image = fileText(database_);
   ASSERT_TRUE(image.starts_with(kSqliteHeader)) << "the first run left no database";
 
-  const json opened = open_page();
+  const json opened = openPage();
   ASSERT_TRUE(opened["accounts"].is_number()) << opened.dump();
   EXPECT_TRUE(logged(opened, "[DB] Database loaded from the app data folder")) << opened.dump();
   EXPECT_FALSE(logged(opened, "[DB] No database file yet")) << opened.dump();
   EXPECT_EQ(opened["accounts"], first["accounts"]);
   EXPECT_EQ(opened["assets"], first["assets"]);
-  EXPECT_EQ(file_text(database_), image) << "opening must not rewrite the file";
+  EXPECT_EQ(fileText(database_), image) << "opening must not rewrite the file";
 }
 
 }  // namespace
 }  // namespace kwintar::app
 
-int main(int argc, char** argv) { return kwintar::testing_support::run_tests_with_gtk(argc, argv); }
+int main(int argc, char** argv) { return kwintar::testing_support::runTestsWithGtk(argc, argv); }

@@ -14,7 +14,7 @@
 
 namespace kwintar::assets {
 
-const AssetTable& fixture_assets();
+const AssetTable& fixtureAssets();
 
 namespace {
 
@@ -45,8 +45,8 @@ TEST(ServeAsset, AnswersFilesRoutesAndMissingFiles) {
   struct Case {
     std::string_view request;
     std::string file;
-    std::string_view mime_type;
-    bool with_policy;
+    std::string_view mimeType;
+    bool withPolicy;
   };
   const Case cases[] = {
       {"/", "index.html", "text/html", true},
@@ -75,17 +75,17 @@ TEST(ServeAsset, AnswersFilesRoutesAndMissingFiles) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.request);
-    const std::optional<AssetResponse> response = serve_asset(fixture_assets(), kPolicy, c.request);
+    const std::optional<AssetResponse> response = serveAsset(fixtureAssets(), kPolicy, c.request);
     ASSERT_TRUE(response);
     EXPECT_EQ(text(*response), fixture(c.file));
-    EXPECT_EQ(response->mime_type, c.mime_type);
-    EXPECT_EQ(header(*response, "Content-Security-Policy").has_value(), c.with_policy);
+    EXPECT_EQ(response->mimeType, c.mimeType);
+    EXPECT_EQ(header(*response, "Content-Security-Policy").has_value(), c.withPolicy);
     EXPECT_EQ(header(*response, "X-Content-Type-Options"), "nosniff");
   }
 }
 
 TEST(ServeAsset, PolicyHeaderAddsTheSortedScriptHashesToScriptSrc) {
-  const std::optional<AssetResponse> response = serve_asset(fixture_assets(), kPolicy, "/");
+  const std::optional<AssetResponse> response = serveAsset(fixtureAssets(), kPolicy, "/");
   ASSERT_TRUE(response);
   EXPECT_EQ(header(*response, "Content-Security-Policy"),
             "default-src 'self'; script-src 'self' 'wasm-unsafe-eval' " + std::string(kChunkHash) +
@@ -94,10 +94,10 @@ TEST(ServeAsset, PolicyHeaderAddsTheSortedScriptHashesToScriptSrc) {
 
 TEST(ServeAsset, LogsEachFallbackStep) {
   std::vector<std::string> notes;
-  const auto response = serve_asset(fixture_assets(), kPolicy, "/about/",
-                                    [&](std::string_view note) { notes.emplace_back(note); });
+  const auto response = serveAsset(fixtureAssets(), kPolicy, "/about/",
+                                   [&](std::string_view note) { notes.emplace_back(note); });
   ASSERT_TRUE(response);
-  EXPECT_EQ(response->found_path, "/about/index.html");
+  EXPECT_EQ(response->foundPath, "/about/index.html");
   EXPECT_EQ(notes,
             (std::vector<std::string>{"asset not found: /about", "asset not found: /about.html",
                                       "serving /about/index.html for /about/"}));
@@ -112,14 +112,14 @@ struct HandTable {
   explicit HandTable(std::vector<AssetEntry> list) : entries(std::move(list)) {
     std::vector<std::string> keys;
     for (const AssetEntry& entry : entries) keys.emplace_back(entry.path);
-    hash = build_perfect_hash(keys);
+    hash = buildPerfectHash(keys);
     table = {entries, hash.seeds, hash.slots, {}};
   }
 };
 
 TEST(ServeAsset, EntryThatDoesNotDecompressCountsAsMissing) {
-  const AssetEntry* index = fixture_assets().find("/index.html");
-  const AssetEntry* app = fixture_assets().find("/assets/app.js");
+  const AssetEntry* index = fixtureAssets().find("/index.html");
+  const AssetEntry* app = fixtureAssets().find("/assets/app.js");
   ASSERT_TRUE(index && app);
   static const unsigned char kGarbage[] = {0xff, 0x00, 0x13, 0x37, 0x42};
   const HandTable hand({
@@ -131,33 +131,33 @@ TEST(ServeAsset, EntryThatDoesNotDecompressCountsAsMissing) {
   for (std::string_view request :
        {"/assets/garbage.js", "/assets/truncated.js", "/assets/trailing.js"}) {
     SCOPED_TRACE(request);
-    const std::optional<AssetResponse> response = serve_asset(hand.table, kPolicy, request);
+    const std::optional<AssetResponse> response = serveAsset(hand.table, kPolicy, request);
     ASSERT_TRUE(response);
-    EXPECT_EQ(response->found_path, "/index.html");
+    EXPECT_EQ(response->foundPath, "/index.html");
     EXPECT_EQ(text(*response), fixture("index.html"));
-    EXPECT_EQ(response->mime_type, "text/javascript");
+    EXPECT_EQ(response->mimeType, "text/javascript");
   }
 }
 
 TEST(ServeAsset, FailsWhenNotEvenIndexHtmlCanBeServed) {
-  const AssetEntry* app = fixture_assets().find("/assets/app.js");
+  const AssetEntry* app = fixtureAssets().find("/assets/app.js");
   ASSERT_TRUE(app);
   static const unsigned char kGarbage[] = {0xff, 0xff};
-  const HandTable without_index({*app});
-  const HandTable broken_index({{"/index.html", kGarbage, sizeof kGarbage}});
-  EXPECT_FALSE(serve_asset(without_index.table, kPolicy, "/"));
-  EXPECT_FALSE(serve_asset(broken_index.table, kPolicy, "/portfolio"));
-  EXPECT_TRUE(serve_asset(without_index.table, kPolicy, "/assets/app.js"));
+  const HandTable withoutIndex({*app});
+  const HandTable brokenIndex({{"/index.html", kGarbage, sizeof kGarbage}});
+  EXPECT_FALSE(serveAsset(withoutIndex.table, kPolicy, "/"));
+  EXPECT_FALSE(serveAsset(brokenIndex.table, kPolicy, "/portfolio"));
+  EXPECT_TRUE(serveAsset(withoutIndex.table, kPolicy, "/assets/app.js"));
 }
 
 TEST(AssetTable, ScriptHashesAreTheSortedSha256OfEveryModule) {
-  const auto hashes = fixture_assets().script_hashes;
+  const auto hashes = fixtureAssets().scriptHashes;
   EXPECT_EQ(std::vector<std::string_view>(hashes.begin(), hashes.end()),
             (std::vector<std::string_view>{kChunkHash, kAppHash}));
 }
 
 TEST(AssetTable, FindsEveryEntryAndNothingElse) {
-  const AssetTable& table = fixture_assets();
+  const AssetTable& table = fixtureAssets();
   EXPECT_EQ(table.entries.size(), 11u);
   for (const AssetEntry& entry : table.entries) {
     EXPECT_EQ(table.find(entry.path), &entry) << entry.path;
@@ -170,13 +170,13 @@ TEST(AssetTable, FindsEveryEntryAndNothingElse) {
 TEST(AssetTable, PerfectHashPlacesLargeKeySets) {
   std::vector<std::string> keys;
   for (int i = 0; i < 2000; ++i) keys.push_back("/assets/chunk-" + std::to_string(i) + ".js");
-  const PerfectHashData hash = build_perfect_hash(keys);
+  const PerfectHashData hash = buildPerfectHash(keys);
   std::vector<AssetEntry> entries;
   for (const std::string& key : keys) entries.push_back({key, nullptr, 0});
   const AssetTable table{entries, hash.seeds, hash.slots, {}};
   for (const AssetEntry& entry : entries) ASSERT_EQ(table.find(entry.path), &entry);
   EXPECT_EQ(table.find("/assets/chunk-2000.js"), nullptr);
-  EXPECT_THROW(build_perfect_hash({"/a", "/b", "/a"}), std::runtime_error);
+  EXPECT_THROW(buildPerfectHash({"/a", "/b", "/a"}), std::runtime_error);
 }
 
 TEST(PercentDecode, DecodesEscapesAndReplacesInvalidUtf8) {
@@ -201,7 +201,7 @@ TEST(PercentDecode, DecodesEscapesAndReplacesInvalidUtf8) {
       {"/%F4%90%80%80", "/\uFFFD\uFFFD\uFFFD\uFFFD"},  // beyond U+10FFFF
       {"/\xC5", "/\uFFFD"},                            // raw invalid bytes too
   };
-  for (const Case& c : cases) EXPECT_EQ(percent_decode(c.in), c.out) << c.in;
+  for (const Case& c : cases) EXPECT_EQ(percentDecode(c.in), c.out) << c.in;
 }
 
 TEST(PathOfUri, StripsOriginQueryAndFragment) {
@@ -217,14 +217,14 @@ TEST(PathOfUri, StripsOriginQueryAndFragment) {
       {"kwintar://localhost/portfolio/#top", "/portfolio/"},
       {"kwintar://localhost/a/b?c/d", "/a/b"},
   };
-  for (const Case& c : cases) EXPECT_EQ(path_of_uri(c.uri), c.path) << c.uri;
+  for (const Case& c : cases) EXPECT_EQ(pathOfUri(c.uri), c.path) << c.uri;
 }
 
 TEST(MimeType, SignatureBeatsExtensionWhichBeatsDefault) {
   struct Case {
     std::string_view path;
     std::string_view content;
-    std::string_view mime_type;
+    std::string_view mimeType;
   };
   using namespace std::string_view_literals;
   const Case cases[] = {
@@ -251,7 +251,7 @@ TEST(MimeType, SignatureBeatsExtensionWhichBeatsDefault) {
   for (const Case& c : cases) {
     const std::span<const std::uint8_t> content(
         reinterpret_cast<const std::uint8_t*>(c.content.data()), c.content.size());
-    EXPECT_EQ(mime_type_for(c.path, content), c.mime_type) << c.path;
+    EXPECT_EQ(mimeTypeFor(c.path, content), c.mimeType) << c.path;
   }
 }
 

@@ -22,18 +22,18 @@ using commands::Answer;
 using commands::BodyKind;
 using commands::Request;
 
-Bytes bytes_of(std::string_view text) { return {text.begin(), text.end()}; }
+Bytes bytesOf(std::string_view text) { return {text.begin(), text.end()}; }
 
-Bytes file_bytes(const fs::path& path) {
+Bytes fileBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void put_file(const fs::path& path, std::string_view text) {
+void putFile(const fs::path& path, std::string_view text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-mode_t mode_of(const fs::path& path) {
+mode_t modeOf(const fs::path& path) {
   struct stat info {};
   EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
   return info.st_mode & 07777;
@@ -54,7 +54,7 @@ class TempFolder : public testing::Test {
     return [folder = folder_] { return DataDir{.folder = folder}; };
   }
   Answer write(std::string_view image) const {
-    return db_write({.kind = BodyKind::kRaw, .body = bytes_of(image)}, source());
+    return dbWrite({.kind = BodyKind::kRaw, .body = bytesOf(image)}, source());
   }
 
   fs::path root_;
@@ -83,13 +83,13 @@ TEST(BodyBytes, AcceptsRawBytesOrAJsonArrayOfBytesOnly) {
       {BodyKind::kJson, "-1", std::nullopt},
       {BodyKind::kJson, "", std::nullopt},
       // A raw body is the image itself, whatever it looks like.
-      {BodyKind::kRaw, "[1,256]", bytes_of("[1,256]")},
+      {BodyKind::kRaw, "[1,256]", bytesOf("[1,256]")},
       {BodyKind::kRaw, std::string("\0\xff", 2), Bytes{0, 255}},
       {BodyKind::kRaw, "", Bytes{}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);
-    EXPECT_EQ(body_bytes({.kind = c.kind, .body = bytes_of(c.body)}), c.expected);
+    EXPECT_EQ(bodyBytes({.kind = c.kind, .body = bytesOf(c.body)}), c.expected);
   }
 }
 
@@ -110,7 +110,7 @@ TEST_F(TempFolder, WriteRefusesBadBodiesWithExactTextsAndWritesNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);
-    const Answer answer = db_write({.kind = c.kind, .body = bytes_of(c.body)}, source());
+    const Answer answer = dbWrite({.kind = c.kind, .body = bytesOf(c.body)}, source());
     EXPECT_FALSE(answer.ok);
     EXPECT_EQ(answer.text(), c.error);
   }
@@ -118,68 +118,68 @@ TEST_F(TempFolder, WriteRefusesBadBodiesWithExactTextsAndWritesNothing) {
 }
 
 TEST_F(TempFolder, WriteCreatesPrivateFolderAndFileAndReadGivesTheImageBack) {
-  const mode_t old_mask = ::umask(0);  // the modes must not depend on the caller's mask
-  const Answer json_write =
-      db_write({.kind = BodyKind::kJson, .body = bytes_of("[83,81,0,255]")}, source());
-  ::umask(old_mask);
-  ASSERT_TRUE(json_write.ok) << json_write.text();
-  EXPECT_EQ(json_write.text(), "null");
-  EXPECT_EQ(json_write.content_type, "application/json");
-  EXPECT_EQ(mode_of(folder_), 0700u);
-  EXPECT_EQ(mode_of(root_ / "share"), 0700u);
-  EXPECT_EQ(mode_of(folder_ / "kwintar.db"), 0600u);
+  const mode_t oldMask = ::umask(0);  // the modes must not depend on the caller's mask
+  const Answer jsonWrite =
+      dbWrite({.kind = BodyKind::kJson, .body = bytesOf("[83,81,0,255]")}, source());
+  ::umask(oldMask);
+  ASSERT_TRUE(jsonWrite.ok) << jsonWrite.text();
+  EXPECT_EQ(jsonWrite.text(), "null");
+  EXPECT_EQ(jsonWrite.contentType, "application/json");
+  EXPECT_EQ(modeOf(folder_), 0700u);
+  EXPECT_EQ(modeOf(root_ / "share"), 0700u);
+  EXPECT_EQ(modeOf(folder_ / "kwintar.db"), 0600u);
   EXPECT_FALSE(fs::exists(folder_ / "kwintar.db.tmp"));
-  EXPECT_EQ(file_bytes(folder_ / "kwintar.db"), (Bytes{83, 81, 0, 255}));
+  EXPECT_EQ(fileBytes(folder_ / "kwintar.db"), (Bytes{83, 81, 0, 255}));
 
   // A temporary file left readable by an interrupted older write does not widen the new file.
-  put_file(folder_ / "kwintar.db.tmp", "stale");
+  putFile(folder_ / "kwintar.db.tmp", "stale");
   ::chmod((folder_ / "kwintar.db.tmp").c_str(), 0644);
   const std::string image("SQLite format 3\0second image", 28);
   ASSERT_TRUE(write(image).ok);
-  EXPECT_EQ(mode_of(folder_ / "kwintar.db"), 0600u);
+  EXPECT_EQ(modeOf(folder_ / "kwintar.db"), 0600u);
 
-  const Answer read = db_read(source());
+  const Answer read = dbRead(source());
   ASSERT_TRUE(read.ok) << read.text();
-  EXPECT_EQ(read.content_type, "application/octet-stream");
+  EXPECT_EQ(read.contentType, "application/octet-stream");
   EXPECT_EQ(read.text(), image);
 }
 
 TEST_F(TempFolder, ReadWithoutFileGivesZeroBytesAndEmptyFileIsAnError) {
-  const Answer missing = db_read(source());
+  const Answer missing = dbRead(source());
   ASSERT_TRUE(missing.ok) << missing.text();
   EXPECT_TRUE(missing.body.empty());
   EXPECT_FALSE(fs::exists(folder_)) << "reading must not create the folder";
 
   fs::create_directories(folder_);
-  put_file(folder_ / "kwintar.db", "");
-  const Answer empty = db_read(source());
+  putFile(folder_ / "kwintar.db", "");
+  const Answer empty = dbRead(source());
   EXPECT_FALSE(empty.ok);
   EXPECT_EQ(empty.text(), "cannot read kwintar.db: kwintar.db is empty");
   EXPECT_TRUE(fs::exists(folder_ / "kwintar.db")) << "the empty file is left alone";
 
   fs::remove(folder_ / "kwintar.db");
   fs::create_directory(folder_ / "kwintar.db");
-  EXPECT_EQ(db_read(source()).text(), "cannot read kwintar.db: Is a directory (os error 21)");
+  EXPECT_EQ(dbRead(source()).text(), "cannot read kwintar.db: Is a directory (os error 21)");
 }
 
 TEST_F(TempFolder, RemoveDeletesBothFilesAndSucceedsTwice) {
   ASSERT_TRUE(write("image").ok);
-  put_file(folder_ / "kwintar.db.tmp", "leftover");
+  putFile(folder_ / "kwintar.db.tmp", "leftover");
   for (int attempt = 0; attempt < 2; ++attempt) {
-    const Answer removed = db_remove(source());
+    const Answer removed = dbRemove(source());
     ASSERT_TRUE(removed.ok) << removed.text();
     EXPECT_EQ(removed.text(), "null");
     EXPECT_FALSE(fs::exists(folder_ / "kwintar.db"));
     EXPECT_FALSE(fs::exists(folder_ / "kwintar.db.tmp"));
   }
-  EXPECT_TRUE(db_read(source()).body.empty());
+  EXPECT_TRUE(dbRead(source()).body.empty());
 }
 
 TEST_F(TempFolder, RemoveStopsAtTheDatabaseFileWhenItCannotGo) {
   fs::create_directories(folder_ / "kwintar.db");
-  put_file(folder_ / "kwintar.db" / "inside", "x");
-  put_file(folder_ / "kwintar.db.tmp", "leftover");
-  const Answer removed = db_remove(source());
+  putFile(folder_ / "kwintar.db" / "inside", "x");
+  putFile(folder_ / "kwintar.db.tmp", "leftover");
+  const Answer removed = dbRemove(source());
   EXPECT_EQ(removed.text(), "cannot remove kwintar.db: Is a directory (os error 21)");
   EXPECT_TRUE(fs::exists(folder_ / "kwintar.db.tmp"));
 }
@@ -201,26 +201,26 @@ TEST_F(TempFolder, FailedWriteKeepsTheStoredFile) {
     fs::remove_all(root_);
     if (c.blocker != "kwintar.db") ASSERT_TRUE(write("old image").ok);
     fs::create_directories(folder_ / c.blocker);
-    put_file(folder_ / c.blocker / "inside", "kept");
+    putFile(folder_ / c.blocker / "inside", "kept");
 
     const Answer answer = write("new image");
     EXPECT_FALSE(answer.ok);
     EXPECT_EQ(answer.text(), c.error);
-    EXPECT_EQ(file_bytes(folder_ / c.blocker / "inside"), bytes_of("kept"));
+    EXPECT_EQ(fileBytes(folder_ / c.blocker / "inside"), bytesOf("kept"));
     if (c.blocker == "kwintar.db") {
       // The new image waits in the temporary file; nothing replaced the blocked target.
-      EXPECT_EQ(file_bytes(folder_ / "kwintar.db.tmp"), bytes_of("new image"));
+      EXPECT_EQ(fileBytes(folder_ / "kwintar.db.tmp"), bytesOf("new image"));
     } else {
-      EXPECT_EQ(file_bytes(folder_ / "kwintar.db"), bytes_of("old image"));
+      EXPECT_EQ(fileBytes(folder_ / "kwintar.db"), bytesOf("old image"));
     }
   }
 }
 
 TEST_F(TempFolder, FolderThatCannotBeCreatedFailsTheWrite) {
   fs::create_directories(root_);
-  put_file(root_ / "share", "a file where the folder belongs");
+  putFile(root_ / "share", "a file where the folder belongs");
   EXPECT_EQ(write("image").text(), "cannot write kwintar.db: Not a directory (os error 20)");
-  EXPECT_EQ(db_read(source()).text(), "cannot read kwintar.db: Not a directory (os error 20)");
+  EXPECT_EQ(dbRead(source()).text(), "cannot read kwintar.db: Not a directory (os error 20)");
 }
 
 TEST(DbCommands, PassTheDataFolderErrorUnchangedAndTouchNothing) {
@@ -228,9 +228,9 @@ TEST(DbCommands, PassTheDataFolderErrorUnchangedAndTouchNothing) {
     return DataDir{.error = "no app data folder: the user data folder is unknown"};
   };
   const Answer answers[] = {
-      db_read(failing),
-      db_write({.kind = BodyKind::kRaw, .body = bytes_of("image")}, failing),
-      db_remove(failing),
+      dbRead(failing),
+      dbWrite({.kind = BodyKind::kRaw, .body = bytesOf("image")}, failing),
+      dbRemove(failing),
   };
   for (const Answer& answer : answers) {
     EXPECT_FALSE(answer.ok);
@@ -239,19 +239,19 @@ TEST(DbCommands, PassTheDataFolderErrorUnchangedAndTouchNothing) {
 }
 
 TEST(OsErrorText, IsTheDescriptionAndTheNumber) {
-  EXPECT_EQ(os_error_text(EACCES), "Permission denied (os error 13)");
-  EXPECT_EQ(os_error_text(ENOSPC), "No space left on device (os error 28)");
+  EXPECT_EQ(osErrorText(EACCES), "Permission denied (os error 13)");
+  EXPECT_EQ(osErrorText(ENOSPC), "No space left on device (os error 28)");
 }
 
 TEST(DbCommands, AreRegisteredUnderTheirExactNamesOnce) {
   commands::CommandTable table;
-  add_db_commands(table, [] { return DataDir{.error = "no app data folder: x"}; });
+  addDbCommands(table, [] { return DataDir{.error = "no app data folder: x"}; });
   for (const char* name : {"db_read", "db_write", "db_remove"}) {
     ASSERT_NE(table.find(name), nullptr) << name;
-    EXPECT_EQ((*table.find(name))({.kind = BodyKind::kRaw, .body = bytes_of("x")}).text(),
+    EXPECT_EQ(table.find(name)->worker({.kind = BodyKind::kRaw, .body = bytesOf("x")}).text(),
               "no app data folder: x");
   }
-  EXPECT_THROW(add_db_commands(table, {}), std::logic_error);
+  EXPECT_THROW(addDbCommands(table, {}), std::logic_error);
 }
 
 }  // namespace

@@ -23,14 +23,14 @@
 
 namespace kwintar::assets {
 // The page built with its test hooks, from the library kwintar_test_page.
-const AssetTable& test_page_assets();
+const AssetTable& testPageAssets();
 }  // namespace kwintar::assets
 
 namespace kwintar::testing_support {
 
-inline std::optional<std::string> wait_for(const std::shared_ptr<Evaluation>& evaluation,
-                                           std::chrono::milliseconds timeout) {
-  if (!run_until([&] { return evaluation->done; }, timeout)) return std::nullopt;
+inline std::optional<std::string> waitFor(const std::shared_ptr<Evaluation>& evaluation,
+                                          std::chrono::milliseconds timeout) {
+  if (!runUntil([&] { return evaluation->done; }, timeout)) return std::nullopt;
   if (evaluation->failed) {
     ADD_FAILURE() << "script failed: " << evaluation->value;
     return std::nullopt;
@@ -41,14 +41,14 @@ inline std::optional<std::string> wait_for(const std::shared_ptr<Evaluation>& ev
 // Evaluates the expression `script` in the page and returns its result as text; nothing on error
 // or time-out.
 inline std::optional<std::string> evaluate(WebKitWebView* view, const std::string& script) {
-  return wait_for(start_evaluate(view, script), std::chrono::seconds(10));
+  return waitFor(startEvaluate(view, script), std::chrono::seconds(10));
 }
 
 // Runs `body` as an async function in the page, awaiting its promise, and returns the result as
 // text; nothing on error or time-out.
-inline std::optional<std::string> call_async(WebKitWebView* view, const std::string& body,
-                                             std::chrono::milliseconds timeout) {
-  return wait_for(start_call_async(view, body), timeout);
+inline std::optional<std::string> callAsync(WebKitWebView* view, const std::string& body,
+                                            std::chrono::milliseconds timeout) {
+  return waitFor(startCallAsync(view, body), timeout);
 }
 
 // Polls `script` (which yields JSON text) until `ready` accepts its result or `timeout` passes;
@@ -63,13 +63,13 @@ nlohmann::json poll(WebKitWebView* view, const std::string& script, Ready ready,
       last = nlohmann::json::parse(*text, nullptr, false);
       if (!last.is_discarded() && ready(last)) return last;
     }
-    run_until([] { return false; }, std::chrono::milliseconds(200));
+    runUntil([] { return false; }, std::chrono::milliseconds(200));
   }
   return last;
 }
 
 // Keeps the page's console lines in window.__testLog, from its first script on.
-inline void record_console(WebKitWebView* view) {
+inline void recordConsole(WebKitWebView* view) {
   static constexpr char kRecorder[] = R"(
   window.__testLog = [];
   for (const level of ['log', 'info', 'warn', 'error']) {
@@ -87,7 +87,7 @@ inline void record_console(WebKitWebView* view) {
 }
 
 // The state of the page with test hooks as JSON text: its row counts, from the test hook that
-// throws until the database is open, and the console lines that record_console kept.
+// throws until the database is open, and the console lines that recordConsole kept.
 constexpr char kPageState[] = R"((() => {
   let summary = null;
   try {
@@ -101,7 +101,7 @@ constexpr char kPageState[] = R"((() => {
 })())";
 
 // Waits until the page with test hooks has opened its database; its last state (kPageState).
-inline nlohmann::json wait_for_database(WebKitWebView* view) {
+inline nlohmann::json waitForDatabase(WebKitWebView* view) {
   return poll(
       view, kPageState, [](const nlohmann::json& s) { return s["accounts"].is_number(); },
       std::chrono::seconds(30));
@@ -116,13 +116,13 @@ inline bool logged(const nlohmann::json& state, std::string_view line) {
 }
 
 // The main of a test program that opens windows: gtest takes its flags first, then GTK starts.
-inline int run_tests_with_gtk(int argc, char** argv) {
+inline int runTestsWithGtk(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   gtk_init();
   return RUN_ALL_TESTS();
 }
 
-inline std::vector<std::uint8_t> file_bytes(const std::filesystem::path& path) {
+inline std::vector<std::uint8_t> fileBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }

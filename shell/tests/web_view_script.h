@@ -12,12 +12,12 @@ namespace kwintar::testing_support {
 
 using Clock = std::chrono::steady_clock;
 
-inline gboolean keep_ticking(gpointer) { return G_SOURCE_CONTINUE; }
+inline gboolean keepTicking(gpointer) { return G_SOURCE_CONTINUE; }
 
 // Runs the default main context until `done` returns true or `timeout` passes.
 template <typename Done>
-bool run_until(Done done, std::chrono::milliseconds timeout) {
-  const guint tick = g_timeout_add(20, keep_ticking, nullptr);
+bool runUntil(Done done, std::chrono::milliseconds timeout) {
+  const guint tick = g_timeout_add(20, keepTicking, nullptr);
   const auto deadline = Clock::now() + timeout;
   bool reached = done();
   while (!reached && Clock::now() < deadline) {
@@ -37,10 +37,10 @@ struct Evaluation {
 using Finish = JSCValue* (*)(WebKitWebView*, GAsyncResult*, GError**);
 
 template <Finish finish>
-void on_evaluated(GObject* source, GAsyncResult* result, gpointer user_data) {
+void onEvaluated(GObject* source, GAsyncResult* result, gpointer userData) {
   // Owned by the callback: the caller may have given up waiting.
   std::unique_ptr<std::shared_ptr<Evaluation>> holder(
-      static_cast<std::shared_ptr<Evaluation>*>(user_data));
+      static_cast<std::shared_ptr<Evaluation>*>(userData));
   Evaluation& evaluation = **holder;
   GError* error = nullptr;
   JSCValue* value = finish(WEBKIT_WEB_VIEW(source), result, &error);
@@ -59,21 +59,21 @@ void on_evaluated(GObject* source, GAsyncResult* result, gpointer user_data) {
 
 // Starts evaluating the expression `script` in the page; the evaluation is done once the main
 // loop has run far enough.
-inline std::shared_ptr<Evaluation> start_evaluate(WebKitWebView* view, const std::string& script) {
+inline std::shared_ptr<Evaluation> startEvaluate(WebKitWebView* view, const std::string& script) {
   auto evaluation = std::make_shared<Evaluation>();
   webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr,
-                                      on_evaluated<webkit_web_view_evaluate_javascript_finish>,
+                                      onEvaluated<webkit_web_view_evaluate_javascript_finish>,
                                       new std::shared_ptr<Evaluation>(evaluation));
   return evaluation;
 }
 
 // Starts running `body` as an async function in the page, whose promise it awaits; the
 // evaluation is done once the main loop has run far enough.
-inline std::shared_ptr<Evaluation> start_call_async(WebKitWebView* view, const std::string& body) {
+inline std::shared_ptr<Evaluation> startCallAsync(WebKitWebView* view, const std::string& body) {
   auto evaluation = std::make_shared<Evaluation>();
   webkit_web_view_call_async_javascript_function(
       view, body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
-      on_evaluated<webkit_web_view_call_async_javascript_function_finish>,
+      onEvaluated<webkit_web_view_call_async_javascript_function_finish>,
       new std::shared_ptr<Evaluation>(evaluation));
   return evaluation;
 }

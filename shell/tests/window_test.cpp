@@ -23,7 +23,7 @@ namespace {
 using nlohmann::json;
 using testing_support::evaluate;
 using testing_support::poll;
-using testing_support::run_until;
+using testing_support::runUntil;
 
 // Records every policy violation of the page, from its first script on.
 constexpr char kViolationRecorder[] = R"(
@@ -46,7 +46,7 @@ class MainWindowTest : public testing::Test {
  protected:
   // One web context for the whole process, as in the program.
   static void SetUpTestSuite() {
-    context_ = new app::ShellWebContext(config::app_config(), assets::embedded_assets());
+    context_ = new app::ShellWebContext(config::appConfig(), assets::embeddedAssets());
   }
   static void TearDownTestSuite() {
     delete context_;
@@ -54,7 +54,7 @@ class MainWindowTest : public testing::Test {
   }
 
   void SetUp() override {
-    main_ = create_main_window(nullptr, config::app_config(), context_->get());
+    main_ = createMainWindow(nullptr, config::appConfig(), context_->get());
     // Added before the main loop runs, so it applies to the page's first document.
     WebKitUserScript* recorder =
         webkit_user_script_new(kViolationRecorder, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
@@ -70,7 +70,7 @@ class MainWindowTest : public testing::Test {
 
   void TearDown() override {
     gtk_window_destroy(main_.window);
-    run_until([] { return false; }, std::chrono::milliseconds(100));
+    runUntil([] { return false; }, std::chrono::milliseconds(100));
   }
 
   static inline app::ShellWebContext* context_ = nullptr;
@@ -128,9 +128,8 @@ struct LoadFailure {
   std::string message;
 };
 
-gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error,
-                        gpointer user_data) {
-  auto* failure = static_cast<LoadFailure*>(user_data);
+gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error, gpointer userData) {
+  auto* failure = static_cast<LoadFailure*>(userData);
   failure->failed = true;
   failure->message = error->message;
   return TRUE;  // no error page
@@ -138,23 +137,40 @@ gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error,
 
 TEST(AssetScheme, AnswersWithAnErrorWhenNothingCanBeServed) {
   const assets::AssetTable empty{};
-  app::ShellWebContext context(config::app_config(), empty);
+  app::ShellWebContext context(config::appConfig(), empty);
   auto* view = WEBKIT_WEB_VIEW(
       g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(), nullptr)));
   LoadFailure failure;
-  const gulong handler =
-      g_signal_connect(view, "load-failed", G_CALLBACK(on_load_failed), &failure);
+  const gulong handler = g_signal_connect(view, "load-failed", G_CALLBACK(onLoadFailed), &failure);
   webkit_web_view_load_uri(view, "kwintar://localhost/portfolio");
-  EXPECT_TRUE(run_until([&] { return failure.failed; }, std::chrono::seconds(10)));
+  EXPECT_TRUE(runUntil([&] { return failure.failed; }, std::chrono::seconds(10)));
   EXPECT_EQ(failure.message, "no page to serve for /portfolio");
   g_signal_handler_disconnect(view, handler);
   g_object_unref(view);
 }
 
 TEST(MarkerScript, KeepsTheMarkerNameAString) {
-  EXPECT_EQ(marker_script("__KWINTAR_SHELL__"), R"(window["__KWINTAR_SHELL__"] = true;)");
-  EXPECT_EQ(marker_script("x\"];alert(1);//"), R"(window["x\"];alert(1);//"] = true;)");
-  EXPECT_EQ(marker_script("</script>\n"), R"(window["</script>\n"] = true;)");
+  struct Case {
+    std::string marker, firstLine;
+  };
+  const Case cases[] = {
+      {"__KWINTAR_SHELL__", R"(window["__KWINTAR_SHELL__"] = true;)"},
+      {"x\"];alert(1);//", R"(window["x\"];alert(1);//"] = true;)"},
+      {"</script>\n", R"(window["</script>\n"] = true;)"},
+  };
+  for (const Case& c : cases) {
+    const std::string script = markerScript(c.marker);
+    EXPECT_EQ(script.substr(0, script.find('\n')), c.firstLine);
+    // The event dispatcher follows the marker.
+    EXPECT_NE(script.find("\"__KWINTAR_EVENTS__\""), std::string::npos);
+  }
+}
+
+TEST(EventScript, KeepsTheEventNameAString) {
+  EXPECT_EQ(eventScript("kwintar://close-requested"),
+            R"(window.__KWINTAR_EVENTS__?.dispatch("kwintar://close-requested", null) ?? false)");
+  EXPECT_EQ(eventScript("x\", null); alert(1); //"),
+            R"(window.__KWINTAR_EVENTS__?.dispatch("x\", null); alert(1); //", null) ?? false)");
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ namespace kwintar::tools {
 
 // A quoted literal; bytes outside printable ASCII and the characters that would end or escape the
 // literal are written as three-digit octal escapes.
-inline std::string cpp_literal(std::string_view text) {
+inline std::string cppLiteral(std::string_view text) {
   std::string out = "\"";
   for (unsigned char c : text) {
     if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\' && c != '?') {

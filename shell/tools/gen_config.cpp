@@ -12,12 +12,12 @@
 
 namespace {
 
-using kwintar::tools::cpp_literal;
+using kwintar::tools::cppLiteral;
 using nlohmann::json;
 
 // Replaces every "{name}" by hosts[name]; an unknown or unclosed placeholder is an error, so a typo
 // in the configuration never reaches the policy.
-std::string fill_hosts(const std::string& text, const std::map<std::string, std::string>& hosts) {
+std::string fillHosts(const std::string& text, const std::map<std::string, std::string>& hosts) {
   std::string out;
   std::size_t i = 0;
   while (i < text.size()) {
@@ -53,12 +53,35 @@ std::string generate(const json& config) {
   for (const json& directive : config.at("contentSecurityPolicy")) {
     if (!policy.empty()) policy += "; ";
     policy += directive.at(0).get<std::string>() + " " +
-              fill_hosts(directive.at(1).get<std::string>(), hosts);
+              fillHosts(directive.at(1).get<std::string>(), hosts);
   }
+
+  // Development builds load the page from the development server: inline scripts for its
+  // reloading client, its WebSocket, and test hosts.
+  std::string developmentPolicy;
+  const json& development = config.at("development");
+  for (const json& directive : config.at("contentSecurityPolicy")) {
+    const std::string name = directive.at(0).get<std::string>();
+    std::string sources = fillHosts(directive.at(1).get<std::string>(), hosts);
+    if (name == "script-src") sources += " " + development.at("scriptSrc").get<std::string>();
+    if (name == "connect-src") sources += " " + development.at("connectSrc").get<std::string>();
+    if (!developmentPolicy.empty()) developmentPolicy += "; ";
+    developmentPolicy += name + " " + sources;
+  }
+
+  const json& permissions = config.at("permissions");
+  const auto list = [&hosts](const json& values) {
+    std::string out = "{";
+    for (const json& value : values) {
+      out += cppLiteral(fillHosts(value.get<std::string>(), hosts)) + ", ";
+    }
+    // An empty list still needs one element to size the array; the span leaves it out.
+    return out + (values.empty() ? "\"\"}" : "}");
+  };
 
   const json& window = config.at("window");
   const json& shell = config.at("shell");
-  const auto text = [](const json& value) { return cpp_literal(value.get<std::string>()); };
+  const auto text = [](const json& value) { return cppLiteral(value.get<std::string>()); };
   std::ostringstream out;
   out << "// Generated from config/kwintar.json by gen_config; do not edit.\n"
       << "#include \"config/app_config.h\"\n\n"
@@ -68,17 +91,26 @@ std::string generate(const json& config) {
       << text(window.at("title")) << ", " << number(window.at("width")) << ", "
       << number(window.at("height")) << ", " << number(window.at("minWidth")) << ", "
       << number(window.at("minHeight")) << "}};\n"
+      << "constexpr std::string_view kAllow[] = " << list(permissions.at("allow")) << ";\n"
+      << "constexpr std::string_view kDeny[] = " << list(permissions.at("deny")) << ";\n"
+      << "constexpr std::string_view kUrlScope[] = " << list(permissions.at("urlScope")) << ";\n"
       << "}  // namespace\n\n"
-      << "const AppConfig& app_config() {\n"
+      << "const AppConfig& appConfig() {\n"
       << "  static const AppConfig config{\n"
       << "      " << text(config.at("productName")) << ",\n"
       << "      " << text(config.at("version")) << ",\n"
       << "      " << text(config.at("identifier")) << ",\n"
       << "      kWindows,\n"
-      << "      " << cpp_literal(policy) << ",\n"
+      << "      " << cppLiteral(policy) << ",\n"
       << "      " << text(shell.at("scheme")) << ",\n"
       << "      " << text(shell.at("host")) << ",\n"
       << "      " << text(shell.at("marker")) << ",\n"
+      << "      " << cppLiteral(developmentPolicy) << ",\n"
+      << "      " << text(development.at("serverUrl")) << ",\n"
+      << "      {" << text(permissions.at("window")) << ", "
+      << "std::span(kAllow, " << permissions.at("allow").size() << "), "
+      << "std::span(kDeny, " << permissions.at("deny").size() << "), "
+      << "std::span(kUrlScope, " << permissions.at("urlScope").size() << ")},\n"
       << "  };\n"
       << "  return config;\n"
       << "}\n\n"

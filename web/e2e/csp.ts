@@ -6,6 +6,7 @@ interface ProductConfig {
   hosts: Record<string, string>;
   testHosts: Record<string, string>;
   contentSecurityPolicy: [string, string][];
+  development: { scriptSrc: string; connectSrc: string };
 }
 
 export function loadProductConfig(): ProductConfig {
@@ -31,6 +32,26 @@ export function contentSecurityPolicy(
         return host;
       });
       return `${directive} ${filled}`;
+    })
+    .join("; ");
+}
+
+/**
+ * The policy of development builds, as the shell compiles it: the same directives, script-src
+ * with the development server's inline scripts, connect-src with its WebSocket and test hosts.
+ */
+export function developmentContentSecurityPolicy(
+  config: ProductConfig = loadProductConfig(),
+): string {
+  const extra: Record<string, string> = {
+    "script-src": config.development.scriptSrc,
+    "connect-src": config.development.connectSrc,
+  };
+  return contentSecurityPolicy(config)
+    .split("; ")
+    .map((directive) => {
+      const name = directive.split(" ")[0] ?? "";
+      return extra[name] ? `${directive} ${extra[name]}` : directive;
     })
     .join("; ");
 }

@@ -28,7 +28,9 @@ function wireNativeShell(): void {
     ([native, facade]) => {
       facade.setPlatform(native.nativePlatform);
       native.installNativeLinkHandler(native.flushOpenDatabase);
-      void native.installCloseHandshake();
+      native.installCloseHandshake().catch((error: unknown) => {
+        console.warn("[SHELL] The close listener could not subscribe", error);
+      });
     },
     (error: unknown) => console.warn("[SHELL] The native layer failed to load", error),
   );

@@ -20,29 +20,29 @@ struct SchemeData {
   const assets::AssetTable* assets;
 };
 
-void finish_with_error(WebKitURISchemeRequest* request, const std::string& message) {
+void finishWithError(WebKitURISchemeRequest* request, const std::string& message) {
   GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, message.c_str());
   webkit_uri_scheme_request_finish_error(request, error);
   g_error_free(error);
 }
 
-void free_body(gpointer body) { delete static_cast<std::vector<std::uint8_t>*>(body); }
+void freeBody(gpointer body) { delete static_cast<std::vector<std::uint8_t>*>(body); }
 
 void answer(WebKitURISchemeRequest* request, const SchemeData& data) {
   const char* uri = webkit_uri_scheme_request_get_uri(request);
-  const std::string path(assets::path_of_uri(uri != nullptr ? uri : ""));
-  std::optional<assets::AssetResponse> response = assets::serve_asset(
-      *data.assets, data.config->content_security_policy, path,
+  const std::string path(assets::pathOfUri(uri != nullptr ? uri : ""));
+  std::optional<assets::AssetResponse> response = assets::serveAsset(
+      *data.assets, data.config->contentSecurityPolicy, path,
       [](std::string_view note) { g_debug("%.*s", static_cast<int>(note.size()), note.data()); });
   if (!response) {
-    finish_with_error(request, "no page to serve for " + path);
+    finishWithError(request, "no page to serve for " + path);
     return;
   }
 
   auto body = std::make_unique<std::vector<std::uint8_t>>(std::move(response->body));
   const std::uint8_t* bytes = body->data();
   const std::size_t size = body->size();
-  GBytes* gbytes = g_bytes_new_with_free_func(bytes, size, free_body, body.release());
+  GBytes* gbytes = g_bytes_new_with_free_func(bytes, size, freeBody, body.release());
   GInputStream* stream = g_memory_input_stream_new_from_bytes(gbytes);
   g_bytes_unref(gbytes);
 
@@ -50,10 +50,10 @@ void answer(WebKitURISchemeRequest* request, const SchemeData& data) {
       webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
   g_object_unref(stream);
   webkit_uri_scheme_response_set_status(reply, 200, "OK");
-  webkit_uri_scheme_response_set_content_type(reply, response->mime_type.c_str());
-  // With headers set, WebKit takes the type from them rather than from set_content_type.
+  webkit_uri_scheme_response_set_content_type(reply, response->mimeType.c_str());
+  // With headers set, WebKit takes the type from them rather than from setContentType.
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  soup_message_headers_set_content_type(headers, response->mime_type.c_str(), nullptr);
+  soup_message_headers_set_content_type(headers, response->mimeType.c_str(), nullptr);
   for (const auto& [name, value] : response->headers) {
     soup_message_headers_append(headers, name.c_str(), value.c_str());
   }
@@ -62,39 +62,47 @@ void answer(WebKitURISchemeRequest* request, const SchemeData& data) {
   g_object_unref(reply);
 }
 
-void on_scheme_request(WebKitURISchemeRequest* request, gpointer user_data) {
+void onSchemeRequest(WebKitURISchemeRequest* request, gpointer userData) {
   // An exception must not unwind through WebKit's C frames; the page gets a failed load instead.
   try {
-    answer(request, *static_cast<const SchemeData*>(user_data));
+    answer(request, *static_cast<const SchemeData*>(userData));
   } catch (const std::exception& error) {
-    finish_with_error(request, error.what());
+    finishWithError(request, error.what());
   }
 }
 
-void free_scheme_data(gpointer data) { delete static_cast<SchemeData*>(data); }
+void freeSchemeData(gpointer data) { delete static_cast<SchemeData*>(data); }
 
 }  // namespace
 
-std::shared_ptr<const commands::CommandTable> shell_commands(const config::AppConfig& config) {
+std::shared_ptr<const commands::CommandTable> shellCommands(const config::AppConfig& config) {
   auto table = std::make_shared<commands::CommandTable>();
-  storage::add_db_commands(*table, [identifier = std::string(config.identifier)] {
-    return storage::data_dir(identifier);
+  storage::addDbCommands(*table, [identifier = std::string(config.identifier)] {
+    return storage::dataDir(identifier);
   });
   return table;
 }
 
 ShellWebContext::ShellWebContext(const config::AppConfig& config, const assets::AssetTable& assets)
-    : ShellWebContext(config, assets, shell_commands(config)) {}
+    : ShellWebContext(config, assets, shellCommands(config)) {}
 
 ShellWebContext::ShellWebContext(const config::AppConfig& config, const assets::AssetTable& assets,
                                  std::shared_ptr<const commands::CommandTable> commands)
+    : ShellWebContext(config, assets,
+                      BridgeCommands{.shell = std::move(commands),
+                                     .platform = nullptr,
+                                     .permissions = &config.permissions,
+                                     .window = "main"}) {}
+
+ShellWebContext::ShellWebContext(const config::AppConfig& config, const assets::AssetTable& assets,
+                                 BridgeCommands commands)
     : context_(webkit_web_context_new()) {
   const std::string scheme(config.scheme);
-  webkit_web_context_register_uri_scheme(context_, scheme.c_str(), on_scheme_request,
-                                         new SchemeData{&config, &assets}, free_scheme_data);
+  webkit_web_context_register_uri_scheme(context_, scheme.c_str(), onSchemeRequest,
+                                         new SchemeData{&config, &assets}, freeSchemeData);
   webkit_security_manager_register_uri_scheme_as_secure(
       webkit_web_context_get_security_manager(context_), scheme.c_str());
-  register_command_bridge(context_, config.origin(), std::move(commands));
+  registerCommandBridge(context_, config.origin(), std::move(commands));
 }
 
 ShellWebContext::~ShellWebContext() { g_object_unref(context_); }

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "app/command_bridge.h"
 #include "assets/asset_table.h"
 #include "commands/command_table.h"
 #include "config/app_config.h"
@@ -12,7 +13,7 @@
 namespace kwintar::app {
 
 // The shell's own commands: the database file commands in the application data folder.
-std::shared_ptr<const commands::CommandTable> shell_commands(const config::AppConfig& config);
+std::shared_ptr<const commands::CommandTable> shellCommands(const config::AppConfig& config);
 
 // Owns a WebKitWebContext whose custom scheme (config.scheme) serves `assets`, registered as a
 // secure scheme so that the page is a secure context, and whose command bridge runs `commands`
@@ -23,6 +24,8 @@ class ShellWebContext {
   ShellWebContext(const config::AppConfig& config, const assets::AssetTable& assets);
   ShellWebContext(const config::AppConfig& config, const assets::AssetTable& assets,
                   std::shared_ptr<const commands::CommandTable> commands);
+  ShellWebContext(const config::AppConfig& config, const assets::AssetTable& assets,
+                  BridgeCommands commands);
   ~ShellWebContext();
   ShellWebContext(const ShellWebContext&) = delete;
   ShellWebContext& operator=(const ShellWebContext&) = delete;

@@ -3,7 +3,7 @@
 
 namespace kwintar::assets {
 
-std::uint64_t perfect_hash(std::string_view key, std::uint32_t seed) {
+std::uint64_t perfectHash(std::string_view key, std::uint32_t seed) {
   // FNV-1a over the bytes, started from the seed and finished with a 64-bit mixer so that
   // nearby seeds give unrelated slots.
   std::uint64_t h = 0xcbf29ce484222325ULL ^ (std::uint64_t{seed} * 0x9e3779b97f4a7c15ULL);
@@ -21,8 +21,8 @@ std::uint64_t perfect_hash(std::string_view key, std::uint32_t seed) {
 
 const AssetEntry* AssetTable::find(std::string_view path) const {
   if (seeds.empty() || slots.empty()) return nullptr;
-  const std::uint32_t seed = seeds[perfect_hash(path, 0) % seeds.size()];
-  const std::int32_t index = slots[perfect_hash(path, seed) % slots.size()];
+  const std::uint32_t seed = seeds[perfectHash(path, 0) % seeds.size()];
+  const std::int32_t index = slots[perfectHash(path, seed) % slots.size()];
   if (index < 0 || static_cast<std::size_t>(index) >= entries.size()) return nullptr;
   const AssetEntry& entry = entries[static_cast<std::size_t>(index)];
   return entry.path == path ? &entry : nullptr;

@@ -16,14 +16,14 @@ struct AssetEntry {
 };
 
 // A read-only table of entries with the hash-and-displace data that finds them. A key's bucket is
-// `perfect_hash(key, 0) % seeds.size()`, its slot `perfect_hash(key, seeds[bucket]) %
+// `perfectHash(key, 0) % seeds.size()`, its slot `perfectHash(key, seeds[bucket]) %
 // slots.size()`, and the slot names the entry index (or -1 when unused).
 struct AssetTable {
   std::span<const AssetEntry> entries;
   std::span<const std::uint32_t> seeds;
   std::span<const std::int32_t> slots;
   // "'sha256-<base64>'" for every script module, sorted by text.
-  std::span<const std::string_view> script_hashes;
+  std::span<const std::string_view> scriptHashes;
 
   // Returns the entry stored under `path` (which begins with "/"), or nullptr. Constant time, no
   // allocation.
@@ -31,9 +31,9 @@ struct AssetTable {
 };
 
 // The seeded hash shared by the build-time packer and the lookup.
-std::uint64_t perfect_hash(std::string_view key, std::uint32_t seed);
+std::uint64_t perfectHash(std::string_view key, std::uint32_t seed);
 
 // The table of the built page that is compiled into the program.
-const AssetTable& embedded_assets();
+const AssetTable& embeddedAssets();
 
 }  // namespace kwintar::assets

@@ -10,20 +10,20 @@
 
 namespace kwintar::assets {
 
-PerfectHashData build_perfect_hash(const std::vector<std::string>& keys) {
+PerfectHashData buildPerfectHash(const std::vector<std::string>& keys) {
   if (std::unordered_set<std::string>(keys.begin(), keys.end()).size() != keys.size()) {
     throw std::runtime_error("duplicate key in asset table");
   }
   PerfectHashData data;
   if (keys.empty()) return data;
   const std::size_t bucket_count = (keys.size() + 1) / 2;
-  const std::size_t slot_count = keys.size() + keys.size() / 4 + 1;
+  const std::size_t slotCount = keys.size() + keys.size() / 4 + 1;
   data.seeds.assign(bucket_count, 0);
-  data.slots.assign(slot_count, -1);
+  data.slots.assign(slotCount, -1);
 
   std::vector<std::vector<std::size_t>> buckets(bucket_count);
   for (std::size_t i = 0; i < keys.size(); ++i) {
-    buckets[perfect_hash(keys[i], 0) % bucket_count].push_back(i);
+    buckets[perfectHash(keys[i], 0) % bucket_count].push_back(i);
   }
   std::vector<std::size_t> order(bucket_count);
   for (std::size_t b = 0; b < bucket_count; ++b) order[b] = b;
@@ -38,7 +38,7 @@ PerfectHashData build_perfect_hash(const std::vector<std::string>& keys) {
     for (std::uint32_t seed = 1; seed < kMaxSeed && !placed; ++seed) {
       std::vector<std::size_t> taken;
       for (std::size_t key : buckets[b]) {
-        const std::size_t slot = perfect_hash(keys[key], seed) % slot_count;
+        const std::size_t slot = perfectHash(keys[key], seed) % slotCount;
         if (data.slots[slot] != -1 || std::find(taken.begin(), taken.end(), slot) != taken.end()) {
           break;
         }

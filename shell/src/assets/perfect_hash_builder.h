@@ -15,6 +15,6 @@ struct PerfectHashData {
 
 // Places every key in its own slot. Keys must be distinct; throws std::runtime_error when they are
 // not or when no placement is found.
-PerfectHashData build_perfect_hash(const std::vector<std::string>& keys);
+PerfectHashData buildPerfectHash(const std::vector<std::string>& keys);
 
 }  // namespace kwintar::assets

@@ -9,7 +9,7 @@
 namespace kwintar::assets {
 namespace {
 
-int hex_value(char c) {
+int hexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -17,7 +17,7 @@ int hex_value(char c) {
 }
 
 // Copies `bytes` to `out`, replacing each maximal invalid UTF-8 subpart by U+FFFD.
-void append_utf8_lossy(const std::string& bytes, std::string& out) {
+void appendUtf8Lossy(const std::string& bytes, std::string& out) {
   constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
   std::size_t i = 0;
@@ -62,25 +62,25 @@ void append_utf8_lossy(const std::string& bytes, std::string& out) {
   }
 }
 
-std::string_view extension_of(std::string_view path) {
+std::string_view extensionOf(std::string_view path) {
   const std::size_t slash = path.rfind('/');
   const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
   const std::size_t dot = name.rfind('.');
   return dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
 }
 
-bool starts_with_bytes(std::span<const std::uint8_t> content, std::string_view signature) {
+bool startsWithBytes(std::span<const std::uint8_t> content, std::string_view signature) {
   return content.size() >= signature.size() &&
          std::memcmp(content.data(), signature.data(), signature.size()) == 0;
 }
 
 }  // namespace
 
-std::string_view path_of_uri(std::string_view uri) {
+std::string_view pathOfUri(std::string_view uri) {
   std::size_t start = 0;
   const std::size_t colon = uri.find(':');
-  const std::size_t first_separator = uri.find_first_of("/?#");
-  if (colon != std::string_view::npos && colon < first_separator) start = colon + 1;
+  const std::size_t firstSeparator = uri.find_first_of("/?#");
+  if (colon != std::string_view::npos && colon < firstSeparator) start = colon + 1;
   if (uri.substr(start, 2) == "//") {
     start = uri.find_first_of("/?#", start + 2);
     if (start == std::string_view::npos) return {};
@@ -89,13 +89,13 @@ std::string_view path_of_uri(std::string_view uri) {
   return uri.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
 }
 
-std::string percent_decode(std::string_view text) {
+std::string percentDecode(std::string_view text) {
   std::string bytes;
   bytes.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '%' && i + 2 < text.size()) {
-      const int high = hex_value(text[i + 1]);
-      const int low = hex_value(text[i + 2]);
+      const int high = hexValue(text[i + 1]);
+      const int low = hexValue(text[i + 2]);
       if (high >= 0 && low >= 0) {
         bytes += static_cast<char>(high * 16 + low);
         i += 2;
@@ -106,15 +106,15 @@ std::string percent_decode(std::string_view text) {
   }
   std::string out;
   out.reserve(bytes.size());
-  append_utf8_lossy(bytes, out);
+  appendUtf8Lossy(bytes, out);
   return out;
 }
 
-std::string_view mime_type_for(std::string_view requested_path,
-                               std::span<const std::uint8_t> content) {
+std::string_view mimeTypeFor(std::string_view requestedPath,
+                             std::span<const std::uint8_t> content) {
   struct Signature {
     std::string_view bytes;
-    std::string_view mime_type;
+    std::string_view mimeType;
   };
   static constexpr std::array<Signature, 5> kSignatures{{
       {std::string_view("\0asm", 4), "application/wasm"},
@@ -124,11 +124,11 @@ std::string_view mime_type_for(std::string_view requested_path,
       {"OTTO", "font/otf"},
   }};
   for (const Signature& signature : kSignatures) {
-    if (starts_with_bytes(content, signature.bytes)) return signature.mime_type;
+    if (startsWithBytes(content, signature.bytes)) return signature.mimeType;
   }
   struct ByExtension {
     std::string_view extension;
-    std::string_view mime_type;
+    std::string_view mimeType;
   };
   static constexpr std::array<ByExtension, 8> kExtensions{{
       {"js", "text/javascript"},
@@ -140,15 +140,15 @@ std::string_view mime_type_for(std::string_view requested_path,
       {"csv", "text/csv"},
       {"txt", "text/plain"},
   }};
-  const std::string_view extension = extension_of(requested_path);
+  const std::string_view extension = extensionOf(requestedPath);
   for (const ByExtension& known : kExtensions) {
-    if (known.extension == extension) return known.mime_type;
+    if (known.extension == extension) return known.mimeType;
   }
   return "text/html";
 }
 
-std::string policy_with_script_hashes(std::string_view policy,
-                                      std::span<const std::string_view> hashes) {
+std::string policyWithScriptHashes(std::string_view policy,
+                                   std::span<const std::string_view> hashes) {
   std::string out;
   std::size_t start = 0;
   while (start <= policy.size()) {
@@ -156,11 +156,11 @@ std::string policy_with_script_hashes(std::string_view policy,
     if (end == std::string_view::npos) end = policy.size();
     const std::string_view directive = policy.substr(start, end - start);
     out += directive;
-    const std::size_t name_start = directive.find_first_not_of(' ');
-    if (name_start != std::string_view::npos) {
-      const std::string_view rest = directive.substr(name_start);
-      const std::size_t name_end = rest.find(' ');
-      if (rest.substr(0, name_end) == "script-src") {
+    const std::size_t nameStart = directive.find_first_not_of(' ');
+    if (nameStart != std::string_view::npos) {
+      const std::string_view rest = directive.substr(nameStart);
+      const std::size_t nameEnd = rest.find(' ');
+      if (rest.substr(0, nameEnd) == "script-src") {
         for (std::string_view hash : hashes) {
           out += ' ';
           out += hash;
@@ -174,33 +174,33 @@ std::string policy_with_script_hashes(std::string_view policy,
   return out;
 }
 
-std::optional<std::vector<std::uint8_t>> decompress_brotli(const unsigned char* data,
-                                                           std::size_t size) {
+std::optional<std::vector<std::uint8_t>> decompressBrotli(const unsigned char* data,
+                                                          std::size_t size) {
   BrotliDecoderState* state = BrotliDecoderCreateInstance(nullptr, nullptr, nullptr);
   if (state == nullptr) return std::nullopt;
   std::vector<std::uint8_t> out;
   std::array<std::uint8_t, std::size_t{64} * 1024> chunk{};
-  std::size_t available_in = size;
-  const std::uint8_t* next_in = data;
+  std::size_t availableIn = size;
+  const std::uint8_t* nextIn = data;
   BrotliDecoderResult result = BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT;
   while (result == BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT) {
-    std::size_t available_out = chunk.size();
-    std::uint8_t* next_out = chunk.data();
-    result = BrotliDecoderDecompressStream(state, &available_in, &next_in, &available_out,
-                                           &next_out, nullptr);
-    out.insert(out.end(), chunk.data(), next_out);
+    std::size_t availableOut = chunk.size();
+    std::uint8_t* nextOut = chunk.data();
+    result = BrotliDecoderDecompressStream(state, &availableIn, &nextIn, &availableOut, &nextOut,
+                                           nullptr);
+    out.insert(out.end(), chunk.data(), nextOut);
   }
   BrotliDecoderDestroyInstance(state);
   // A stream that needs more input is truncated; trailing bytes after its end are corrupt too.
-  if (result != BROTLI_DECODER_RESULT_SUCCESS || available_in != 0) return std::nullopt;
+  if (result != BROTLI_DECODER_RESULT_SUCCESS || availableIn != 0) return std::nullopt;
   return out;
 }
 
-std::optional<AssetResponse> serve_asset(const AssetTable& table, std::string_view policy,
-                                         std::string_view request_path, const DebugLog& log) {
-  std::string_view raw = request_path.substr(0, request_path.find_first_of("?#"));
+std::optional<AssetResponse> serveAsset(const AssetTable& table, std::string_view policy,
+                                        std::string_view requestPath, const DebugLog& log) {
+  std::string_view raw = requestPath.substr(0, requestPath.find_first_of("?#"));
   if (!raw.empty() && raw.back() == '/') raw.remove_suffix(1);
-  std::string requested = percent_decode(raw);
+  std::string requested = percentDecode(raw);
   requested = requested.empty() ? std::string("index.html") : requested.substr(1);
 
   const std::array<std::string, 4> candidates{
@@ -213,22 +213,22 @@ std::optional<AssetResponse> serve_asset(const AssetTable& table, std::string_vi
     const std::string& candidate = candidates[i];
     const AssetEntry* entry = table.find(candidate);
     std::optional<std::vector<std::uint8_t>> body;
-    if (entry != nullptr) body = decompress_brotli(entry->data, entry->size);
+    if (entry != nullptr) body = decompressBrotli(entry->data, entry->size);
     if (!body) {
       if (log) {
         log((entry == nullptr ? "asset not found: " : "asset does not decompress: ") + candidate);
       }
       continue;
     }
-    if (i > 0 && log) log("serving " + candidate + " for " + std::string(request_path));
+    if (i > 0 && log) log("serving " + candidate + " for " + std::string(requestPath));
 
     AssetResponse response;
-    response.mime_type = mime_type_for(requested, *body);
+    response.mimeType = mimeTypeFor(requested, *body);
     response.body = std::move(*body);
-    response.found_path = candidate;
+    response.foundPath = candidate;
     if (candidate.ends_with(".html")) {
       response.headers.emplace_back("Content-Security-Policy",
-                                    policy_with_script_hashes(policy, table.script_hashes));
+                                    policyWithScriptHashes(policy, table.scriptHashes));
     }
     response.headers.emplace_back("X-Content-Type-Options", "nosniff");
     return response;

@@ -17,39 +17,38 @@ namespace kwintar::assets {
 
 struct AssetResponse {
   std::vector<std::uint8_t> body;  // uncompressed
-  std::string mime_type;
+  std::string mimeType;
   std::vector<std::pair<std::string, std::string>> headers;
-  std::string found_path;  // the table path that answered, e.g. "/index.html"
+  std::string foundPath;  // the table path that answered, e.g. "/index.html"
 };
 
 // Receives the debug-level notes on fallbacks; may be empty.
 using DebugLog = std::function<void(std::string_view)>;
 
-// Serves `request_path` (the path of the request URL, query and fragment allowed). Returns nothing
+// Serves `requestPath` (the path of the request URL, query and fragment allowed). Returns nothing
 // only when neither the path nor any fallback, down to "index.html", is in the table and
 // decompresses.
-std::optional<AssetResponse> serve_asset(const AssetTable& table, std::string_view policy,
-                                         std::string_view request_path, const DebugLog& log = {});
+std::optional<AssetResponse> serveAsset(const AssetTable& table, std::string_view policy,
+                                        std::string_view requestPath, const DebugLog& log = {});
 
 // The raw path of a URL such as "kwintar://localhost/a%20b?x#y" ("/a%20b"); empty when it has
 // none.
-std::string_view path_of_uri(std::string_view uri);
+std::string_view pathOfUri(std::string_view uri);
 
 // Decodes percent escapes; byte sequences that are not UTF-8 become U+FFFD, and a "%" that does
 // not start an escape stays as it is.
-std::string percent_decode(std::string_view text);
+std::string percentDecode(std::string_view text);
 
-// The MIME type of `content` served for `requested_path`: from a known signature of the content
+// The MIME type of `content` served for `requestedPath`: from a known signature of the content
 // (WebAssembly, fonts), else from the path's extension, else "text/html".
-std::string_view mime_type_for(std::string_view requested_path,
-                               std::span<const std::uint8_t> content);
+std::string_view mimeTypeFor(std::string_view requestedPath, std::span<const std::uint8_t> content);
 
 // `policy` with `hashes` appended to its script-src directive.
-std::string policy_with_script_hashes(std::string_view policy,
-                                      std::span<const std::string_view> hashes);
+std::string policyWithScriptHashes(std::string_view policy,
+                                   std::span<const std::string_view> hashes);
 
 // Decompresses Brotli data; nothing when the data is not a complete, valid stream.
-std::optional<std::vector<std::uint8_t>> decompress_brotli(const unsigned char* data,
-                                                           std::size_t size);
+std::optional<std::vector<std::uint8_t>> decompressBrotli(const unsigned char* data,
+                                                          std::size_t size);
 
 }  // namespace kwintar::assets

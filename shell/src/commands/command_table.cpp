@@ -6,31 +6,39 @@
 namespace kwintar::commands {
 
 Answer Answer::bytes(Bytes body) {
-  return {.ok = true, .content_type = "application/octet-stream", .body = std::move(body)};
+  return {.ok = true, .contentType = "application/octet-stream", .body = std::move(body)};
 }
 
 Answer Answer::null() {
-  return {.ok = true, .content_type = "application/json", .body = {'n', 'u', 'l', 'l'}};
+  return {.ok = true, .contentType = "application/json", .body = {'n', 'u', 'l', 'l'}};
 }
 
 Answer Answer::error(std::string_view text) {
   return {
-      .ok = false, .content_type = "text/plain; charset=utf-8", .body = {text.begin(), text.end()}};
+      .ok = false, .contentType = "text/plain; charset=utf-8", .body = {text.begin(), text.end()}};
 }
 
 void CommandTable::add(std::string name, Handler handler) {
-  if (handlers_.contains(name)) throw std::logic_error("command registered twice: " + name);
-  handlers_.emplace(std::move(name), std::move(handler));
+  insert(std::move(name), Command{.worker = std::move(handler), .main = {}});
 }
 
-const Handler* CommandTable::find(std::string_view name) const {
-  const auto found = handlers_.find(name);
-  return found != handlers_.end() ? &found->second : nullptr;
+void CommandTable::addOnMainThread(std::string name, MainHandler handler) {
+  insert(std::move(name), Command{.worker = {}, .main = std::move(handler)});
 }
 
-BodyKind body_kind_of(std::string_view content_type) {
-  const std::size_t end = content_type.find(';');
-  std::string_view media = content_type.substr(0, end);
+void CommandTable::insert(std::string name, Command command) {
+  if (commands_.contains(name)) throw std::logic_error("command registered twice: " + name);
+  commands_.emplace(std::move(name), std::move(command));
+}
+
+const Command* CommandTable::find(std::string_view name) const {
+  const auto found = commands_.find(name);
+  return found != commands_.end() ? &found->second : nullptr;
+}
+
+BodyKind bodyKindOf(std::string_view contentType) {
+  const std::size_t end = contentType.find(';');
+  std::string_view media = contentType.substr(0, end);
   while (!media.empty() && (media.back() == ' ' || media.back() == '\t')) media.remove_suffix(1);
   while (!media.empty() && (media.front() == ' ' || media.front() == '\t')) media.remove_prefix(1);
   constexpr std::string_view kJson = "application/json";

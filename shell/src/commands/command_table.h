@@ -24,7 +24,7 @@ struct Request {
 // unchanged.
 struct Answer {
   bool ok = true;
-  std::string content_type;
+  std::string contentType;
   Bytes body;
 
   static Answer bytes(Bytes body);
@@ -36,22 +36,36 @@ struct Answer {
   }
 };
 
-// Handlers run on a worker thread and must be safe to call from several threads at once.
+// Worker handlers run on a worker thread and must be safe to call from several threads at once.
 using Handler = std::function<Answer(Request)>;
+// Receives a command's answer; called once.
+using Reply = std::function<void(Answer)>;
+// Main-thread handlers run on the main loop (windows, dialogs, the exit) and answer through
+// `reply`, at once or later (when a dialog closes).
+using MainHandler = std::function<void(Request, Reply)>;
+
+// One entry of the table: exactly one of the two handlers is set.
+struct Command {
+  Handler worker;
+  MainHandler main;
+};
 
 class CommandTable {
  public:
-  // Adds `name`; throws std::logic_error when the name is already taken.
+  // Adds `name` with a worker handler; throws std::logic_error when the name is already taken.
   void add(std::string name, Handler handler);
-  // The handler of exactly `name` (case-sensitive, whole string), or nullptr.
-  const Handler* find(std::string_view name) const;
+  // Adds `name` with a handler that runs on the main loop; same refusal of duplicates.
+  void addOnMainThread(std::string name, MainHandler handler);
+  // The command of exactly `name` (case-sensitive, whole string), or nullptr.
+  const Command* find(std::string_view name) const;
 
  private:
-  std::map<std::string, Handler, std::less<>> handlers_;
+  void insert(std::string name, Command command);
+  std::map<std::string, Command, std::less<>> commands_;
 };
 
 // The body kind announced by a Content-Type header value: JSON only for application/json
 // (parameters and letter case of the media type ignored), raw bytes for anything else.
-BodyKind body_kind_of(std::string_view content_type);
+BodyKind bodyKindOf(std::string_view contentType);
 
 }  // namespace kwintar::commands

@@ -3,7 +3,7 @@
 
 namespace kwintar::config {
 
-const WindowConfig* AppConfig::find_window(std::string_view label) const {
+const WindowConfig* AppConfig::findWindow(std::string_view label) const {
   for (const WindowConfig& window : windows) {
     if (window.label == label) return &window;
   }
@@ -12,6 +12,6 @@ const WindowConfig* AppConfig::find_window(std::string_view label) const {
 
 std::string AppConfig::origin() const { return std::string(scheme) + "://" + std::string(host); }
 
-std::string AppConfig::root_uri() const { return origin() + "/"; }
+std::string AppConfig::rootUri() const { return origin() + "/"; }
 
 }  // namespace kwintar::config

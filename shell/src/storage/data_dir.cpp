@@ -7,7 +7,7 @@
 
 namespace kwintar::storage {
 
-DataDir data_dir(std::string_view identifier) {
+DataDir dataDir(std::string_view identifier) {
   const char* base = g_get_user_data_dir();
   if (base == nullptr || base[0] == '\0') {
     return {.error = "no app data folder: the user data folder is unknown"};

@@ -9,6 +9,6 @@ namespace kwintar::storage {
 
 // The user's data folder (XDG_DATA_HOME, usually ~/.local/share) joined with `identifier`; an
 // error "no app data folder: " + cause when the system names no usable folder.
-DataDir data_dir(std::string_view identifier);
+DataDir dataDir(std::string_view identifier);
 
 }  // namespace kwintar::storage

@@ -20,7 +20,7 @@ std::mutex FILE_LOCK;
 
 }  // namespace
 
-std::optional<Bytes> body_bytes(Request request) {
+std::optional<Bytes> bodyBytes(Request request) {
   if (request.kind == BodyKind::kRaw) return std::move(request.body);
   const nlohmann::json value = nlohmann::json::parse(request.body, nullptr, false);
   if (!value.is_array()) return std::nullopt;
@@ -42,46 +42,46 @@ std::optional<Bytes> body_bytes(Request request) {
   return bytes;
 }
 
-Answer db_read(const DataDirSource& data_dir) {
-  const DataDir dir = data_dir();
+Answer dbRead(const DataDirSource& dataDir) {
+  const DataDir dir = dataDir();
   if (dir.error) return Answer::error(*dir.error);
-  ReadOutcome outcome = read_db(dir.folder);
+  ReadOutcome outcome = readDb(dir.folder);
   if (outcome.error) return Answer::error("cannot read kwintar.db: " + *outcome.error);
   return Answer::bytes(outcome.bytes ? std::move(*outcome.bytes) : Bytes{});
 }
 
-Answer db_write(Request request, const DataDirSource& data_dir) {
-  const std::optional<Bytes> image = body_bytes(std::move(request));
+Answer dbWrite(Request request, const DataDirSource& dataDir) {
+  const std::optional<Bytes> image = bodyBytes(std::move(request));
   if (!image) return Answer::error("db_write expects the database bytes");
   if (image->empty()) return Answer::error("db_write refuses an empty database");
-  const DataDir dir = data_dir();
+  const DataDir dir = dataDir();
   if (dir.error) return Answer::error(*dir.error);
   std::optional<std::string> error;
   {
     const std::lock_guard lock(FILE_LOCK);
-    error = write_db(dir.folder, *image);
+    error = writeDb(dir.folder, *image);
   }
   if (error) return Answer::error("cannot write kwintar.db: " + *error);
   return Answer::null();
 }
 
-Answer db_remove(const DataDirSource& data_dir) {
-  const DataDir dir = data_dir();
+Answer dbRemove(const DataDirSource& dataDir) {
+  const DataDir dir = dataDir();
   if (dir.error) return Answer::error(*dir.error);
   std::optional<std::string> error;
   {
     const std::lock_guard lock(FILE_LOCK);
-    error = remove_db(dir.folder);
+    error = removeDb(dir.folder);
   }
   if (error) return Answer::error("cannot remove kwintar.db: " + *error);
   return Answer::null();
 }
 
-void add_db_commands(commands::CommandTable& table, DataDirSource data_dir) {
-  table.add("db_read", [data_dir](Request) { return db_read(data_dir); });
+void addDbCommands(commands::CommandTable& table, DataDirSource dataDir) {
+  table.add("db_read", [dataDir](Request) { return dbRead(dataDir); });
   table.add("db_write",
-            [data_dir](Request request) { return db_write(std::move(request), data_dir); });
-  table.add("db_remove", [data_dir](Request) { return db_remove(data_dir); });
+            [dataDir](Request request) { return dbWrite(std::move(request), dataDir); });
+  table.add("db_remove", [dataDir](Request) { return dbRemove(dataDir); });
 }
 
 }  // namespace kwintar::storage

@@ -19,14 +19,14 @@ using DataDirSource = std::function<DataDir()>;
 
 // The image of a db_write body: a raw body unchanged (moved, not copied), or a JSON array whose
 // every element is an integer from 0 to 255. Anything else gives nothing.
-std::optional<commands::Bytes> body_bytes(commands::Request request);
+std::optional<commands::Bytes> bodyBytes(commands::Request request);
 
-commands::Answer db_read(const DataDirSource& data_dir);
-commands::Answer db_write(commands::Request request, const DataDirSource& data_dir);
-commands::Answer db_remove(const DataDirSource& data_dir);
+commands::Answer dbRead(const DataDirSource& dataDir);
+commands::Answer dbWrite(commands::Request request, const DataDirSource& dataDir);
+commands::Answer dbRemove(const DataDirSource& dataDir);
 
-// Adds the three commands to `table`, all working in the folder that `data_dir` resolves at each
+// Adds the three commands to `table`, all working in the folder that `dataDir` resolves at each
 // call. Writes and removals of the whole process are serialised by one lock.
-void add_db_commands(commands::CommandTable& table, DataDirSource data_dir);
+void addDbCommands(commands::CommandTable& table, DataDirSource dataDir);
 
 }  // namespace kwintar::storage

@@ -36,7 +36,7 @@ class Descriptor {
   int fd_;
 };
 
-int open_retrying(const char* path, int flags, mode_t mode = 0) {
+int openRetrying(const char* path, int flags, mode_t mode = 0) {
   int fd;
   do {
     fd = ::open(path, flags | O_CLOEXEC, mode);
@@ -45,7 +45,7 @@ int open_retrying(const char* path, int flags, mode_t mode = 0) {
 }
 
 // Creates `folder` and its missing parents with mode 0700; returns errno or 0.
-int create_folders(const fs::path& folder) {
+int createFolders(const fs::path& folder) {
   fs::path partial;
   for (const fs::path& part : folder) {
     partial /= part;
@@ -57,7 +57,7 @@ int create_folders(const fs::path& folder) {
 }
 
 // Writes all of `bytes`, resuming after partial writes and interruptions; returns errno or 0.
-int write_all(int fd, std::span<const std::uint8_t> bytes) {
+int writeAll(int fd, std::span<const std::uint8_t> bytes) {
   while (!bytes.empty()) {
     const ssize_t written = ::write(fd, bytes.data(), bytes.size());
     if (written < 0) {
@@ -69,7 +69,7 @@ int write_all(int fd, std::span<const std::uint8_t> bytes) {
   return 0;
 }
 
-int flush_retrying(int fd) {
+int flushRetrying(int fd) {
   int result;
   do {
     result = ::fsync(fd);
@@ -79,23 +79,23 @@ int flush_retrying(int fd) {
 
 }  // namespace
 
-std::string os_error_text(int error_number) {
+std::string osErrorText(int errorNumber) {
   char buffer[256];
   // The GNU strerror_r may return a static string instead of filling the buffer.
-  const char* text = strerror_r(error_number, buffer, sizeof buffer);
-  return std::string(text) + " (os error " + std::to_string(error_number) + ")";
+  const char* text = strerror_r(errorNumber, buffer, sizeof buffer);
+  return std::string(text) + " (os error " + std::to_string(errorNumber) + ")";
 }
 
-ReadOutcome read_db(const fs::path& folder) {
+ReadOutcome readDb(const fs::path& folder) {
   const fs::path path = folder / kDatabaseFile;
-  Descriptor file(open_retrying(path.c_str(), O_RDONLY));
+  Descriptor file(openRetrying(path.c_str(), O_RDONLY));
   if (!file.valid()) {
     if (errno == ENOENT) return {};
-    return {.error = os_error_text(errno)};
+    return {.error = osErrorText(errno)};
   }
   struct stat info {};
-  if (::fstat(file.get(), &info) != 0) return {.error = os_error_text(errno)};
-  if (S_ISDIR(info.st_mode)) return {.error = os_error_text(EISDIR)};
+  if (::fstat(file.get(), &info) != 0) return {.error = osErrorText(errno)};
+  if (S_ISDIR(info.st_mode)) return {.error = osErrorText(EISDIR)};
 
   Bytes bytes;
   bytes.reserve(static_cast<std::size_t>(info.st_size));
@@ -104,7 +104,7 @@ ReadOutcome read_db(const fs::path& folder) {
     const ssize_t got = ::read(file.get(), chunk, sizeof chunk);
     if (got < 0) {
       if (errno == EINTR) continue;
-      return {.error = os_error_text(errno)};
+      return {.error = osErrorText(errno)};
     }
     if (got == 0) break;
     bytes.insert(bytes.end(), chunk, chunk + got);
@@ -113,32 +113,32 @@ ReadOutcome read_db(const fs::path& folder) {
   return {.bytes = std::move(bytes)};
 }
 
-std::optional<std::string> write_db(const fs::path& folder, std::span<const std::uint8_t> bytes) {
-  if (const int error = create_folders(folder)) return os_error_text(error);
+std::optional<std::string> writeDb(const fs::path& folder, std::span<const std::uint8_t> bytes) {
+  if (const int error = createFolders(folder)) return osErrorText(error);
 
   const fs::path temporary = folder / kTemporaryFile;
-  Descriptor file(open_retrying(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600));
-  if (!file.valid()) return os_error_text(errno);
+  Descriptor file(openRetrying(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600));
+  if (!file.valid()) return osErrorText(errno);
   // A temporary file left by an older write keeps its mode through O_TRUNC; the image must not
   // become readable by others through it.
-  if (::fchmod(file.get(), 0600) != 0) return os_error_text(errno);
-  if (const int error = write_all(file.get(), bytes)) return os_error_text(error);
-  if (const int error = flush_retrying(file.get())) return os_error_text(error);
-  if (const int error = file.close()) return os_error_text(error);
+  if (::fchmod(file.get(), 0600) != 0) return osErrorText(errno);
+  if (const int error = writeAll(file.get(), bytes)) return osErrorText(error);
+  if (const int error = flushRetrying(file.get())) return osErrorText(error);
+  if (const int error = file.close()) return osErrorText(error);
 
   const fs::path target = folder / kDatabaseFile;
-  if (::rename(temporary.c_str(), target.c_str()) != 0) return os_error_text(errno);
+  if (::rename(temporary.c_str(), target.c_str()) != 0) return osErrorText(errno);
 
-  Descriptor directory(open_retrying(folder.c_str(), O_RDONLY | O_DIRECTORY));
-  if (!directory.valid()) return os_error_text(errno);
-  if (const int error = flush_retrying(directory.get())) return os_error_text(error);
+  Descriptor directory(openRetrying(folder.c_str(), O_RDONLY | O_DIRECTORY));
+  if (!directory.valid()) return osErrorText(errno);
+  if (const int error = flushRetrying(directory.get())) return osErrorText(error);
   return std::nullopt;
 }
 
-std::optional<std::string> remove_db(const fs::path& folder) {
+std::optional<std::string> removeDb(const fs::path& folder) {
   for (const char* name : {kDatabaseFile, kTemporaryFile}) {
     const fs::path path = folder / name;
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT) return os_error_text(errno);
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) return osErrorText(errno);
   }
   return std::nullopt;
 }

@@ -1,27 +1,6 @@
 // The storage adapter inside the desktop shell: the shell's database file commands over its command scheme.
+import { invokeShell as invoke } from "../../platform/shell-bridge";
 import type { DatabaseStorage } from "./storage";
-
-const COMMAND_BASE = "ipc://localhost/";
-
-/**
- * Runs one shell command. A refusal answers a non-success status whose text is the shell's error
- * message, which becomes the error's message unchanged.
- */
-async function invoke(command: string, body?: Uint8Array): Promise<Response> {
-  const init: RequestInit = { method: "POST" };
-  if (body) {
-    init.body = body as Uint8Array<ArrayBuffer>;
-    init.headers = { "Content-Type": "application/octet-stream" };
-  }
-  let response: Response;
-  try {
-    response = await fetch(COMMAND_BASE + command, init);
-  } catch (error) {
-    throw error instanceof Error ? error : new Error(String(error));
-  }
-  if (!response.ok) throw new Error(await response.text());
-  return response;
-}
 
 export const nativeStorage: DatabaseStorage = {
   isAvailable: () => Promise.resolve(true),

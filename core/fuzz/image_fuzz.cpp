@@ -1,0 +1,15 @@
+// Fuzzes opening a database image that may be damaged anywhere, then the commands that read and
+// change its rows. An input is the image's bytes; the seeds are images of whole databases.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace kwintar;
+  auto core = fuzz::makeCore();
+  fuzz::checkResponse("open", core->open(std::span<const std::uint8_t>(data, size)));
+  fuzz::exerciseDatabase(*core);
+  return 0;
+}

@@ -136,7 +136,7 @@ void exerciseDatabase(seam::Core& core) {
   for (const std::string& id : listed.subPortfolios) {
     callChecked(core, "subPortfolios.delete", {{"id", id}});
   }
-  readEverything(core);
+  callChecked(core, "db.summary");
   checkResponse("export", core.exportImage());
 }
 

@@ -59,8 +59,8 @@ Json checkResponse(std::string_view command, std::string_view response);
 
 // Runs what the page does with a database it has just opened, and then some: every read
 // command that takes rows (accounts, sub-portfolios, limits, settings, benchmarks, cash
-// balances), migration, the general account, an update and a delete of each account and
-// sub-portfolio, and an export. Every response goes through checkResponse.
+// balances) before and after migration and the general account, then an update and a delete
+// of each account and sub-portfolio, and an export. Every response goes through checkResponse.
 void exerciseDatabase(seam::Core& core);
 
 // True when the record reports success.

@@ -11,11 +11,17 @@ targets=${FUZZ_TARGETS:-seam image rows text}
 jobs=${JOBS:-4}
 build=build/fuzz
 
-CC=clang CXX=clang++ cmake -S core/fuzz -B "$build" -DCMAKE_BUILD_TYPE= \
-  -DCMAKE_C_FLAGS="-g" -DCMAKE_CXX_FLAGS="-O1 -g" >/dev/null || exit 1
+mkdir -p "$build/logs"
 harness_targets=()
 for t in $targets; do harness_targets+=("fuzz_$t"); done
-cmake --build "$build" -j "$jobs" --target "${harness_targets[@]}" kwintar_fuzz_seeds || exit 1
+echo "fuzz: building ${harness_targets[*]} (log $build/logs/build.txt)"
+if ! { CC=clang CXX=clang++ cmake -S core/fuzz -B "$build" -DCMAKE_BUILD_TYPE= \
+         -DCMAKE_C_FLAGS="-g" -DCMAKE_CXX_FLAGS="-O1 -g" &&
+       cmake --build "$build" -j "$jobs" --target "${harness_targets[@]}" kwintar_fuzz_seeds; } \
+     >"$build/logs/build.txt" 2>&1; then
+  tail -30 "$build/logs/build.txt"
+  exit 1
+fi
 rm -rf "$build/seeds"
 "$build/kwintar_fuzz_seeds" "$build/seeds" || exit 1
 

@@ -24,6 +24,18 @@ std::unique_ptr<seam::Core> makeCore() {
   return std::make_unique<seam::Core>(std::make_unique<SequentialIds>());
 }
 
+seam::Core& coreWithImage(std::span<const std::uint8_t> image) {
+  static SequentialIds* ids = nullptr;
+  static seam::Core core = [] {
+    auto owned = std::make_unique<SequentialIds>();
+    ids = owned.get();
+    return seam::Core(std::move(owned));
+  }();
+  ids->restart();
+  checkResponse("open", core.open(image));
+  return core;
+}
+
 void finding(const std::string& message) {
   std::cerr << "kwintar-fuzz: " << message << std::endl;
   std::abort();

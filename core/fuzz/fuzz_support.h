@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,7 @@ inline constexpr std::string_view kToday = "2026-06-01";
 class SequentialIds final : public db::IdGenerator {
  public:
   std::string next() override;
+  void restart() { count_ = 0; }
 
  private:
   int count_ = 0;
@@ -30,6 +32,10 @@ class SequentialIds final : public db::IdGenerator {
 
 // A core with every command of the page and nothing else, with sequential ids.
 std::unique_ptr<seam::Core> makeCore();
+
+// The one core of this process, its ids counting from 1 again and the image opened in it (an
+// open replaces all other state), so that an input runs the same every time.
+seam::Core& coreWithImage(std::span<const std::uint8_t> image);
 
 // A migrated database holding the seed instruments, the general account, accounts in several
 // currencies and types, a sub-portfolio, limits, every setting and cash, stock and bond

@@ -8,8 +8,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kwintar;
-  auto core = fuzz::makeCore();
-  fuzz::checkResponse("open", core->open(std::span<const std::uint8_t>(data, size)));
-  fuzz::exerciseDatabase(*core);
+  fuzz::exerciseDatabase(fuzz::coreWithImage(std::span<const std::uint8_t>(data, size)));
   return 0;
 }

@@ -153,8 +153,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     image = workshop.serialize();
   }
-  auto core = fuzz::makeCore();
-  fuzz::checkResponse("open", core->open(image));
-  fuzz::exerciseDatabase(*core);
+  fuzz::exerciseDatabase(fuzz::coreWithImage(image));
   return 0;
 }

@@ -25,8 +25,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kwintar;
   std::string_view input(reinterpret_cast<const char*>(data), size);
-  auto core = fuzz::makeCore();
-  fuzz::checkResponse("open", core->open(fuzz::seededImage()));
+  seam::Core& core = fuzz::coreWithImage(fuzz::seededImage());
 
   for (int calls = 0; calls < kMaxCalls && !input.empty(); ++calls) {
     const std::size_t end = input.find('\n');
@@ -37,17 +36,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view args =
         space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
 
-    const seam::Command* command = core->commands().find(name);
+    const seam::Command* command = core.commands().find(name);
     const bool write = command && command->access == seam::Access::Write;
     std::vector<std::uint8_t> before;
     if (write) {
-      fuzz::checkResponse("export", core->exportImage());
-      before = core->exported();
+      fuzz::checkResponse("export", core.exportImage());
+      before = core.exported();
     }
-    const Json response = fuzz::checkResponse(name, core->call(name, args));
+    const Json response = fuzz::checkResponse(name, core.call(name, args));
     if (write && !fuzz::succeeded(response)) {
-      fuzz::checkResponse("export", core->exportImage());
-      if (core->exported() != before) {
+      fuzz::checkResponse("export", core.exportImage());
+      if (core.exported() != before) {
         fuzz::finding("refused " + std::string(name) +
                       " changed the database: " + response.dump().substr(0, 400));
       }

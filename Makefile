@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 BUILD := build
 export NODE_PATH := /usr/share/nodejs
 
-.PHONY: setup build run test bench core-native core-wasm web shell shell-program \
+.PHONY: setup build run test bench fuzz core-native core-wasm web shell shell-program \
         test-core test-wasm test-web test-shell lint clean
 
 setup:
@@ -72,6 +72,11 @@ test: build
 
 bench: build
 	bash scripts/bench.sh
+
+# libFuzzer harnesses of the core (clang, ASan + UBSan), each run FUZZ_SECONDS; not part of test.
+FUZZ_SECONDS ?= 600
+fuzz: setup
+	FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) bash core/fuzz/run.sh
 
 clean:
 	rm -rf $(BUILD) web/dist-app web/src/core/generated web/public/sql-wasm-browser.wasm

@@ -12,6 +12,7 @@ APT_PACKAGES=(
   libgtk-4-dev libwebkitgtk-6.0-dev libbrotli-dev brotli
   xvfb xauth chromium
   clang-format
+  clang libclang-rt-14-dev
 )
 command -v node >/dev/null && command -v npm >/dev/null || { echo "setup: Node.js 20 with npm is required" >&2; exit 1; }
 missing=()

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer harnesses (clang, ASan + UBSan, every finding fatal) and runs each one for
+# FUZZ_SECONDS (default 600) on its corpus, then prints executions and coverage per harness.
+# FUZZ_TARGETS picks harnesses (default: seam image rows text). Exits 1 when any harness found
+# something; its input is then under build/fuzz/findings/<harness>/.
+set -uo pipefail
+cd "$(dirname "$0")/../.."
+
+seconds=${FUZZ_SECONDS:-600}
+targets=${FUZZ_TARGETS:-seam image rows text}
+jobs=${JOBS:-4}
+build=build/fuzz
+
+mkdir -p "$build/logs"
+harness_targets=()
+for t in $targets; do harness_targets+=("fuzz_$t"); done
+echo "fuzz: building ${harness_targets[*]} (log $build/logs/build.txt)"
+if ! { CC=clang CXX=clang++ cmake -S core/fuzz -B "$build" -DCMAKE_BUILD_TYPE= \
+         -DCMAKE_C_FLAGS="-g" -DCMAKE_CXX_FLAGS="-O1 -g" &&
+       cmake --build "$build" -j "$jobs" --target "${harness_targets[@]}" kwintar_fuzz_seeds; } \
+     >"$build/logs/build.txt" 2>&1; then
+  tail -30 "$build/logs/build.txt"
+  exit 1
+fi
+rm -rf "$build/seeds"
+"$build/kwintar_fuzz_seeds" "$build/seeds" || exit 1
+
+# Every sanitizer report ends the run; leaks are reported (the harnesses keep only function-local
+# statics, which are released at exit).
+export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:report_error_type=1
+
+# Longest input per harness: deep nesting needs room in the JSON harnesses; images are as long
+# as their seeds.
+max_len() {
+  case $1 in
+    seam) echo 65536 ;;
+    text) echo 32768 ;;
+    rows) echo 4096 ;;
+    image) echo 262144 ;;
+  esac
+}
+
+status=0
+summary=()
+for t in $targets; do
+  corpus="$build/corpus/$t"
+  findings="$build/findings/$t"
+  log="$build/logs/$t.txt"
+  mkdir -p "$corpus" "$findings" "$(dirname "$log")"
+  dirs=("$corpus")
+  [ -d "core/fuzz/corpus/$t" ] && dirs+=("core/fuzz/corpus/$t")
+  [ -d "$build/seeds/$t" ] && dirs+=("$build/seeds/$t")
+  echo "fuzz: $t for ${seconds}s (log $log)"
+  "$build/fuzz_$t" -max_total_time="$seconds" -timeout="${FUZZ_TIMEOUT:-30}" -rss_limit_mb=2560 \
+    -max_len="$(max_len "$t")" -dict=core/fuzz/kwintar.dict -print_final_stats=1 \
+    -artifact_prefix="$findings/" "${dirs[@]}" >"$log" 2>&1
+  rc=$?
+  runs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*$')
+  cov=$(grep -E '^#[0-9]+.*(DONE|pulse|NEW|REDUCE|INITED)' "$log" | tail -1 | grep -o 'cov: [0-9]*' | grep -o '[0-9]*')
+  ft=$(grep -E '^#[0-9]+' "$log" | tail -1 | grep -o 'ft: [0-9]*' | grep -o '[0-9]*')
+  corp=$(grep -E '^#[0-9]+' "$log" | tail -1 | grep -o 'corp: [0-9]*' | grep -o '[0-9]*')
+  if [ "$rc" = 0 ]; then
+    result="no finding"
+  else
+    status=1
+    result="FINDING: $(grep -m1 -oE 'ERROR: [A-Za-z]+: [^(]*|runtime error: .*|kwintar-fuzz: .*|ALARM: .*|out-of-memory.*' "$log" | head -c 120) (inputs in $findings)"
+  fi
+  summary+=("$(printf '%-6s %12s execs  cov %6s  ft %7s  corpus %6s  %s' "$t" "${runs:-?}" "${cov:-?}" "${ft:-?}" "${corp:-?}" "$result")")
+done
+
+echo "== fuzz summary (${seconds}s each) =="
+printf '%s\n' "${summary[@]}"
+exit $status

@@ -69,6 +69,7 @@ CommandTable makeCommandTable() {
   registerAccountCommands(table);
   registerBondCommands(table);
   registerValuationCommands(table);
+  registerSourceCommands(table);
   return table;
 }
 

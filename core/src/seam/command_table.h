@@ -66,6 +66,7 @@ void registerSettingsCommands(CommandTable& table);
 void registerAccountCommands(CommandTable& table);
 void registerBondCommands(CommandTable& table);
 void registerValuationCommands(CommandTable& table);
+void registerSourceCommands(CommandTable& table);
 
 // The table with every command of the core.
 CommandTable makeCommandTable();

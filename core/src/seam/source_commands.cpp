@@ -1,6 +1,7 @@
 // Commands of own price sources: records and their checks, the spreadsheet template readers,
 // source requests and body parsing, and the instrument catalogue. Bodies are fetched by the
 // page and handed in; the core never reaches the network.
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
@@ -9,12 +10,14 @@
 
 #include "db/instrument_catalog.h"
 #include "db/price_sources.h"
+#include "db/schema.h"
 #include "domain/text_fold.h"
 #include "domain/value_parsing.h"
 #include "seam/command_table.h"
 #include "seam/money_json.h"
 #include "sources/catalog.h"
 #include "sources/sheet_template.h"
+#include "sources/source_attempts.h"
 #include "sources/source_body.h"
 #include "sources/source_errors.h"
 #include "sources/source_record.h"
@@ -233,6 +236,85 @@ Json inspectPrices(const Json& args) {
               {"inactiveHeld", std::move(inactiveHeld)}};
 }
 
+// An amount {amount: decimal text, currency: three letters} of a price read by the page.
+domain::Money moneyArg(const Json& value, const char* what) {
+  const auto amount = value.is_object() ? value.find("amount") : value.end();
+  const auto currency = value.is_object() ? value.find("currency") : value.end();
+  if (amount == value.end() || currency == value.end() || !amount->is_string() ||
+      !currency->is_string()) {
+    throw invalidArgument(std::string(what) + " must be {amount, currency}");
+  }
+  const auto decimal = domain::Decimal::tryParse(amount->get_ref<const std::string&>());
+  const std::string& code = currency->get_ref<const std::string&>();
+  const bool letters = code.size() == 3 && std::all_of(code.begin(), code.end(),
+                                                       [](char c) { return c >= 'A' && c <= 'Z'; });
+  if (!decimal || !decimal->isFinite() || !letters) {
+    throw invalidArgument(std::string(what) + " must be a finite amount in a currency code");
+  }
+  return domain::Money(*decimal, code);
+}
+
+std::string isoDateOf(const Json& item, const char* key, const char* what) {
+  const auto it = item.find(key);
+  if (it == item.end() || !it->is_string()) {
+    throw invalidArgument(std::string(what) + " needs a date \"" + key + "\"");
+  }
+  const std::string& text = it->get_ref<const std::string&>();
+  const auto parsed = domain::parseDateCell(text);
+  if (text.size() != 10 || !parsed.ok() || parsed.value() != text) {
+    throw invalidArgument(std::string(what) + " needs a date YYYY-MM-DD");
+  }
+  return text;
+}
+
+std::string tickerOf(const Json& item, const char* what) {
+  const auto it = item.find("ticker");
+  if (it == item.end() || !it->is_string() || it->get_ref<const std::string&>().empty()) {
+    throw invalidArgument(std::string(what) + " needs a ticker");
+  }
+  return it->get<std::string>();
+}
+
+std::vector<CurrentPrice> currentPricesArg(const Json& args, const char* key) {
+  std::vector<CurrentPrice> out;
+  if (!args.contains(key) || args[key].is_null()) return out;
+  for (const Json& item : arrayArg(args, key)) {
+    if (!item.is_object()) throw invalidArgument(std::string(key) + " must hold objects");
+    out.push_back({tickerOf(item, key), moneyArg(item.value("price", Json()), key),
+                   isoDateOf(item, "asOfDate", key)});
+  }
+  return out;
+}
+
+std::vector<HistoryPrice> historyArg(const Json& args) {
+  std::vector<HistoryPrice> out;
+  for (const Json& item : arrayArg(args, "history")) {
+    if (!item.is_object()) throw invalidArgument("history must hold objects");
+    out.push_back({tickerOf(item, "history"), isoDateOf(item, "date", "history"),
+                   moneyArg(item.value("price", Json()), "history")});
+  }
+  return out;
+}
+
+std::vector<PriceStatusEntry> statusesArg(const Json& args) {
+  std::vector<PriceStatusEntry> out;
+  if (!args.contains("statuses") || args["statuses"].is_null()) return out;
+  for (const Json& item : arrayArg(args, "statuses")) {
+    const auto status = item.is_object() ? item.find("status") : item.end();
+    if (status == item.end() || !status->is_string() ||
+        std::find(db::kPriceStatusKinds.begin(), db::kPriceStatusKinds.end(),
+                  status->get_ref<const std::string&>()) == db::kPriceStatusKinds.end()) {
+      throw invalidArgument("statuses must hold a known status");
+    }
+    const auto detail = item.find("detail");
+    out.push_back({tickerOf(item, "statuses"), status->get<std::string>(),
+                   detail != item.end() && detail->is_string()
+                       ? std::optional(detail->get<std::string>())
+                       : std::nullopt});
+  }
+  return out;
+}
+
 Json catalogTabJson(const CatalogTab& tab) {
   return Json{{"count", tab.entries.size()}, {"warnings", tab.warnings}};
 }
@@ -338,6 +420,37 @@ void registerSourceCommands(CommandTable& table) {
   table.add("sources.detectSeparator", Access::Read, [](CommandContext&, const Json& args) -> Json {
     return separatorJson(detectSourceSeparator(stringArg(args, "body"), sourceArg(args)));
   });
+
+  // What a read of a source stores.
+  table.add("sources.persistCurrent", Access::Write,
+            [](CommandContext& ctx, const Json& args) -> Json {
+              persistCurrent(ctx.database(), stringArg(args, "sourceId"),
+                             currentPricesArg(args, "prices"), historyArg(args),
+                             currentPricesArg(args, "benchmarks"), statusesArg(args),
+                             integerArg(args, "now"), dateArg(args, "lastCompleteDay"));
+              return nullptr;
+            });
+
+  table.add("sources.recordAttempt", Access::Write,
+            [](CommandContext& ctx, const Json& args) -> Json {
+              std::vector<std::string> tickers;
+              if (args.contains("tickers")) {
+                for (const Json& ticker : arrayArg(args, "tickers")) {
+                  if (!ticker.is_string()) {
+                    throw invalidArgument("Argument \"tickers\" must hold texts");
+                  }
+                  tickers.push_back(ticker.get<std::string>());
+                }
+              }
+              std::optional<std::int64_t> activeRows;
+              if (args.contains("activeRows") && !args["activeRows"].is_null()) {
+                activeRows = integerArg(args, "activeRows");
+              }
+              const auto stored = recordAttempt(ctx.database(), stringArg(args, "sourceId"),
+                                                optionalTextArg(args, "error"), activeRows, tickers,
+                                                integerArg(args, "now"));
+              return Json{{"lastError", stored ? Json(*stored) : Json(nullptr)}};
+            });
 
   // The spreadsheet template.
   table.add("sheets.parsePublishedLink", Access::Read,

@@ -32,7 +32,7 @@ std::optional<std::vector<PathSegment>> parseJsonPath(std::string_view raw) {
       segments.push_back(
           {PathSegment::Kind::kMember, std::string(path.substr(start, pos - start))});
     } else if (path.substr(pos).starts_with("[*]")) {
-      segments.push_back({PathSegment::Kind::kAll});
+      segments.push_back({PathSegment::Kind::kAll, {}, 0});
       pos += 3;
     } else if (path.substr(pos).starts_with("['")) {
       pos += 2;
@@ -53,7 +53,7 @@ std::optional<std::vector<PathSegment>> parseJsonPath(std::string_view raw) {
       }
       if (!closed || pos >= path.size() || path[pos] != ']') return std::nullopt;
       ++pos;
-      segments.push_back({PathSegment::Kind::kMember, std::move(name)});
+      segments.push_back({PathSegment::Kind::kMember, std::move(name), 0});
     } else if (path[pos] == '[') {
       ++pos;
       const std::size_t start = pos;
@@ -61,7 +61,7 @@ std::optional<std::vector<PathSegment>> parseJsonPath(std::string_view raw) {
       if (pos == start || pos >= path.size() || path[pos] != ']') return std::nullopt;
       const std::string_view digits = path.substr(start, pos - start);
       ++pos;
-      PathSegment segment{PathSegment::Kind::kIndex};
+      PathSegment segment{PathSegment::Kind::kIndex, {}, 0};
       if (digits.size() > kMaxIndexDigits) {
         segment.index = static_cast<std::size_t>(-1);  // Beyond any array: selects nothing.
       } else {

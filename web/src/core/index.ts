@@ -56,6 +56,11 @@ function core(): Seam {
   return seam;
 }
 
+/** Runs a named command; the typed wrappers of each area in this folder go through it. */
+export function callCore(name: string, args: unknown = {}): unknown {
+  return core().call(name, args);
+}
+
 export function openImage(bytes?: Uint8Array): void {
   core().open(bytes);
 }

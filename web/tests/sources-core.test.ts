@@ -100,7 +100,7 @@ describe.skipIf(!realModuleBuilt)("own price source commands", () => {
       ["PKO", "sheet-loading", "wiersz 4: Loading..."],
       ["XTB", "not-in-sheet", null],
     ]);
-    expect(read.statuses[0].rows).toEqual([
+    expect(read.statuses[0]?.rows).toEqual([
       { date: "2026-12-16", price: { amount: "123.45", currency: "PLN" }, ticker: "CDR" },
     ]);
   });

@@ -2,6 +2,7 @@
 // source requests and body parsing, and the instrument catalogue. Bodies are fetched by the
 // page and handed in; the core never reaches the network.
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <set>
@@ -248,7 +249,8 @@ domain::Money moneyArg(const Json& value, const char* what) {
   const std::string& code = currency->get_ref<const std::string&>();
   const bool letters = code.size() == 3 && std::all_of(code.begin(), code.end(),
                                                        [](char c) { return c >= 'A' && c <= 'Z'; });
-  if (!decimal || !decimal->isFinite() || !letters) {
+  // The tables store prices as REAL: an amount beyond a double would be stored as infinity.
+  if (!decimal || !decimal->isFinite() || !std::isfinite(decimal->toDouble()) || !letters) {
     throw invalidArgument(std::string(what) + " must be a finite amount in a currency code");
   }
   return domain::Money(*decimal, code);

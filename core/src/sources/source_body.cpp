@@ -62,8 +62,17 @@ std::string cellText(const Json& value) {
   return toText(value);
 }
 
+// A path the JSON shape requires; a stored mapping without it is not a JSON mapping.
+const std::string& requiredPath(const Json& mapping, const char* key) {
+  const std::string* path = textField(mapping, key);
+  if (path == nullptr) throw invalidArgument(std::string("JSON mapping lacks ") + key);
+  return *path;
+}
+
 std::vector<RawPriceRow> readJsonRows(const Json& body, const Json& mapping) {
-  const std::string rowsPath = *textField(mapping, "rowsPath");
+  const std::string& rowsPath = requiredPath(mapping, "rowsPath");
+  const std::string& pricePath = requiredPath(mapping, "pricePath");
+  const std::string& datePath = requiredPath(mapping, "datePath");
   std::vector<const Json*> selected = evaluateJsonPath(body, rowsPath);
   std::vector<const Json*> rows;
   if (selected.size() == 1 && selected.front()->is_array()) {
@@ -89,8 +98,8 @@ std::vector<RawPriceRow> readJsonRows(const Json& body, const Json& mapping) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
     RawPriceRow row;
     row.row = static_cast<std::int64_t>(i) + 1;
-    row.price = plain(first(*rows[i], *textField(mapping, "pricePath")));
-    row.date = plain(first(*rows[i], *textField(mapping, "datePath")));
+    row.price = plain(first(*rows[i], pricePath));
+    row.date = plain(first(*rows[i], datePath));
     if (tickerPath) row.ticker = std::string(trimWhiteSpace(toText(first(*rows[i], *tickerPath))));
     if (currencyPath) row.currency = toText(first(*rows[i], *currencyPath));
     out.push_back(std::move(row));
@@ -241,6 +250,10 @@ std::vector<PriceRow> normalizePriceRows(const std::vector<RawPriceRow>& rows,
       price = raw.price.is_number_integer() && !raw.price.is_number_unsigned()
                   ? domain::Decimal(raw.price.get<std::int64_t>())
                   : domain::Decimal::fromDouble(raw.price.get<double>());
+      if (!price.isFinite()) {  // A JSON number too large for a double.
+        fail(badNumber(raw.row, toText(raw.price)), toText(raw.price));
+        continue;
+      }
     } else {
       const std::string text = cellText(raw.price);
       const auto parsed = domain::parseDecimalText(text, n.separator);

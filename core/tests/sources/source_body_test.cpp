@@ -161,6 +161,18 @@ TEST(JsonBody, RowsPricesAndNormalisation) {
               parseSourceBody("<html>", source, {kToday, {}, nullptr});
             })["message"],
             "Nieprawidłowa odpowiedź: odpowiedź nie jest poprawnym JSON-em");
+  // A number beyond a double is not read as infinity: the body is refused whole.
+  EXPECT_EQ(errorOf([&] {
+              parseSourceBody(R"({"data":{"quotes":[{"close":1e400,"day":"2026-12-16"}]}})", source,
+                              {kToday, {}, nullptr});
+            })["detail"]["kind"],
+            "BadResponse");
+  Json broken = source;
+  broken["mapping"].erase("rowsPath");
+  EXPECT_EQ(errorOf([&] {
+              parseSourceBody(body, broken, {kToday, {}, nullptr});
+            })["name"],
+            "InvalidArgumentError");
   const std::string deep = std::string(5000, '[') + std::string(5000, ']');
   EXPECT_EQ(errorOf([&] {
               parseSourceBody(deep, source, {kToday, {}, nullptr});

@@ -221,6 +221,47 @@ TEST(CsvBody, ColumnsDelimiterAndErrors) {
             "Brak wierszy dla tickera XYZ");
 }
 
+TEST(CsvBody, RowProblemsWithTheirMessages) {
+  Json form = jsonForm();
+  form["kind"] = "csv";
+  form["urlTemplate"] = "https://docs.google.com/all.csv";
+  form["headers"] = nullptr;
+  form["apiKey"] = nullptr;
+  form.erase("currency");
+  form["mapping"] = {{"priceColumn", "Cena"},
+                     {"dateColumn", "Data"},
+                     {"tickerColumn", "Ticker"},
+                     {"currencyColumn", "Waluta"},
+                     {"delimiter", ","}};
+  const Json source = stored(form);
+  struct Case {
+    const char* row;
+    const char* message;
+    const char* value;
+  };
+  const std::vector<Case> cases = {
+      {"A,2026-13-01,1,PLN", "Nieczytelna data w wierszu 2: „2026-13-01”", "2026-13-01"},
+      {"A,2026-12-01,12abc,PLN", "Cena nie jest liczbą w wierszu 2: „12abc”", "12abc"},
+      {"A,2026-12-01,1,", "Nieprawidłowa odpowiedź: brak waluty w wierszu 2", ""},
+      {"A,2026-12-01,1,zł", "Nieprawidłowa odpowiedź: nieprawidłowa waluta w wierszu 2: „zł”",
+       "zł"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    const std::string body = std::string("Ticker,Data,Cena,Waluta\n") + c.row + "\nB,,2,EUR\n";
+    EXPECT_EQ(errorOf([&] {
+                parseSourceBody(body, source, {kToday, {}, nullptr});
+              })["message"],
+              c.message);
+    std::vector<DroppedRow> dropped;
+    EXPECT_EQ(rowsText(parseSourceBody(body, source, {kToday, {}, &dropped})),
+              std::vector<std::string>{"B 2026-12-16 2 EUR"});
+    ASSERT_EQ(dropped.size(), 1u);
+    EXPECT_EQ(dropped[0].reason, c.message);
+    EXPECT_EQ(dropped[0].value, c.value);
+  }
+}
+
 TEST(SheetBody, StatusesOfEachTickerInOneBody) {
   const Json source = stored(sheetForm());
   const std::string body = sourceFixture("ceny.csv");

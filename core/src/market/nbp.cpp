@@ -148,10 +148,12 @@ Json rateCacheStatus(db::Database& db, std::int64_t nowMs) {
       "ORDER BY timestamp DESC");
   while (stmt.step()) {
     const std::int64_t timestamp = stmt.columnInt(2);
-    rates.push_back({{"ticker", stmt.columnText(0)},
-                     {"rate", domain::Decimal::fromDouble(stmt.columnReal(1)).toString()},
-                     {"timestamp", timestamp},
-                     {"age", nowMs - timestamp}});
+    // A damaged row may hold any integer; its age is unknown rather than an overflow.
+    rates.push_back(
+        {{"ticker", stmt.columnText(0)},
+         {"rate", domain::Decimal::fromDouble(stmt.columnReal(1)).toString()},
+         {"timestamp", timestamp},
+         {"age", domain::isEpochMs(timestamp) ? Json(nowMs - timestamp) : Json(nullptr)}});
   }
   return Json{{"totalCached", rates.size()}, {"fxRates", std::move(rates)}};
 }

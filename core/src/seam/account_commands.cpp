@@ -112,7 +112,7 @@ void registerAccounts(CommandTable& table) {
     const FormValidation validation =
         domain::validateAccountForm(FormSchema::Full, objectArg(args, "values"), limitsArg(args));
     if (!validation.ok) throw validationError(validation);
-    const std::int64_t now = integerArg(args, "now");
+    const std::int64_t now = epochMsArg(args, "now");
     if (!validation.limits.empty()) limitYear(args);
     db::Database& database = ctx.database();
     const std::string id = ctx.ids().next();
@@ -135,7 +135,7 @@ void registerAccounts(CommandTable& table) {
     const FormValidation validation =
         domain::validateAccountForm(FormSchema::Update, objectArg(args, "values"), limitsArg(args));
     if (!validation.ok) throw validationError(validation);
-    const std::int64_t now = integerArg(args, "now");
+    const std::int64_t now = epochMsArg(args, "now");
     if (!validation.limits.empty()) limitYear(args);
     Json changes = Json{{"updatedAt", now}};
     changes.update(accountColumns(validation.data));
@@ -151,7 +151,7 @@ void registerAccounts(CommandTable& table) {
             [](CommandContext& ctx, const Json& args) -> Json {
               const std::string& id = stringArg(args, "id");
               const Json subPortfolioId = nullableIdArg(args, "subPortfolioId");
-              const std::int64_t now = integerArg(args, "now");
+              const std::int64_t now = epochMsArg(args, "now");
               db::Database& database = ctx.database();
               db::inWriteTransaction(database, [&] {
                 db::updateAccount(database, id,
@@ -212,7 +212,7 @@ void registerSubPortfolios(CommandTable& table) {
               const FormValidation validation =
                   domain::validateSubPortfolioForm(FormSchema::Full, objectArg(args, "values"));
               if (!validation.ok) throw validationError(validation);
-              const std::int64_t now = integerArg(args, "now");
+              const std::int64_t now = epochMsArg(args, "now");
               const std::string id = ctx.ids().next();
               Json row = validation.data;
               row["id"] = id;
@@ -231,7 +231,7 @@ void registerSubPortfolios(CommandTable& table) {
         const FormValidation validation =
             domain::validateSubPortfolioForm(FormSchema::Update, objectArg(args, "values"));
         if (!validation.ok) throw validationError(validation);
-        Json changes = Json{{"updatedAt", integerArg(args, "now")}};
+        Json changes = Json{{"updatedAt", epochMsArg(args, "now")}};
         changes.update(validation.data);
         db::Database& database = ctx.database();
         db::inWriteTransaction(database, [&] { db::updateSubPortfolio(database, id, changes); });
@@ -276,7 +276,7 @@ void registerLimits(CommandTable& table) {
                       Json{{"fieldErrors", {{kind, amount.error()}}}});
     }
     const std::int64_t year = integerArg(args, "year");
-    const std::int64_t now = integerArg(args, "now");
+    const std::int64_t now = epochMsArg(args, "now");
     db::Database& database = ctx.database();
     db::inWriteTransaction(
         database, [&] { db::upsertRetirementLimit(database, kind, amount.value(), year, now); });

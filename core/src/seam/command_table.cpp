@@ -103,6 +103,7 @@ CommandTable makeCommandTable() {
   registerValuationCommands(table);
   registerNetworkCommands(table);
   registerMarketDataCommands(table);
+  registerSourceCommands(table);
   return table;
 }
 

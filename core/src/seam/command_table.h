@@ -77,6 +77,7 @@ void registerBondCommands(CommandTable& table);
 void registerValuationCommands(CommandTable& table);
 void registerNetworkCommands(CommandTable& table);
 void registerMarketDataCommands(CommandTable& table);
+void registerSourceCommands(CommandTable& table);
 
 // The table with every command of the core.
 CommandTable makeCommandTable();

@@ -19,7 +19,7 @@ void registerDbCommands(CommandTable& table) {
 
   table.add("seed.assets", Access::Write, [](CommandContext& ctx, const Json& args) -> Json {
     const Json& records = arrayArg(args, "records");
-    const std::int64_t now = integerArg(args, "now");
+    const std::int64_t now = epochMsArg(args, "now");
     const std::int64_t inserted =
         db::seedAssets(ctx.database(), ctx.log(), records, now, ctx.ids());
     return Json{{"inserted", inserted}};
@@ -27,7 +27,7 @@ void registerDbCommands(CommandTable& table) {
 
   table.add(
       "db.ensureDefaultAccount", Access::Write, [](CommandContext& ctx, const Json& args) -> Json {
-        const std::int64_t now = integerArg(args, "now");
+        const std::int64_t now = epochMsArg(args, "now");
         const bool created = db::ensureDefaultAccount(ctx.database(), ctx.log(), now, ctx.ids());
         return Json{{"created", created}};
       });

@@ -72,7 +72,7 @@ void registerMarketDataCommands(CommandTable& table) {
   // {currency, now} -> {key, cached: rate|null, attempts: [{date, path}]}
   table.add("nbp.currentRatePlan", Access::Read, [](CommandContext& ctx, const Json& args) -> Json {
     const std::string& code = stringArg(args, "currency");
-    const std::int64_t now = integerArg(args, "now");
+    const std::int64_t now = epochMsArg(args, "now");
     const std::string key = market::nbpCacheKey(code);
     const auto cached = market::getCachedRate(ctx.database(), key, now, ctx.log());
     Json attempts = Json::array();
@@ -93,7 +93,7 @@ void registerMarketDataCommands(CommandTable& table) {
 
   table.add("nbp.cacheRate", Access::Write, [](CommandContext& ctx, const Json& args) -> Json {
     market::cacheRate(ctx.database(), market::nbpCacheKey(stringArg(args, "currency")),
-                      stringArg(args, "rate"), integerArg(args, "now"));
+                      stringArg(args, "rate"), epochMsArg(args, "now"));
     return nullptr;
   });
 
@@ -127,7 +127,7 @@ void registerMarketDataCommands(CommandTable& table) {
   });
 
   table.add("nbp.cacheStatus", Access::Read, [](CommandContext& ctx, const Json& args) -> Json {
-    return market::rateCacheStatus(ctx.database(), integerArg(args, "now"));
+    return market::rateCacheStatus(ctx.database(), epochMsArg(args, "now"));
   });
 
   // {currency, date, earlierToday} -> {answer: {rate, date}} or {fetch: {currency, from, to}}
@@ -182,7 +182,7 @@ void registerMarketDataCommands(CommandTable& table) {
                                                      settings::allBenchmarkTickers(database));
         Json out = Json::array();
         for (const auto& item : series)
-          out.push_back(market::seriesStateJson(item, integerArg(args, "now")));
+          out.push_back(market::seriesStateJson(item, epochMsArg(args, "now")));
         return out;
       });
 
@@ -191,7 +191,7 @@ void registerMarketDataCommands(CommandTable& table) {
       "history.storeRateSeries", Access::Write, [](CommandContext& ctx, const Json& args) -> Json {
         const auto series = seriesArg(ctx.database(), args);
         return {{"stored", market::storeRateSeries(ctx.database(), series, ratesArg(args, "rates"),
-                                                   integerArg(args, "now"))}};
+                                                   epochMsArg(args, "now"))}};
       });
 
   table.add("history.recordFailure", Access::Write,
@@ -206,7 +206,7 @@ void registerMarketDataCommands(CommandTable& table) {
                 while (end > 0 && (static_cast<unsigned char>(error[end]) & 0xC0) == 0x80) --end;
                 error.resize(end);
               }
-              market::recordSeriesFailure(ctx.database(), key, error, integerArg(args, "now"));
+              market::recordSeriesFailure(ctx.database(), key, error, epochMsArg(args, "now"));
               return nullptr;
             });
 
@@ -241,14 +241,14 @@ void registerMarketDataCommands(CommandTable& table) {
   });
 
   table.add("bonds.checkDue", Access::Read, [](CommandContext& ctx, const Json& args) -> Json {
-    return market::bondDataCheckDue(ctx.database(), integerArg(args, "now"));
+    return market::bondDataCheckDue(ctx.database(), epochMsArg(args, "now"));
   });
 
   // {status, body, now, localToday, downloadedText?} -> {accepted: file text|null}
   table.add("bonds.acceptAnswer", Access::Write, [](CommandContext& ctx, const Json& args) -> Json {
     const auto accepted = market::acceptBondDataAnswer(
         ctx.database(), static_cast<int>(integerArg(args, "status")), stringArg(args, "body"),
-        integerArg(args, "now"), stringArg(args, "localToday"),
+        epochMsArg(args, "now"), stringArg(args, "localToday"),
         optionalStringArg(args, "downloadedText"), ctx.log());
     return {{"accepted", accepted ? Json(*accepted) : Json(nullptr)}};
   });

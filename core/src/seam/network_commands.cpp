@@ -27,19 +27,19 @@ void registerNetworkCommands(CommandTable& table) {
     }
     std::vector<network::RequestRecord> records;
     for (const Json& item : list) records.push_back(network::requestRecordFromJson(item));
-    network::writeRequestRecords(ctx.database(), records, integerArg(args, "now"), ctx.ids());
+    network::writeRequestRecords(ctx.database(), records, epochMsArg(args, "now"), ctx.ids());
     return {{"written", records.size()}};
   });
 
   table.add("network.prune", Access::Write, [](CommandContext& ctx, const Json& args) -> Json {
     db::Database& database = ctx.database();
     db::inWriteTransaction(database,
-                           [&] { network::pruneRequestLog(database, integerArg(args, "now")); });
+                           [&] { network::pruneRequestLog(database, epochMsArg(args, "now")); });
     return nullptr;
   });
 
   table.add("network.read", Access::Read, [](CommandContext& ctx, const Json& args) -> Json {
-    return network::readRequestLog(ctx.database(), integerArg(args, "now"));
+    return network::readRequestLog(ctx.database(), epochMsArg(args, "now"));
   });
 
   table.add("network.clear", Access::Write, [](CommandContext& ctx, const Json&) -> Json {

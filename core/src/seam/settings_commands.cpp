@@ -63,7 +63,7 @@ void registerSettingsCommands(CommandTable& table) {
   table.add("settings.setSubPortfolioBenchmark", Access::Write,
             [](CommandContext& ctx, const Json& args) -> Json {
               const std::string& id = stringArg(args, "subPortfolioId");
-              const std::int64_t now = integerArg(args, "now");
+              const std::int64_t now = epochMsArg(args, "now");
               return settings::setSubPortfolioBenchmark(ctx.database(), id,
                                                         requireArg(args, "ticker"), now);
             });

@@ -278,7 +278,7 @@ void registerValuationCommands(CommandTable& table) {
     }
     const auto prices = moneyMap(args, "prices");
     const auto bondValues = moneyMap(args, "bondValues");
-    const std::int64_t now = integerArg(args, "now");
+    const std::int64_t now = epochMsArg(args, "now");
     return refusingInconsistentRows([&] {
       return valuationToJson(
           engine.calculatePortfolioValuation(txs, assets, prices, bondValues, now), assetRows);

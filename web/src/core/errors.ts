@@ -45,6 +45,37 @@ export class CoreError extends Error {
   }
 }
 
+/** The detail of an OwnSourceError: the kind of problem and its fields. */
+export interface OwnSourceErrorDetail {
+  kind:
+    | "PathNotFound"
+    | "ColumnNotFound"
+    | "BadDate"
+    | "BadNumber"
+    | "NoRowsForTicker"
+    | "MissingApiKey"
+    | "TooManyActiveRows"
+    | "BadResponse"
+    | "HostNotAllowed";
+  [field: string]: unknown;
+}
+
+/** A failure of an own price source, with a Polish message built from its detail. */
+export class OwnSourceError extends CoreError {
+  declare readonly detail: OwnSourceErrorDetail;
+  constructor(message: string, detail: OwnSourceErrorDetail) {
+    super("OwnSourceError", message, detail);
+  }
+}
+
+/** A published spreadsheet that does not follow the template (link, marker, index, columns). */
+export class SheetTemplateError extends CoreError {
+  declare readonly detail: { kind: string; [field: string]: unknown };
+  constructor(message: string, detail: { kind: string; [field: string]: unknown }) {
+    super("SheetTemplateError", message, detail);
+  }
+}
+
 /** A record the page does not know how to read: a bug on one side of the seam. */
 export class InternalError extends Error {
   override name = "InternalError";
@@ -96,11 +127,25 @@ function isRecord(value: unknown): value is CoreErrorRecord {
   return typeof name === "string" && typeof message === "string";
 }
 
+function isKindRecord(detail: unknown): detail is { kind: string } {
+  return (
+    typeof detail === "object" &&
+    detail !== null &&
+    typeof (detail as { kind?: unknown }).kind === "string"
+  );
+}
+
 /** Turns an error record of the core into the page's error class of the same name. */
 export function coerceError(record: unknown): Error {
   if (isRecord(record)) {
     const DatabaseError = DATABASE_ERRORS[record.name];
     if (DatabaseError) return new DatabaseError(record.message || undefined);
+    if (record.name === "OwnSourceError" && isKindRecord(record.detail)) {
+      return new OwnSourceError(record.message, record.detail as OwnSourceErrorDetail);
+    }
+    if (record.name === "SheetTemplateError" && isKindRecord(record.detail)) {
+      return new SheetTemplateError(record.message, record.detail);
+    }
     if (CORE_ERROR_NAMES.has(record.name)) {
       return new CoreError(record.name, record.message, record.detail ?? null);
     }

@@ -1,0 +1,393 @@
+// Typed commands of own price sources: records and their checks, the spreadsheet template,
+// requests and body parsing, and the instrument catalogue. Bodies are fetched by the page.
+import { runCommand } from "./index";
+
+export const SHEET_ROLES = Object.freeze([
+  "spis",
+  "ceny",
+  "katalog",
+  "historia_mies",
+  "historia_rok",
+] as const);
+export type SheetRole = (typeof SHEET_ROLES)[number];
+
+export const PRICEABLE_ASSET_TYPES = Object.freeze([
+  "STOCK",
+  "BOND",
+  "ETF",
+  "CRYPTO",
+  "COMMODITY",
+  "REAL_ESTATE",
+] as const);
+export type PriceableAssetType = (typeof PRICEABLE_ASSET_TYPES)[number];
+
+export const REFRESH_INTERVAL_OPTIONS = Object.freeze([15, 60, 1440] as const);
+
+export type PriceSourceKind = "json" | "csv" | "sheet";
+export type CatalogField =
+  | "ticker"
+  | "googleTicker"
+  | "isin"
+  | "name"
+  | "type"
+  | "listingCurrency"
+  | "assetClass"
+  | "region"
+  | "marketType"
+  | "theme"
+  | "exposureCurrency";
+
+export interface SheetDescriptor {
+  key: string;
+  roles: Partial<Record<SheetRole, string>>;
+  version: 1;
+  catalogColumns: Record<CatalogField, string>;
+}
+
+interface MappingCommon {
+  /** Decimal text above zero. */
+  factor: string;
+  currency?: string;
+  decimalSeparator?: "." | ",";
+}
+
+export interface JsonMapping extends MappingCommon {
+  rowsPath: string;
+  datePath: string;
+  pricePath: string;
+  currencyPath?: string;
+  tickerPath?: string;
+}
+
+export interface ColumnMapping extends MappingCommon {
+  priceColumn: string;
+  tickerColumn?: string;
+  dateColumn?: string;
+  currencyColumn?: string;
+  delimiter: "," | ";" | "\t" | "auto";
+  hasHeader: true;
+  sheet?: SheetDescriptor;
+}
+
+export type PriceMapping = JsonMapping | ColumnMapping;
+
+/** One row of price_sources in program form. */
+export interface PriceSource {
+  id: string;
+  name: string;
+  kind: PriceSourceKind;
+  urlTemplate: string;
+  apiKey: string | null;
+  headers: Record<string, string> | null;
+  mapping: PriceMapping;
+  assetTypes: PriceableAssetType[];
+  tickerMap: Record<string, string>;
+  minRefreshMinutes: number;
+  position: number;
+  lastAttemptAt: number | null;
+  lastError: string | null;
+  activeRows: number | null;
+  historyReadAt: number | null;
+  lastSuccessAt: number | null;
+  createdAt: number;
+  updatedAt: number;
+}
+
+/** A source as the settings form sends it; the core checks and normalises every field. */
+export interface PriceSourceInput {
+  name: string;
+  kind: string;
+  urlTemplate: string;
+  apiKey?: string | null;
+  headers?: Record<string, string> | null;
+  mapping: Record<string, unknown>;
+  currency?: string;
+  factor?: string;
+  decimalSeparator?: string;
+  assetTypes: string[];
+  tickerMap?: Record<string, string>;
+  minRefreshMinutes?: number;
+  activeRows?: number | null;
+}
+
+export type SourceCheck =
+  | { ok: true; data: Record<string, unknown> }
+  | { ok: false; error: string; fieldErrors: Record<string, string> };
+
+export interface MovedType {
+  type: string;
+  from: string;
+}
+
+export interface Amount {
+  amount: string;
+  currency: string;
+}
+
+export interface PriceRow {
+  date: string;
+  price: Amount;
+  ticker?: string;
+}
+
+export interface DroppedRow {
+  ticker: string;
+  row: number;
+  value: string;
+  reason: string;
+}
+
+export type TickerPriceStatus =
+  "ok" | "inactive-row" | "not-in-sheet" | "sheet-loading" | "unreadable";
+
+export interface SourceRequest {
+  url: string;
+  headers: Record<string, string> | null;
+  /** The URL-encoded key as it stands in the address, for the request log to mask. */
+  secret?: string;
+}
+
+export interface CatalogEntry {
+  ticker: string;
+  name: string;
+  dimensions: Record<string, string>;
+  googleTicker?: string;
+  isin?: string;
+  type?: string;
+  listingCurrency?: string;
+}
+
+export type RoleStatus =
+  | { state: "missing" }
+  | { state: "recognized"; gid: string }
+  | { state: "found"; gid: string }
+  | { state: "error"; gid: string; message: string };
+
+export type IndexInspection =
+  | { ok: false; kind: "unpublished" | "index"; message: string }
+  | {
+      ok: true;
+      roles: Partial<Record<SheetRole, string>>;
+      status: Record<Exclude<SheetRole, "spis">, RoleStatus>;
+    };
+
+export interface PricesInspection {
+  rows: number;
+  tickers: number;
+  dropped: DroppedRow[];
+  decimalSeparator: "." | "," | null;
+  active: number;
+  inactiveHeld: string[];
+}
+
+export interface CatalogSummary {
+  count: number;
+  warnings: string[];
+}
+
+export interface HistoryTabRow {
+  ticker: string;
+  date: string;
+  close: string;
+  currency?: string;
+  low?: string;
+  high?: string;
+}
+
+interface RequestParams {
+  sourceTicker?: string;
+  from?: string;
+  to?: string;
+}
+
+// Records and their checks.
+
+export function listPriceSources(): PriceSource[] {
+  return runCommand("sources.list") as PriceSource[];
+}
+
+export function checkPriceSource(input: PriceSourceInput): SourceCheck {
+  return runCommand("sources.check", { input }) as SourceCheck;
+}
+
+/** The check of the sources inside a backup: the same rules as a save, without the key. */
+export function checkBackupSources(sources: unknown): SourceCheck {
+  return runCommand("sources.checkBackup", { sources }) as SourceCheck;
+}
+
+/** The form turned into a transient source for the dialog's test, or the reason it cannot run. */
+export function prepareSourceTest(
+  input: PriceSourceInput,
+): { ok: true; source: PriceSource } | { ok: false; kind: "invalid"; message: string } {
+  return runCommand("sources.prepareTest", { input }) as
+    { ok: true; source: PriceSource } | { ok: false; kind: "invalid"; message: string };
+}
+
+export function needsApiKey(source: PriceSource): boolean {
+  return runCommand("sources.needsApiKey", { source }) as boolean;
+}
+
+export function isHostNotAllowedMessage(text: string): boolean {
+  return runCommand("sources.isHostNotAllowedMessage", { text }) as boolean;
+}
+
+/** Throws ValidationError (first message) or RefusedError ("Najwyżej 2 własne źródła", ...). */
+export function savePriceSource(
+  input: PriceSourceInput,
+  id: string | null,
+  now: number,
+): { id: string; moved: MovedType[] } {
+  return runCommand("sources.save", { input, id, now }) as { id: string; moved: MovedType[] };
+}
+
+/** Deletes the source with its catalogue and price statuses; cached prices stay. */
+export function deletePriceSource(id: string): void {
+  runCommand("sources.delete", { id });
+}
+
+export function setPriceSourceTypes(
+  id: string,
+  types: string[],
+  now: number,
+): { moved: MovedType[] } {
+  return runCommand("sources.setTypes", { id, types, now }) as { moved: MovedType[] };
+}
+
+// Requests and bodies.
+
+/**
+ * The request of a source; throws OwnSourceError MissingApiKey or HostNotAllowed. The page
+ * checks the host again with its own URL parser just before it fetches.
+ */
+export function buildSourceRequest(source: PriceSource, params: RequestParams): SourceRequest {
+  return runCommand("sources.buildRequest", { source, ...params }) as SourceRequest;
+}
+
+export function maskSourceKey(text: string, source: PriceSource): string {
+  return runCommand("sources.maskKey", { text, source }) as string;
+}
+
+/** Rows of a body; with collectDropped, rows of other tickers that fail are listed, not thrown. */
+export function parseSourceBody(
+  source: Pick<PriceSource, "kind" | "mapping">,
+  body: string,
+  options: { today: string; sourceTicker?: string; collectDropped?: boolean },
+): { rows: PriceRow[]; dropped?: DroppedRow[] } {
+  return runCommand("sources.parseBody", { source, body, ...options }) as {
+    rows: PriceRow[];
+    dropped?: DroppedRow[];
+  };
+}
+
+/** The status of each ticker in one whole-document body, with one shared dropped list. */
+export function tickerPriceStatuses(
+  source: Pick<PriceSource, "kind" | "mapping">,
+  body: string,
+  tickers: string[],
+  today: string,
+): {
+  statuses: {
+    ticker: string;
+    status: TickerPriceStatus;
+    detail: string | null;
+    rows: PriceRow[];
+  }[];
+  dropped: DroppedRow[];
+} {
+  return runCommand("sources.tickerStatuses", { source, body, tickers, today }) as ReturnType<
+    typeof tickerPriceStatuses
+  >;
+}
+
+export function countSheetRows(
+  body: string,
+  mapping: PriceMapping,
+): { active: number; inactive: string[] } {
+  return runCommand("sources.countSheetRows", { body, mapping }) as {
+    active: number;
+    inactive: string[];
+  };
+}
+
+export function detectSourceSeparator(
+  source: Pick<PriceSource, "kind" | "mapping">,
+  body: string,
+): "." | "," | null {
+  return runCommand("sources.detectSeparator", { source, body }) as "." | "," | null;
+}
+
+// The spreadsheet template.
+
+/** Throws SheetTemplateError NotPublishedLink. */
+export function parsePublishedLink(link: string): { key: string } {
+  return runCommand("sheets.parsePublishedLink", { link }) as { key: string };
+}
+
+export function sheetCsvUrl(key: string, gid?: string): string {
+  return runCommand("sheets.csvUrl", { key, gid: gid ?? null }) as string;
+}
+
+export function parseSheetIndex(text: string): Partial<Record<SheetRole, string>> {
+  return runCommand("sheets.parseIndex", { text }) as Partial<Record<SheetRole, string>>;
+}
+
+export function parseHistoryTab(
+  text: string,
+  role: "historia_mies" | "historia_rok",
+  options: { gid?: string; decimalSeparator?: "." | "," | null } = {},
+): { rows: HistoryTabRow[]; rejected: { line: number; reason: string }[] } {
+  return runCommand("sheets.parseHistoryTab", {
+    text,
+    role,
+    gid: options.gid ?? null,
+    decimalSeparator: options.decimalSeparator ?? null,
+  }) as { rows: HistoryTabRow[]; rejected: { line: number; reason: string }[] };
+}
+
+/** Reads the fetched first tab: not published, an unreadable index, or the roles found. */
+export function inspectSheetIndex(text: string): IndexInspection {
+  return runCommand("sheets.inspectIndex", { text }) as IndexInspection;
+}
+
+/** Reads the fetched prices tab; throws the template or source error that fails it. */
+export function inspectPricesTab(args: {
+  key: string;
+  gid: string;
+  text: string;
+  columns: { ticker?: string; price?: string; currency?: string; date?: string };
+  heldTickers: string[];
+  today: string;
+}): PricesInspection {
+  return runCommand("sheets.inspectPrices", args) as PricesInspection;
+}
+
+export function inspectCatalogTab(
+  text: string,
+  columns: Partial<Record<CatalogField, string>>,
+  gid?: string,
+): CatalogSummary {
+  return runCommand("sheets.inspectCatalog", { text, columns, gid: gid ?? null }) as CatalogSummary;
+}
+
+// The instrument catalogue.
+
+/** The katalog tab to fetch; throws before any fetch when the source has none. */
+export function catalogTab(sourceId: string): { url: string; gid: string } {
+  return runCommand("catalog.tab", { id: sourceId }) as { url: string; gid: string };
+}
+
+/** Replaces the source's catalogue with the fetched tab in one transaction. */
+export function storeCatalog(sourceId: string, text: string, now: number): CatalogSummary {
+  return runCommand("catalog.store", { id: sourceId, text, now }) as CatalogSummary;
+}
+
+export function searchCatalogEntries(query: string): CatalogEntry[] {
+  return runCommand("catalog.search", { query }) as CatalogEntry[];
+}
+
+export function catalogCounts(): Record<string, { count: number; refreshedAt: number | null }> {
+  return runCommand("catalog.counts") as Record<
+    string,
+    { count: number; refreshedAt: number | null }
+  >;
+}

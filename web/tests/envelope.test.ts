@@ -22,7 +22,7 @@ import {
 import golden from "./fixtures/envelope-golden.json";
 
 const fromHex = (hex: string) =>
-  new Uint8Array(hex.match(/../g)!.map((pair) => parseInt(pair, 16)));
+  Uint8Array.from(hex.match(/../g) ?? [], (pair) => parseInt(pair, 16));
 const seq = (start: number, count: number) =>
   new Uint8Array(Array.from({ length: count }, (_, index) => start + index));
 

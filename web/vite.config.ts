@@ -5,6 +5,7 @@ import { fileURLToPath } from "node:url";
 import tailwindcss from "@tailwindcss/vite";
 import react from "@vitejs/plugin-react";
 import { defineConfig, type Plugin } from "vite";
+import { decryptToolPlugin } from "./decrypt-tool.build";
 
 const SEED_PATH = "src/lib/db/seeds/assets_seed.json";
 
@@ -41,7 +42,7 @@ function sourceRevision(): string {
 
 export default defineConfig({
   define: { __KWINTAR_REVISION__: JSON.stringify(sourceRevision()) },
-  plugins: [react(), tailwindcss(), seedListAsset()],
+  plugins: [react(), tailwindcss(), seedListAsset(), decryptToolPlugin()],
   build: {
     outDir: "dist-app",
     emptyOutDir: true,

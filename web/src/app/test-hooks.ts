@@ -19,6 +19,10 @@ export interface TestHooks {
   saveStatus(): SaveStatus;
   /** The row counts of the open database. */
   summary(): DatabaseSummary;
+  /** The offline decryption page, as the application would save it. */
+  decryptToolHtml(): Promise<string>;
+  /** An encrypted backup of `text` under `password`, as the export writes it. */
+  encryptBackup(text: string, password: string): Promise<string>;
 }
 
 declare global {
@@ -38,5 +42,9 @@ export function installTestHooks(): void {
     },
     saveStatus: getSaveStatus,
     summary: getDatabaseSummary,
+    decryptToolHtml: async () =>
+      (await import("../protection/decrypt-tool-html")).DECRYPT_TOOL_HTML,
+    encryptBackup: async (text, password) =>
+      (await import("../protection/backup-crypto")).encryptBackup(text, password),
   };
 }

@@ -19,6 +19,8 @@ export interface TestHooks {
   saveStatus(): SaveStatus;
   /** The row counts of the open database. */
   summary(): DatabaseSummary;
+  /** Turns protection on with `password` and a new recovery key, as the wizard's last step does. */
+  enableProtection(password: string): Promise<void>;
   /** The offline decryption page, as the application would save it. */
   decryptToolHtml(): Promise<string>;
   /** An encrypted backup of `text` under `password`, as the export writes it. */
@@ -42,6 +44,13 @@ export function installTestHooks(): void {
     },
     saveStatus: getSaveStatus,
     summary: getDatabaseSummary,
+    enableProtection: async (password) => {
+      const [{ enableProtection }, { generateRecoveryKey }] = await Promise.all([
+        import("../lib/db"),
+        import("../protection/envelope"),
+      ]);
+      await enableProtection({ password, recoveryKey: generateRecoveryKey().bytes });
+    },
     decryptToolHtml: async () =>
       (await import("../protection/decrypt-tool-html")).DECRYPT_TOOL_HTML,
     encryptBackup: async (text, password) =>

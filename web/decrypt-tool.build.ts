@@ -1,7 +1,7 @@
 // The offline decryption page's own build: its entry bundled into one inline script, offered to the page as a virtual module.
 import { fileURLToPath } from "node:url";
 import { build, type Plugin, type Rollup } from "vite";
-import { decryptToolDocument } from "./src/protection/decrypt-tool/document";
+import { decryptToolDocument } from "./src/protection/decrypt-tool/document.ts";
 
 const ENTRY = fileURLToPath(new URL("src/protection/decrypt-tool/main.ts", import.meta.url));
 const VIRTUAL_ID = "virtual:kwintar-decrypt-tool";

@@ -5,7 +5,7 @@ import { fileURLToPath } from "node:url";
 import tailwindcss from "@tailwindcss/vite";
 import react from "@vitejs/plugin-react";
 import { defineConfig, type Plugin } from "vite";
-import { decryptToolPlugin } from "./decrypt-tool.build";
+import { decryptToolPlugin } from "./decrypt-tool.build.ts";
 
 const SEED_PATH = "src/lib/db/seeds/assets_seed.json";
 

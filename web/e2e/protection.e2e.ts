@@ -203,4 +203,45 @@ describe("protection in the browser", () => {
     await tool.close();
     expect(problems).toEqual([]);
   });
+
+  it("exports an encrypted backup from the disable dialog; a wrong password keeps protection on", async () => {
+    await page.goto(`${server.url}/settings/dane`);
+    await unlockWith(NEW_PASSWORD);
+    await page.getByTestId("disable-protection-btn").click();
+    const dialog = page.getByTestId("disable-protection-dialog");
+    expect(await dialog.getByTestId("backup-encrypt-toggle").isChecked()).toBe(true);
+    await dialog.getByTestId("backup-password-input").fill(PASSWORD);
+    await dialog.getByTestId("protection-backup-btn").click();
+    await dialog.getByTestId("backup-export-error").waitFor({ timeout: 30_000 });
+    expect(await dialog.getByTestId("backup-export-error").textContent()).toBe(
+      "Nieprawidłowe hasło",
+    );
+
+    await dialog.getByTestId("backup-password-input").fill(NEW_PASSWORD);
+    const exported = await downloadText(() => dialog.getByTestId("protection-backup-btn").click());
+    expect(exported.name).toMatch(/^kwintar-backup-\d{4}-\d{2}-\d{2}-zaszyfrowana\.json$/);
+    expect(JSON.parse(exported.text)).toMatchObject({ format: "kwintar-encrypted-backup", v: 1 });
+    // The real export opens in the offline page saved by the previous test.
+    const tool = await browser.context.newPage();
+    await tool.goto(pathToFileURL(join(scratch, "kwintar-decrypt.html")).href);
+    await tool.locator("#file").setInputFiles(join(scratch, exported.name));
+    await tool.locator("#password").fill(NEW_PASSWORD);
+    const [download] = await Promise.all([
+      tool.waitForEvent("download"),
+      tool.locator("#run").click(),
+    ]);
+    const decryptedPath = join(scratch, "exported-out.json");
+    await download.saveAs(decryptedPath);
+    expect(JSON.parse(readFileSync(decryptedPath, "utf8"))).toMatchObject({ version: 1 });
+    await tool.close();
+
+    await dialog.getByTestId("protection-backup-confirm").check();
+    await dialog.getByTestId("protection-next-btn").click();
+    await dialog.getByTestId("disable-protection-password-input").fill(PASSWORD);
+    await dialog.getByTestId("disable-protection-submit-btn").click();
+    await dialog.getByTestId("protection-error").waitFor({ timeout: 30_000 });
+    expect(await dialog.getByTestId("protection-error").textContent()).toBe("Nieprawidłowe hasło");
+    await page.keyboard.press("Escape");
+    expect(await page.getByTestId("security-section").getAttribute("data-protection")).toBe("on");
+  });
 });

@@ -54,7 +54,7 @@ fi
 
 # One unlock (600000 PBKDF2-SHA-256 iterations, key unwrap, payload) in Chromium through the
 # page's crypto module, against the same derivation by OpenSSL through Python's hashlib.
-page_ms=$(cd web && npx vitest run --config vitest.bench.config.ts 2>&1 |
+page_ms=$( (cd web && npx vitest run --config vitest.bench.config.ts 2>&1 || true) |
   awk '/unlock-page-ms/ {print $2}' | tail -1)
 native_ms=$(python3 - <<'PY'
 import hashlib, statistics, time

@@ -66,3 +66,24 @@ if [ -f web/dist-app/index.html ] && [ -x /usr/bin/chromium ]; then
 else
   echo "start: Chromium or the built page is missing"
 fi
+
+# One unlock (600000 PBKDF2-SHA-256 iterations, key unwrap, payload) in Chromium through the
+# page's crypto module, against the same derivation by OpenSSL through Python's hashlib.
+page_ms=$( (cd web && npx vitest run --config vitest.bench.config.ts 2>&1 || true) |
+  awk '/unlock-page-ms/ {print $2}' | tail -1)
+native_ms=$(python3 - <<'PY'
+import hashlib, statistics, time
+runs = []
+for _ in range(3):
+    start = time.perf_counter()
+    hashlib.pbkdf2_hmac("sha256", "hasło do pomiaru czasu".encode(), bytes(16), 600000)
+    runs.append((time.perf_counter() - start) * 1000)
+print(f"{statistics.median(runs):.1f}")
+PY
+)
+if [ -n "$page_ms" ]; then
+  echo "unlock: page (Chromium, Web Crypto) ${page_ms} ms, native (OpenSSL via hashlib) ${native_ms} ms," \
+    "ratio $(awk -v p="$page_ms" -v n="$native_ms" 'BEGIN {printf "%.2f", p / n}')"
+else
+  echo "unlock: the page measurement failed (run make web first)"
+fi

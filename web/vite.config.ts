@@ -6,6 +6,7 @@ import tailwindcss from "@tailwindcss/vite";
 import react from "@vitejs/plugin-react";
 import { defineConfig, type Plugin } from "vite";
 import { developmentContentSecurityPolicy } from "./e2e/csp";
+import { decryptToolPlugin } from "./decrypt-tool.build.ts";
 
 const SEED_PATH = "src/lib/db/seeds/assets_seed.json";
 
@@ -47,7 +48,7 @@ export default defineConfig(({ mode }) => ({
     // to a loopback fake; no other build does.
     __KWINTAR_TEST_HOSTS__: JSON.stringify(mode === "e2e"),
   },
-  plugins: [react(), tailwindcss(), seedListAsset()],
+  plugins: [react(), tailwindcss(), seedListAsset(), decryptToolPlugin()],
   // The development server sends the development policy, so that a policy fault shows early.
   server: { headers: { "Content-Security-Policy": developmentContentSecurityPolicy() } },
   build: {

@@ -85,6 +85,7 @@ if (isPublicRoute(path)) {
     bootApp({
       showTabLocked: () => appRoot.render(<TabLockedScreen />),
       showLoading: () => appRoot.render(<LoadingView />),
+      showUnlock: (screen) => appRoot.render(<StrictMode>{screen}</StrictMode>),
     }),
   );
 }

@@ -15,6 +15,7 @@ let shown: string[];
 const views = {
   showTabLocked: () => shown.push("tab-locked"),
   showLoading: () => shown.push("loading"),
+  showUnlock: () => shown.push("unlock"),
 };
 
 beforeEach(async () => {

@@ -15,13 +15,15 @@ import {
   quietMutate,
   saveNow,
 } from "../src/lib/db";
+import golden from "./fixtures/envelope-golden.json";
 import { createHarness, tagImage, tags, type Harness } from "./db-harness";
 
 const CRITICAL_TEXT =
   "Błąd bazy danych. Zapisane dane nie zostały zmienione — zamknij inne karty Kwintara i odśwież stronę.";
 const NOT_OPEN =
   "Query layer not initialized: the database is not open. Call initializeDatabase() first.";
-const SEALED = Uint8Array.of(0x4b, 0x57, 0x49, 0x4e, 0x54, 0x41, 0x52, 0x00, 1, 2, 3);
+// A valid envelope (made independently, see fixtures/make-envelope-golden.py).
+const SEALED = Uint8Array.from(golden.envelope.match(/../g) ?? [], (pair) => parseInt(pair, 16));
 
 let h: Harness;
 

@@ -12,6 +12,7 @@ import { useEffect, useState, type ReactNode } from "react";
 import { Link, useLocation } from "react-router";
 import { dbEvents, getSaveStatus, retrySaveNow, type SaveStatus } from "../lib/db";
 import { BackupExportDialog, useBackupReminder } from "../portability/backup-reminder";
+import { LockWaitNotice } from "../protection/LockWaitNotice";
 import { lockSession, useProtectionStatus } from "../protection/status";
 import { useDisplaySettings } from "../settings/display-settings";
 import { Button } from "../ui";
@@ -227,6 +228,7 @@ export function AppShell({ children }: { children?: ReactNode }) {
       <MainMenu />
       <div className="flex flex-col gap-2 empty:hidden md:mt-2">
         {!demo && <SaveStatusBanner status={saveStatus} />}
+        {!demo && <LockWaitNotice />}
         {!demo && !saveProblem && <BackupReminderBanner />}
       </div>
       <main

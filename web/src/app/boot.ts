@@ -1,5 +1,5 @@
 // The two start paths that open a database: the normal start (tab lock, storage, open, bond data) and the demo.
-import type { ComponentType } from "react";
+import type { ComponentType, ReactNode } from "react";
 import { showDatabaseCriticalError } from "./critical-error";
 import { enterDemoMode } from "./demo-mode";
 
@@ -8,6 +8,8 @@ export interface BootViews {
   /** Another page owns the database; this one waits for it to go. */
   showTabLocked(): void;
   showLoading(): void;
+  /** Puts the unlock screen in the page's root while the stored database is locked. */
+  showUnlock(screen: ReactNode): void;
 }
 
 export const DEMO_FAILURE_HTML =
@@ -52,7 +54,9 @@ export async function bootApp(views: BootViews): Promise<ComponentType> {
       import("../lib/db/storage"),
     ]);
     await selectDbStorage();
-    await gateModule.openOrUnlockDatabase(database, gateModule.runUnlockGate);
+    await gateModule.openOrUnlockDatabase(database, (initial) =>
+      gateModule.runUnlockGate(initial, database, views.showUnlock),
+    );
   } catch (error) {
     showDatabaseCriticalError();
     throw error;

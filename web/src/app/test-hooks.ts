@@ -37,6 +37,12 @@ export interface TestHooks {
   setFxSource(route: "direct" | "proxy"): Promise<void>;
   /** The request log, newest first. */
   requestLog(): LoggedRequest[];
+  /** Turns protection on with `password` and a new recovery key, as the wizard's last step does. */
+  enableProtection(password: string): Promise<void>;
+  /** The offline decryption page, as the application would save it. */
+  decryptToolHtml(): Promise<string>;
+  /** An encrypted backup of `text` under `password`, as the export writes it. */
+  encryptBackup(text: string, password: string): Promise<string>;
 }
 
 declare global {
@@ -70,5 +76,16 @@ export function installTestHooks(): void {
         const { url, purpose, statusCode, error } = row;
         return { url, purpose, statusCode, error, label, viaProxy };
       }),
+    enableProtection: async (password) => {
+      const [{ enableProtection }, { generateRecoveryKey }] = await Promise.all([
+        import("../lib/db"),
+        import("../protection/envelope"),
+      ]);
+      await enableProtection({ password, recoveryKey: generateRecoveryKey().bytes });
+    },
+    decryptToolHtml: async () =>
+      (await import("../protection/decrypt-tool-html")).DECRYPT_TOOL_HTML,
+    encryptBackup: async (text, password) =>
+      (await import("../protection/backup-crypto")).encryptBackup(text, password),
   };
 }

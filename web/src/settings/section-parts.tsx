@@ -16,14 +16,6 @@ export function FxSourceSection() {
   return null;
 }
 
-export function SecuritySection() {
-  return null;
-}
-
-export function StorageInfo() {
-  return null;
-}
-
 export function DataPortabilitySection() {
   return null;
 }
@@ -39,3 +31,5 @@ export function MaintenanceSection() {
 export function FeedbackForm() {
   return null;
 }
+
+export { SecuritySection, StorageInfo } from "../protection/SecuritySection";

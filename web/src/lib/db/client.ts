@@ -24,6 +24,7 @@ import {
   isEnvelope,
   isProtectionEnabled,
   openStoredImage,
+  resetProtectionForTests,
   resetProtectionState,
 } from "./protection";
 import { seedAssets } from "./seed";
@@ -263,4 +264,5 @@ export function resetDatabaseClientForTests(): void {
   openPromise = null;
   resetDbStateForTests();
   resetPersistenceForTests();
+  resetProtectionForTests();
 }

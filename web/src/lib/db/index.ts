@@ -41,6 +41,25 @@ export {
   type DatabaseStorage,
   type StoragePersistence,
 } from "./storage";
+export {
+  changePassword,
+  disableProtection,
+  enableProtection,
+  getLockWaitState,
+  getProtectionStatus,
+  getStoredDatabaseState,
+  isProtectionAvailable,
+  lockDiscardingUnsaved,
+  lockEvents,
+  lockSession,
+  setPasswordAfterRecovery,
+  unlockWithPassword,
+  unlockWithRecoveryKey,
+  verifyMasterPassword,
+  type LockWaitState,
+  type ProtectionStatus,
+  type StoredDatabaseState,
+} from "./protection";
 export { acquireTabLock, TAB_LOCK_NAME } from "./tab-lock";
 export {
   addDays,

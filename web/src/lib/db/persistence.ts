@@ -77,14 +77,33 @@ export function saveNow(): void {
     handleSaveFailure();
     return;
   }
-  appendWrite(() => writeImage(image));
+  void appendWrite(() => writeImage(image)).catch(() => undefined);
 }
 
-function appendWrite(write: () => Promise<void>): void {
+function appendWrite(write: () => Promise<void>): Promise<void> {
   writesStarted += 1;
-  writeChain = writeChain.then(write).catch((error: unknown) => {
+  const link = writeChain.then(write);
+  writeChain = link.catch((error: unknown) => {
     console.error("[DB] Persistence failed:", error);
   });
+  return link;
+}
+
+/**
+ * Appends the write of `image` to the chain and resolves or fails with that write alone; the
+ * chain itself logs the failure and goes on.
+ */
+export function chainImageWrite(image: Uint8Array): Promise<void> {
+  return appendWrite(() => writeImage(image));
+}
+
+/** Resolves once the chain has stopped growing: every write chained meanwhile has ended too. */
+export async function waitForQuietChain(): Promise<void> {
+  for (;;) {
+    const seen = writesStarted;
+    await writeChain;
+    if (writesStarted === seen) return;
+  }
 }
 
 /** Seals and stores one image; a failure starts the retries and is passed on. */

@@ -8,7 +8,7 @@ build=build
 # calls through the WebAssembly module that `make build` made, and the ratio of the two.
 # The compiler's output is shown only when the build fails.
 if ! log=$(cmake -S core/bench -B "$build/core-bench" -DCMAKE_BUILD_TYPE=Release 2>&1 &&
-  cmake --build "$build/core-bench" -j "$(nproc)" --target kwintar_core_bench 2>&1); then
+  cmake --build "$build/core-bench" -j "$(nproc)" --target kwintar_core_bench kwintar_returns_bench 2>&1); then
   echo "$log" >&2
   exit 1
 fi
@@ -20,6 +20,10 @@ if [ -f "$build/core-wasm/kwintar-core.wasm" ]; then
 else
   echo "module: not built (run make core-wasm first)"
 fi
+
+# The returns engine over ten years of daily history for 200 instruments, natively, against one
+# pass over the same history rows.
+"$build/core-bench/kwintar_returns_bench"
 
 # Saving a 10 MB image: durable write, the db_write command and the ratio to a plain memcpy.
 if [ -x "$build/shell/kwintar_storage_bench" ]; then

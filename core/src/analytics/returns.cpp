@@ -2,6 +2,7 @@
 #include "analytics/returns.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <stdexcept>
 #include <utility>
@@ -40,8 +41,26 @@ class RateLookup {
  public:
   RateLookup(const HistoryLookup& history, std::int64_t today) : history_(history), today_(today) {}
 
+  // Answers repeat within a day (every position in a currency asks), so they are kept per day.
   Decimal rate(std::string_view currency, std::int64_t day) {
     if (currency == kBaseCurrency) return 1;
+    if (day != cacheDay_) {
+      cacheDay_ = day;
+      cache_.clear();
+    }
+    for (const auto& [code, rate] : cache_) {
+      if (code == currency) return rate;
+    }
+    Decimal answer = lookUp(currency, day);
+    cache_.emplace_back(std::string(currency), answer);
+    return answer;
+  }
+
+  bool unavailable() const { return unavailable_; }
+  const std::vector<std::string>& missing() const { return missing_; }
+
+ private:
+  Decimal lookUp(std::string_view currency, std::int64_t day) {
     if (const auto major = domain::majorCurrencyOf(currency)) {
       return rate(*major, day) / Decimal(100);
     }
@@ -56,10 +75,6 @@ class RateLookup {
     return Decimal();
   }
 
-  bool unavailable() const { return unavailable_; }
-  const std::vector<std::string>& missing() const { return missing_; }
-
- private:
   // A mid that can be divided by: a zero or negative one in damaged data counts as none.
   std::optional<Decimal> usableMid(std::string_view currency, std::int64_t day) {
     if (day != textDay_) {
@@ -95,6 +110,8 @@ class RateLookup {
   bool unavailable_ = false;
   std::int64_t textDay_ = 0;
   std::string text_ = dateText(0);
+  std::int64_t cacheDay_ = std::numeric_limits<std::int64_t>::min();
+  std::vector<std::pair<std::string, Decimal>> cache_;
 };
 
 struct LastTrade {
@@ -111,6 +128,10 @@ struct PositionState {
   bool fallbackNoted = false;
   bool ageSeen = false;
   std::optional<std::int64_t> worstAge;  // nothing once a price without an age was seen
+  // The close looked up for closeDay_ (a flow day asks twice: before and after its flows).
+  std::int64_t closeDay = std::numeric_limits<std::int64_t>::min();
+  std::optional<HistoryClose> close;
+  std::int64_t closeDateDay = 0;
 };
 
 // A treasury bond valued from the bond data, by lots kept per account (and sub-portfolio).
@@ -238,10 +259,15 @@ class DayValuer {
   }
 
   std::optional<Priced> price(PositionState& p, std::int64_t day, const std::string& text) {
-    const auto close = history_.close(p.asset->ticker, text);
+    if (p.closeDay != day) {
+      p.closeDay = day;
+      p.close = history_.close(p.asset->ticker, text);
+      if (p.close) p.closeDateDay = dayNumber(p.close->date);
+    }
+    const std::optional<HistoryClose>& close = p.close;
     if (p.asset->ownSourced) {
       if (close) {
-        noteAge(p, day - dayNumber(close->date));
+        noteAge(p, day - p.closeDateDay);
         return Priced{close->close, close->currency};
       }
       // Priced by its last trade alone, the asset is graded by that trade's age.
@@ -256,7 +282,7 @@ class DayValuer {
       p.fallbackNoted = true;
       fallbacks_.push_back({p.asset->id, p.asset->ticker, "no-source"});
     }
-    if (close && (!p.lastTrade || dayNumber(close->date) >= p.lastTrade->day)) {
+    if (close && (!p.lastTrade || p.closeDateDay >= p.lastTrade->day)) {
       return Priced{close->close, close->currency};
     }
     if (p.lastTrade) return Priced{p.lastTrade->price, p.lastTrade->currency};
@@ -372,7 +398,9 @@ std::optional<ReturnsRecord> computePerformance(const PerformanceInput& input) {
         } else if (asset.type != "LIABILITY") {
           e.side = AssetSide::kPosition;
           e.assetIndex = positions.size();
-          positions.push_back({&asset, Decimal(), std::nullopt, false, false, std::nullopt});
+          PositionState state;
+          state.asset = &asset;
+          positions.push_back(std::move(state));
         }
         if (known == assetState.end())
           assetState.emplace(asset.id, std::pair{e.side, e.assetIndex});

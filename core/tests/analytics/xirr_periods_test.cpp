@@ -4,6 +4,7 @@
 // figure is exact Decimal arithmetic and is checked to 1e-15 (20 significant digits are kept).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -67,6 +68,20 @@ TEST(Xirr, FindsTheAnnualRateOrNothing) {
   // Order of the input does not matter; a loss gives a negative rate.
   expectNear(computeXirr({{"2024-01-01", d("800")}, {"2023-01-01", d("-1000")}}), d("-0.2"),
              "1e-9");
+  // Irregular flows: the present value at the rate found is zero (checked in doubles).
+  const std::vector<CashFlow> irregular = {{"2021-03-15", d("-5000")},
+                                           {"2021-11-02", d("-2500")},
+                                           {"2022-07-30", d("800")},
+                                           {"2023-02-01", d("-1000")},
+                                           {"2024-05-20", d("9100.55")}};
+  const auto rate = computeXirr(irregular);
+  ASSERT_TRUE(rate);
+  double presentValue = 0;
+  for (const CashFlow& f : irregular) {
+    const double years = static_cast<double>(dayCount("2021-03-15", f.date)) / 365;
+    presentValue += f.amount.toDouble() / std::pow(1 + rate->toDouble(), years);
+  }
+  EXPECT_LT(std::abs(presentValue), 1e-6) << rate->toString();
   struct Case {
     const char* name;
     std::vector<CashFlow> flows;

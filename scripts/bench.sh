@@ -8,7 +8,7 @@ build=build
 # calls through the WebAssembly module that `make build` made, and the ratio of the two.
 # The compiler's output is shown only when the build fails.
 if ! log=$(cmake -S core/bench -B "$build/core-bench" -DCMAKE_BUILD_TYPE=Release 2>&1 &&
-  cmake --build "$build/core-bench" -j "$(nproc)" --target kwintar_core_bench 2>&1); then
+  cmake --build "$build/core-bench" -j "$(nproc)" --target kwintar_core_bench kwintar_returns_bench 2>&1); then
   echo "$log" >&2
   exit 1
 fi
@@ -19,6 +19,24 @@ if [ -f "$build/core-wasm/kwintar-core.wasm" ]; then
   node core/bench/module_bench.mjs "$build/core-bench/workload.json" "$build/core-wasm" "$native_ms"
 else
   echo "module: not built (run make core-wasm first)"
+fi
+
+# The returns engine over ten years of daily history for 200 instruments, natively, against one
+# pass over the same history rows; then the same program as WebAssembly under Node.
+returns_native=$("$build/core-bench/kwintar_returns_bench")
+echo "$returns_native"
+if log=$(emcmake cmake -S core/bench -B "$build/core-bench-wasm" -DCMAKE_BUILD_TYPE=Release 2>&1 &&
+  cmake --build "$build/core-bench-wasm" -j "$(nproc)" --target kwintar_returns_bench 2>&1); then
+  # Node 20 would fetch the .wasm by path and fail; without fetch the glue reads the file.
+  returns_wasm=$(node --no-experimental-fetch "$build/core-bench-wasm/kwintar_returns_bench.js")
+  native_engine=$(awk '/^returns: engine \(/ {print $(NF-1)}' <<<"$returns_native")
+  wasm_engine=$(awk '/^returns: engine \(/ {print $(NF-1)}' <<<"$returns_wasm")
+  echo "returns (module): engine $wasm_engine ms"
+  awk -v w="$wasm_engine" -v n="$native_engine" \
+    'BEGIN {printf "returns: module/native: %.2fx (target: within 1.5x)\n", w / n}'
+else
+  echo "$log" >&2
+  echo "returns (module): not built"
 fi
 
 # Saving a 10 MB image: durable write, the db_write command and the ratio to a plain memcpy.

@@ -28,4 +28,11 @@ bool isTreasuryBondTicker(std::string_view ticker) {
   return true;
 }
 
+bool isValuedBondTicker(std::string_view ticker) {
+  if (!isTreasuryBondTicker(ticker)) return false;
+  const char series[3] = {asciiUpper(ticker[0]), asciiUpper(ticker[1]), asciiUpper(ticker[2])};
+  const std::string_view code(series, 3);
+  return code != "DOR" && code != "ROR" && code != "OTS";
+}
+
 }  // namespace kwintar::market

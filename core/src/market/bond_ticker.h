@@ -9,4 +9,8 @@ namespace kwintar::market {
 // followed by exactly four digits, with nothing before or after (no trimming).
 bool isTreasuryBondTicker(std::string_view ticker);
 
+// True for the series valued from the bond data: EDO, COI, TOS, ROS or ROD (any case) followed
+// by exactly four digits. DOR, ROR and OTS are not.
+bool isValuedBondTicker(std::string_view ticker);
+
 }  // namespace kwintar::market

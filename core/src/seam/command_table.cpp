@@ -101,6 +101,8 @@ CommandTable makeCommandTable() {
   registerAccountCommands(table);
   registerBondCommands(table);
   registerValuationCommands(table);
+  registerNetWorthCommands(table);
+  registerFundingCommands(table);
   return table;
 }
 

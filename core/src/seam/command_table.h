@@ -75,6 +75,8 @@ void registerSettingsCommands(CommandTable& table);
 void registerAccountCommands(CommandTable& table);
 void registerBondCommands(CommandTable& table);
 void registerValuationCommands(CommandTable& table);
+void registerNetWorthCommands(CommandTable& table);
+void registerFundingCommands(CommandTable& table);
 
 // The table with every command of the core.
 CommandTable makeCommandTable();

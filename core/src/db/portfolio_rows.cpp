@@ -53,25 +53,26 @@ constexpr const char* kTransactionColumns =
     "id, asset_id, account_id, type, date, quantity, price, currency, fx_rate, fee, "
     "sub_portfolio_id";
 
-domain::TransactionRow transactionRow(const Statement& stmt) {
+domain::TransactionRow transactionRow(const Statement& stmt, bool amounts) {
   domain::TransactionRow t;
   t.id = text(stmt, 0);
   t.assetId = text(stmt, 1);
   t.accountId = text(stmt, 2);
   t.type = text(stmt, 3);
   t.date = integerValue(stmt, 4, "transactions", "date", t.id);
+  t.currency = text(stmt, 7);
+  t.subPortfolioId = optionalText(stmt, 10);
+  if (!amounts) return t;
   t.quantity = realValue(stmt, 5, "transactions", "quantity", t.id).value_or(Decimal());
   t.price = realValue(stmt, 6, "transactions", "price", t.id).value_or(Decimal());
-  t.currency = text(stmt, 7);
   t.fxRate = realValue(stmt, 8, "transactions", "fx_rate", t.id);
   t.fee = realValue(stmt, 9, "transactions", "fee", t.id);
-  t.subPortfolioId = optionalText(stmt, 10);
   return t;
 }
 
-std::vector<domain::TransactionRow> readTransactions(Statement& stmt) {
+std::vector<domain::TransactionRow> readTransactions(Statement& stmt, bool amounts = true) {
   std::vector<domain::TransactionRow> rows;
-  while (stmt.step()) rows.push_back(transactionRow(stmt));
+  while (stmt.step()) rows.push_back(transactionRow(stmt, amounts));
   return rows;
 }
 
@@ -151,6 +152,12 @@ std::vector<domain::TransactionRow> readTransactionsNewestFirst(Database& db) {
   Statement stmt = db.prepare(std::string("SELECT ") + kTransactionColumns + " FROM " +
                               tableName(tables::transactions) + " ORDER BY date DESC, rowid");
   return readTransactions(stmt);
+}
+
+std::vector<domain::TransactionRow> readTransactionScopes(Database& db) {
+  Statement stmt = db.prepare(std::string("SELECT ") + kTransactionColumns + " FROM " +
+                              tableName(tables::transactions));
+  return readTransactions(stmt, false);
 }
 
 std::vector<domain::TransactionRow> readTransactionsOfAccount(Database& db,

@@ -26,6 +26,9 @@ std::vector<domain::AccountRow> readAccountsByName(Database& db);
 std::vector<domain::NetWorthAsset> readNetWorthAssets(Database& db);
 // Every transaction, newest first (ties in stored order).
 std::vector<domain::TransactionRow> readTransactionsNewestFirst(Database& db);
+// Every transaction without its amounts (quantity, price, fx_rate and fee left empty), in no
+// particular order: enough for the scope rules.
+std::vector<domain::TransactionRow> readTransactionScopes(Database& db);
 // One account's transactions in stored order.
 std::vector<domain::TransactionRow> readTransactionsOfAccount(Database& db,
                                                               std::string_view accountId);

@@ -78,9 +78,9 @@ Decimal::Decimal(std::int64_t value) {
 Decimal Decimal::nan() { return Decimal(Kind::kNaN, false); }
 Decimal Decimal::infinity(bool negative) { return Decimal(Kind::kInfinity, negative); }
 
-Decimal Decimal::make(bool negative, Int coefficient, std::int64_t exponent, int digits) {
-  Decimal d;
-  if (coefficient.is_zero()) return d;
+namespace detail {
+
+RoundedCoefficient roundCoefficient(Int coefficient, std::int64_t exponent, int digits) {
   std::int64_t n = digitCount(coefficient);
   if (digits > 0 && n > digits) {
     std::int64_t drop = n - digits;
@@ -100,12 +100,58 @@ Decimal Decimal::make(bool negative, Int coefficient, std::int64_t exponent, int
     coefficient = std::move(quotient);
     exponent = clampExponent(exponent, 1);
   }
-  std::int64_t leading = clampExponent(exponent, digitCount(coefficient) - 1);
+  return {std::move(coefficient), exponent};
+}
+
+RoundedCoefficient roundCoefficientFast(std::uint64_t coefficient, std::int64_t exponent,
+                                        int digits) {
+  static constexpr std::array<std::uint64_t, 20> kPowers = [] {
+    std::array<std::uint64_t, 20> p{};
+    p[0] = 1;
+    for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
+    return p;
+  }();
+  const auto digitsOf = [](std::uint64_t v) {
+    int n = 1;
+    while (n < 20 && v >= kPowers[static_cast<std::size_t>(n)]) ++n;
+    return n;
+  };
+  const int n = digitsOf(coefficient);
+  if (digits > 0 && n > digits) {
+    // n is at most 20 and digits at least 1, so 10^drop fits 64 bits.
+    const int drop = n - digits;
+    const std::uint64_t unit = kPowers[static_cast<std::size_t>(drop)];
+    std::uint64_t kept = coefficient / unit;
+    const std::uint64_t rest = coefficient % unit;
+    if (rest >= unit - rest) ++kept;  // rest * 2 >= unit, without overflow
+    coefficient = kept;
+    exponent = clampExponent(exponent, drop);
+  }
+  while (coefficient != 0 && coefficient % 10 == 0) {
+    coefficient /= 10;
+    exponent = clampExponent(exponent, 1);
+  }
+  return {Int(coefficient), exponent};
+}
+
+}  // namespace detail
+
+Decimal Decimal::make(bool negative, Int coefficient, std::int64_t exponent, int digits) {
+  Decimal d;
+  if (coefficient.is_zero()) return d;
+  // Coefficients of ordinary amounts fit 64 bits: machine integers round them exactly as the
+  // big-integer path does, without its divisions.
+  static const Int kLargest(std::numeric_limits<std::uint64_t>::max());
+  detail::RoundedCoefficient rounded =
+      coefficient <= kLargest
+          ? detail::roundCoefficientFast(static_cast<std::uint64_t>(coefficient), exponent, digits)
+          : detail::roundCoefficient(std::move(coefficient), exponent, digits);
+  std::int64_t leading = clampExponent(rounded.exponent, digitCount(rounded.coefficient) - 1);
   if (leading > kMaxExponent) return infinity(negative);
   if (leading < -kMaxExponent) return d;
   d.negative_ = negative;
-  d.coefficient_ = std::move(coefficient);
-  d.exponent_ = exponent;
+  d.coefficient_ = std::move(rounded.coefficient);
+  d.exponent_ = rounded.exponent;
   return d;
 }
 

@@ -324,17 +324,19 @@ std::vector<InventoryEntry> NetWorthEngine::calculateInventory(
 
 void NetWorthEngine::calculateAccountValuations(
     const std::vector<const TransactionRow*>& transactions,
+    const std::vector<const ValuationTransaction*>& holdings,
     const std::vector<ValuationAsset>& assets, const PriceMap& prices,
     const BondValuesByAccount& bondValues, std::int64_t now, NetWorthResult& out) const {
   std::set<std::string_view> assetIds;
   for (const ValuationAsset& asset : assets) assetIds.insert(asset.id);
-  std::vector<std::pair<std::string, std::vector<ValuationTransaction>>> groups;
+  std::vector<std::pair<std::string, std::vector<const ValuationTransaction*>>> groups;
   std::unordered_map<std::string_view, std::size_t> index;
-  for (const TransactionRow* t : transactions) {
+  for (std::size_t i = 0; i < transactions.size(); ++i) {
+    const TransactionRow* t = transactions[i];
     if (!isHoldingsType(t->type) || !assetIds.contains(t->assetId)) continue;
     const auto [it, added] = index.try_emplace(t->accountId, groups.size());
-    if (added) groups.emplace_back(t->accountId, std::vector<ValuationTransaction>{});
-    groups[it->second].second.push_back(valuationTransaction(*t));
+    if (added) groups.emplace_back(t->accountId, std::vector<const ValuationTransaction*>{});
+    groups[it->second].second.push_back(holdings[i]);
   }
   for (const auto& [accountId, txs] : groups) {
     BondValueMap accountBonds;
@@ -390,15 +392,21 @@ NetWorthResult NetWorthEngine::calculateNetWorth(const std::vector<AccountRow>& 
   valuationAssets.reserve(scoped.nonLiability.size());
   for (const NetWorthAsset* asset : scoped.nonLiability)
     valuationAssets.push_back(asset->valuation);
+  // One valuation record per in-scope transaction (null for those that hold nothing), shared
+  // by the whole valuation and the per-account ones.
   std::vector<ValuationTransaction> valuationTxs;
   valuationTxs.reserve(inScope.size());
   for (const TransactionRow& t : inScope) {
     if (isHoldingsType(t.type)) valuationTxs.push_back(valuationTransaction(t));
   }
+  std::vector<const ValuationTransaction*> holdings(inScope.size(), nullptr);
+  for (std::size_t i = 0, next = 0; i < inScope.size(); ++i) {
+    if (isHoldingsType(inScope[i].type)) holdings[i] = &valuationTxs[next++];
+  }
   out.assetValuation =
       calculatePortfolioValuation(valuationTxs, valuationAssets, prices, bondTotals, options.now);
-  calculateAccountValuations(inScopePointers, valuationAssets, prices, bondValues.byAccount,
-                             options.now, out);
+  calculateAccountValuations(inScopePointers, holdings, valuationAssets, prices,
+                             bondValues.byAccount, options.now, out);
 
   const PriceMap liabilityPrices =
       getCurrentMarketPrices(scoped.liability, manualCloses, answers, nullptr);

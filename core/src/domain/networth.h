@@ -201,7 +201,10 @@ class NetWorthEngine : public AllocationEngine {
       const PriceMap& prices, const BondValuesByAccount& bondValues) const;
 
   // Fills accountValuations and failedAccountValuations; a failing account is logged and left out.
+  // `holdings` holds, at each transaction's index, its valuation record (null when it holds
+  // nothing).
   void calculateAccountValuations(const std::vector<const TransactionRow*>& transactions,
+                                  const std::vector<const ValuationTransaction*>& holdings,
                                   const std::vector<ValuationAsset>& assets, const PriceMap& prices,
                                   const BondValuesByAccount& bondValues, std::int64_t now,
                                   NetWorthResult& out) const;

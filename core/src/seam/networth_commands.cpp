@@ -308,14 +308,16 @@ auto calculation(Fn&& fn) {
 
 void registerNetWorthCommands(CommandTable& table) {
   // {subPortfolioId?} -> {tickers}: the tickers whose latest price the breakdown needs.
-  table.add("networth.priceRequests", Access::Read,
-            [](CommandContext& ctx, const Json& args) -> Json {
-              const std::optional<std::string> subPortfolioId = subPortfolioArg(args);
-              const PortfolioRows rows = readRows(ctx.database());
-              const NetWorthEngine engine;
-              return Json{{"tickers", engine.priceRequests(rows.accounts, rows.assets,
-                                                           rows.transactions, subPortfolioId)}};
-            });
+  table.add(
+      "networth.priceRequests", Access::Read, [](CommandContext& ctx, const Json& args) -> Json {
+        const std::optional<std::string> subPortfolioId = subPortfolioArg(args);
+        db::Database& database = ctx.database();
+        const PortfolioRows rows{db::readAccountsByName(database), db::readNetWorthAssets(database),
+                                 db::readTransactionScopes(database)};
+        const NetWorthEngine engine;
+        return Json{{"tickers", engine.priceRequests(rows.accounts, rows.assets, rows.transactions,
+                                                     subPortfolioId)}};
+      });
 
   // {subPortfolioId?, today, now, prices, bondData? | storedFileText?} ->
   // {breakdown, validation, staleCurrencies, allocation}.

@@ -270,12 +270,18 @@ Decimal Decimal::fromDouble(double value) {
 #else
   // libc++ of older Emscripten lacks floating-point to_chars: the fewest digits that read
   // back as the same double are the same shortest text. Goes once to_chars is there.
+  // When the shortest text has at most 15 digits, the 15 correctly rounded digits are that text
+  // with trailing zeros (two 15-digit decimals lie further apart than two readings of one
+  // double), so most amounts need one conversion instead of one per digit.
   std::string_view text;
-  for (int precision = 0; precision <= 17; ++precision) {
-    int length = std::snprintf(buffer.data(), buffer.size(), "%.*e", precision, value);
+  int length = std::snprintf(buffer.data(), buffer.size(), "%.14e", value);
+  if (std::strtod(buffer.data(), nullptr) == value) {
+    text = std::string_view(buffer.data(), static_cast<std::size_t>(length));
+  }
+  for (int precision = 15; text.empty() && precision <= 17; ++precision) {
+    length = std::snprintf(buffer.data(), buffer.size(), "%.*e", precision, value);
     if (std::strtod(buffer.data(), nullptr) == value || precision == 17) {
       text = std::string_view(buffer.data(), static_cast<std::size_t>(length));
-      break;
     }
   }
 #endif

@@ -5,10 +5,14 @@ import { createElement } from "react";
 import { describe, expect, it, vi } from "vitest";
 import * as core from "../src/core";
 import { mutateDatabase } from "../src/lib/db";
+import { formatMoney } from "../src/lib/format/money";
 import { FundingSelector, type FundingSelectorProps } from "../src/lib/funding";
 import { realModuleBuilt, useRealDatabase } from "./real-database";
 
 const JUNE_15 = Date.UTC(2025, 5, 15, 12);
+/** Intl puts a no-break space before the currency. */
+const ZERO = formatMoney("0", "PLN");
+const AMOUNT = formatMoney("105", "PLN");
 
 describe.skipIf(!realModuleBuilt)("FundingSelector", () => {
   useRealDatabase();
@@ -31,7 +35,7 @@ describe.skipIf(!realModuleBuilt)("FundingSelector", () => {
   it("shows the account's cash after a write, never as a negative zero", async () => {
     const given = props();
     render(createElement(FundingSelector, given));
-    expect(screen.getByTestId("qa-available").textContent).toBe("Dostępne: 0,00 zł");
+    expect(screen.getByTestId("qa-available").textContent).toBe(`Dostępne: ${ZERO}`);
 
     // A cost with more digits than a double holds: its deposit reads back a hair away from it.
     await mutateDatabase(() =>
@@ -51,7 +55,7 @@ describe.skipIf(!realModuleBuilt)("FundingSelector", () => {
       ),
     );
     const shown = screen.getByTestId("qa-available");
-    expect(shown.textContent).toBe("Dostępne: 0,00 zł");
+    expect(shown.textContent).toBe(`Dostępne: ${ZERO}`);
     expect(shown.className).not.toContain("text-destructive");
   });
 
@@ -75,10 +79,10 @@ describe.skipIf(!realModuleBuilt)("FundingSelector", () => {
       ),
     );
     expect(screen.getByTestId("qa-shortfall").textContent).toContain(
-      "Brakuje 105,00 zł na koncie w dniu zakupu.",
+      `Brakuje ${AMOUNT} na koncie w dniu zakupu.`,
     );
     const button = screen.getByTestId("qa-top-up");
-    expect(button.textContent).toBe("Dopłać brakującą kwotę (105,00 zł)");
+    expect(button.textContent).toBe(`Dopłać brakującą kwotę (${AMOUNT})`);
     fireEvent.click(button);
     expect(onTopUp).toHaveBeenCalledOnce();
   });

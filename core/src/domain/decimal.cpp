@@ -270,12 +270,13 @@ Decimal Decimal::fromDouble(double value) {
 #else
   // libc++ of older Emscripten lacks floating-point to_chars: the fewest digits that read
   // back as the same double are the same shortest text. Goes once to_chars is there.
-  // When the shortest text has at most 15 digits, the 15 correctly rounded digits are that text
-  // with trailing zeros (two 15-digit decimals lie further apart than two readings of one
-  // double), so most amounts need one conversion instead of one per digit.
+  // When the shortest text of a normal double has at most 15 digits, the 15 correctly rounded
+  // digits are that text with trailing zeros (two 15-digit decimals lie further apart than two
+  // readings of one such double), so most amounts need one conversion instead of one per digit.
+  // Subnormal doubles carry fewer bits and take the search.
   std::string_view text;
   int length = std::snprintf(buffer.data(), buffer.size(), "%.14e", value);
-  if (std::strtod(buffer.data(), nullptr) == value) {
+  if (std::fpclassify(value) != FP_SUBNORMAL && std::strtod(buffer.data(), nullptr) == value) {
     text = std::string_view(buffer.data(), static_cast<std::size_t>(length));
   }
   for (int precision = 15; text.empty() && precision <= 17; ++precision) {

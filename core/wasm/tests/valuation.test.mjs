@@ -53,7 +53,7 @@ test('the module reads doubles as their shortest round-trip decimals', async () 
     seed = (seed * 1103515245 + 12345) % 2147483648;
     return seed / 2147483648;
   };
-  const values = [0.1, 0.3, 0.1 + 0.2, 1e-7, 123456789.123, 5e-324, 1.7976931348623157e308];
+  const values = [0.1, 0.3, 0.1 + 0.2, 1e-7, 123456789.123, 5e-324, 2.2250738585072014e-308, 1.7976931348623157e308];
   for (let i = 0; i < 500; i++) {
     values.push(Math.round(next() * 1e6) / 100, next() * 10 ** Math.floor(next() * 30 - 10));
   }

@@ -275,11 +275,12 @@ Decimal Decimal::fromDouble(double value) {
   // readings of one such double), so most amounts need one conversion instead of one per digit.
   // Subnormal doubles carry fewer bits and take the search.
   std::string_view text;
+  const bool subnormal = std::fpclassify(value) == FP_SUBNORMAL;
   int length = std::snprintf(buffer.data(), buffer.size(), "%.14e", value);
-  if (std::fpclassify(value) != FP_SUBNORMAL && std::strtod(buffer.data(), nullptr) == value) {
+  if (!subnormal && std::strtod(buffer.data(), nullptr) == value) {
     text = std::string_view(buffer.data(), static_cast<std::size_t>(length));
   }
-  for (int precision = 15; text.empty() && precision <= 17; ++precision) {
+  for (int precision = subnormal ? 0 : 15; text.empty() && precision <= 17; ++precision) {
     length = std::snprintf(buffer.data(), buffer.size(), "%.*e", precision, value);
     if (std::strtod(buffer.data(), nullptr) == value || precision == 17) {
       text = std::string_view(buffer.data(), static_cast<std::size_t>(length));

@@ -237,7 +237,14 @@ Decimal::TextProblem Decimal::parse(std::string_view text, Decimal& out) {
   if (leading > kMaxExponent || leading < -kMaxExponent) return TextProblem::kOutOfRange;
   out = Decimal();
   out.negative_ = negative;
-  out.coefficient_ = Int(digits.c_str());
+  if (digits.size() <= 19) {
+    // Up to 19 digits fit 64 bits: the same value without the big integer's text conversion.
+    std::uint64_t value = 0;
+    for (const char digit : digits) value = value * 10 + static_cast<std::uint64_t>(digit - '0');
+    out.coefficient_ = value;
+  } else {
+    out.coefficient_ = Int(digits.c_str());
+  }
   out.exponent_ = exponent;
   return TextProblem::kNone;
 }

@@ -4,19 +4,19 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build
 
-# Valuation and allocation of a generated portfolio: a native Release build, then the same
-# calls through the WebAssembly module that `make build` made, and the ratio of the two.
+# Valuation and allocation of a generated portfolio, and its net worth read from a database: a
+# native Release build, then the same calls through the WebAssembly module that `make build`
+# made, and the ratio of the two.
 # The compiler's output is shown only when the build fails.
 if ! log=$(cmake -S core/bench -B "$build/core-bench" -DCMAKE_BUILD_TYPE=Release 2>&1 &&
   cmake --build "$build/core-bench" -j "$(nproc)" --target kwintar_core_bench kwintar_returns_bench 2>&1); then
   echo "$log" >&2
   exit 1
 fi
-native=$("$build/core-bench/kwintar_core_bench" --workload "$build/core-bench/workload.json")
-echo "$native"
-native_ms=$(awk '/^native:/ {print $2}' <<<"$native")
+"$build/core-bench/kwintar_core_bench" --workload "$build/core-bench/workload.json" \
+  --image "$build/core-bench/networth.db"
 if [ -f "$build/core-wasm/kwintar-core.wasm" ]; then
-  node core/bench/module_bench.mjs "$build/core-bench/workload.json" "$build/core-wasm" "$native_ms"
+  node core/bench/module_bench.mjs "$build/core-bench/workload.json" "$build/core-wasm"
 else
   echo "module: not built (run make core-wasm first)"
 fi

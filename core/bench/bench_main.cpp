@@ -1,11 +1,16 @@
-// Times average-cost valuation and the three allocations of a generated portfolio natively.
+// Times average-cost valuation and the three allocations of a generated portfolio, and the net
+// worth of the same portfolio read from a database, natively.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "db/schema.h"
+#include "db/table_io.h"
 #include "portfolio_generator.h"
 #include "seam/core.h"
 
@@ -24,9 +29,90 @@ Json resultOf(const std::string& response) {
   return parsed["result"];
 }
 
+// Best time of kRuns runs of the calls after one warm-up run.
+double bestOf(kwintar::seam::Core& core,
+              const std::vector<std::pair<const char*, const std::string*>>& calls) {
+  double best = 1e300;
+  for (int run = 0; run <= kRuns; ++run) {
+    const auto start = std::chrono::steady_clock::now();
+    for (const auto& [name, args] : calls) resultOf(core.call(name, *args));
+    const std::chrono::duration<double, std::milli> elapsed =
+        std::chrono::steady_clock::now() - start;
+    if (run > 0) best = std::min(best, elapsed.count());
+  }
+  return best;
+}
+
+// A core whose extra command stores the generated portfolio as table rows.
+kwintar::seam::Core loadedCore(const Json& portfolio) {
+  using kwintar::seam::CommandContext;
+  kwintar::seam::CommandTable table = kwintar::seam::makeCommandTable();
+  table.add("bench.load", kwintar::seam::Access::Write, [](CommandContext& ctx, const Json& args) {
+    auto& database = ctx.database();
+    const kwintar::db::RowDefaults defaults{0, ctx.ids()};
+    kwintar::db::beginWrite(database);
+    for (int i = 0; i < 3; ++i) {
+      kwintar::db::insertRow(database, kwintar::db::tables::accounts,
+                             {{"id", "account" + std::to_string(i)},
+                              {"name", "Konto " + std::to_string(i)},
+                              {"institution", "Bank"},
+                              {"type", "REGULAR"},
+                              {"currency", "PLN"}},
+                             defaults);
+    }
+    for (const Json& asset : args["assets"]) {
+      Json row = asset;
+      row["metadata"] = asset["metadata"];
+      kwintar::db::insertRow(database, kwintar::db::tables::assets, row, defaults);
+    }
+    for (const Json& tx : args["transactions"]) {
+      Json row = tx;
+      for (const char* key : {"quantity", "price", "fee"}) {
+        row[key] = std::stod(tx[key].get<std::string>());
+      }
+      kwintar::db::insertRow(database, kwintar::db::tables::transactions, row, defaults);
+    }
+    for (const Json& rate : args["rates"]) {
+      kwintar::db::insertRow(database, kwintar::db::tables::marketCache,
+                             {{"ticker", rate["fromCurrency"].get<std::string>() + "PLN=X"},
+                              {"price", rate["rate"]},
+                              {"currency", "PLN"},
+                              {"timestamp", args["now"]}},
+                             defaults);
+    }
+    kwintar::db::commitWrite(database);
+    return Json(nullptr);
+  });
+  kwintar::seam::Core core(nullptr, std::move(table));
+  core.open({});
+  resultOf(core.call("db.migrate", ""));
+  resultOf(core.call("bench.load", portfolio.dump()));
+  return core;
+}
+
+// The page's answers to the price questions: every generated price, dated the day before.
+Json priceAnswers(const Json& portfolio, const Json& tickers) {
+  Json answers = Json::object();
+  for (const Json& ticker : tickers) {
+    const std::string& name = ticker.get_ref<const std::string&>();
+    if (!portfolio["prices"].contains(name)) {
+      answers[name] = nullptr;
+      continue;
+    }
+    const Json& price = portfolio["prices"][name];
+    answers[name] = {{"price", price["amount"]},
+                     {"currency", price["currency"]},
+                     {"asOfDate", "2025-06-14"},
+                     {"source", "sheet"},
+                     {"stale", false}};
+  }
+  return answers;
+}
+
 }  // namespace
 
-// Usage: kwintar_core_bench [--workload FILE]; FILE receives the calls for the module benchmark.
+// Usage: kwintar_core_bench [--workload FILE [--image FILE]]; the files receive the calls and
+// the database image for the module benchmark.
 int main(int argc, char** argv) {
   const kwintar::bench::PortfolioShape shape;
   const Json portfolio = kwintar::bench::generatePortfolio(shape);
@@ -47,22 +133,53 @@ int main(int argc, char** argv) {
       {"allocation.byCurrency", &breakdownArgs},
   };
 
-  if (argc == 3 && std::strcmp(argv[1], "--workload") == 0) {
+  // The net worth reads its rows from the database: the question of which prices it needs,
+  // then the breakdown from the answers.
+  kwintar::seam::Core netWorthCore = loadedCore(portfolio);
+  const std::string requestArgs = "{}";
+  const Json tickers =
+      resultOf(netWorthCore.call("networth.priceRequests", requestArgs))["tickers"];
+  const std::string calculateArgs = Json{
+      {"today", "2025-06-15"},
+      {"now", portfolio["now"]},
+      {"prices", priceAnswers(portfolio,
+                              tickers)}}.dump();
+  const std::vector<std::pair<const char*, const std::string*>> netWorthCalls = {
+      {"networth.priceRequests", &requestArgs},
+      {"networth.calculate", &calculateArgs},
+  };
+
+  const double valuationMs = bestOf(core, {std::begin(calls), std::end(calls)});
+  const double netWorthMs = bestOf(netWorthCore, netWorthCalls);
+
+  if (argc >= 3 && std::strcmp(argv[1], "--workload") == 0) {
+    Json valuationCalls = Json::array();
+    for (const auto& [name, args] : calls)
+      valuationCalls.push_back({{"name", name}, {"args", *args}});
+    Json netWorth = Json::array();
+    for (const auto& [name, args] : netWorthCalls)
+      netWorth.push_back({{"name", name}, {"args", *args}});
     Json workload = Json::array();
-    for (const auto& [name, args] : calls) workload.push_back({{"name", name}, {"args", *args}});
+    workload.push_back(
+        {{"title", "valuation"}, {"nativeMs", valuationMs}, {"calls", valuationCalls}});
+    Json group = {{"title", "networth"}, {"nativeMs", netWorthMs}, {"calls", netWorth}};
+    if (argc == 5 && std::strcmp(argv[3], "--image") == 0) {
+      resultOf(netWorthCore.exportImage());
+      const auto& bytes = netWorthCore.exported();
+      std::ofstream(argv[4], std::ios::binary)
+          .write(reinterpret_cast<const char*>(bytes.data()),
+                 static_cast<std::streamsize>(bytes.size()));
+      group["image"] = argv[4];
+    }
+    workload.push_back(std::move(group));
     std::ofstream(argv[2]) << workload.dump();
   }
 
-  double best = 1e300;
-  for (int run = 0; run <= kRuns; ++run) {  // run 0 warms up
-    const auto start = std::chrono::steady_clock::now();
-    for (const auto& [name, args] : calls) resultOf(core.call(name, *args));
-    const std::chrono::duration<double, std::milli> elapsed =
-        std::chrono::steady_clock::now() - start;
-    if (run > 0) best = std::min(best, elapsed.count());
-  }
   std::printf("valuation and allocation of %d assets and %d transactions (best of %d)\n",
               shape.assets, shape.transactions, kRuns);
-  std::printf("native: %.2f ms\n", best);
+  std::printf("native: %.2f ms\n", valuationMs);
+  std::printf("net worth of %d assets and %d transactions from the database (best of %d)\n",
+              shape.assets, shape.transactions, kRuns);
+  std::printf("networth native: %.2f ms\n", netWorthMs);
   return 0;
 }

@@ -78,9 +78,9 @@ Decimal::Decimal(std::int64_t value) {
 Decimal Decimal::nan() { return Decimal(Kind::kNaN, false); }
 Decimal Decimal::infinity(bool negative) { return Decimal(Kind::kInfinity, negative); }
 
-Decimal Decimal::make(bool negative, Int coefficient, std::int64_t exponent, int digits) {
-  Decimal d;
-  if (coefficient.is_zero()) return d;
+namespace detail {
+
+RoundedCoefficient roundCoefficient(Int coefficient, std::int64_t exponent, int digits) {
   std::int64_t n = digitCount(coefficient);
   if (digits > 0 && n > digits) {
     std::int64_t drop = n - digits;
@@ -100,12 +100,58 @@ Decimal Decimal::make(bool negative, Int coefficient, std::int64_t exponent, int
     coefficient = std::move(quotient);
     exponent = clampExponent(exponent, 1);
   }
-  std::int64_t leading = clampExponent(exponent, digitCount(coefficient) - 1);
+  return {std::move(coefficient), exponent};
+}
+
+RoundedCoefficient roundCoefficientFast(std::uint64_t coefficient, std::int64_t exponent,
+                                        int digits) {
+  static constexpr std::array<std::uint64_t, 20> kPowers = [] {
+    std::array<std::uint64_t, 20> p{};
+    p[0] = 1;
+    for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
+    return p;
+  }();
+  const auto digitsOf = [](std::uint64_t v) {
+    int n = 1;
+    while (n < 20 && v >= kPowers[static_cast<std::size_t>(n)]) ++n;
+    return n;
+  };
+  const int n = digitsOf(coefficient);
+  if (digits > 0 && n > digits) {
+    // n is at most 20 and digits at least 1, so 10^drop fits 64 bits.
+    const int drop = n - digits;
+    const std::uint64_t unit = kPowers[static_cast<std::size_t>(drop)];
+    std::uint64_t kept = coefficient / unit;
+    const std::uint64_t rest = coefficient % unit;
+    if (rest >= unit - rest) ++kept;  // rest * 2 >= unit, without overflow
+    coefficient = kept;
+    exponent = clampExponent(exponent, drop);
+  }
+  while (coefficient != 0 && coefficient % 10 == 0) {
+    coefficient /= 10;
+    exponent = clampExponent(exponent, 1);
+  }
+  return {Int(coefficient), exponent};
+}
+
+}  // namespace detail
+
+Decimal Decimal::make(bool negative, Int coefficient, std::int64_t exponent, int digits) {
+  Decimal d;
+  if (coefficient.is_zero()) return d;
+  // Coefficients of ordinary amounts fit 64 bits: machine integers round them exactly as the
+  // big-integer path does, without its divisions.
+  static const Int kLargest(std::numeric_limits<std::uint64_t>::max());
+  detail::RoundedCoefficient rounded =
+      coefficient <= kLargest
+          ? detail::roundCoefficientFast(static_cast<std::uint64_t>(coefficient), exponent, digits)
+          : detail::roundCoefficient(std::move(coefficient), exponent, digits);
+  std::int64_t leading = clampExponent(rounded.exponent, digitCount(rounded.coefficient) - 1);
   if (leading > kMaxExponent) return infinity(negative);
   if (leading < -kMaxExponent) return d;
   d.negative_ = negative;
-  d.coefficient_ = std::move(coefficient);
-  d.exponent_ = exponent;
+  d.coefficient_ = std::move(rounded.coefficient);
+  d.exponent_ = rounded.exponent;
   return d;
 }
 
@@ -191,7 +237,14 @@ Decimal::TextProblem Decimal::parse(std::string_view text, Decimal& out) {
   if (leading > kMaxExponent || leading < -kMaxExponent) return TextProblem::kOutOfRange;
   out = Decimal();
   out.negative_ = negative;
-  out.coefficient_ = Int(digits.c_str());
+  if (digits.size() <= 19) {
+    // Up to 19 digits fit 64 bits: the same value without the big integer's text conversion.
+    std::uint64_t value = 0;
+    for (const char digit : digits) value = value * 10 + static_cast<std::uint64_t>(digit - '0');
+    out.coefficient_ = value;
+  } else {
+    out.coefficient_ = Int(digits.c_str());
+  }
   out.exponent_ = exponent;
   return TextProblem::kNone;
 }
@@ -224,12 +277,20 @@ Decimal Decimal::fromDouble(double value) {
 #else
   // libc++ of older Emscripten lacks floating-point to_chars: the fewest digits that read
   // back as the same double are the same shortest text. Goes once to_chars is there.
+  // When the shortest text of a normal double has at most 15 digits, the 15 correctly rounded
+  // digits are that text with trailing zeros (two 15-digit decimals lie further apart than two
+  // readings of one such double), so most amounts need one conversion instead of one per digit.
+  // Subnormal doubles carry fewer bits and take the search.
   std::string_view text;
-  for (int precision = 0; precision <= 17; ++precision) {
-    int length = std::snprintf(buffer.data(), buffer.size(), "%.*e", precision, value);
+  const bool subnormal = std::fpclassify(value) == FP_SUBNORMAL;
+  int length = std::snprintf(buffer.data(), buffer.size(), "%.14e", value);
+  if (!subnormal && std::strtod(buffer.data(), nullptr) == value) {
+    text = std::string_view(buffer.data(), static_cast<std::size_t>(length));
+  }
+  for (int precision = subnormal ? 0 : 15; text.empty() && precision <= 17; ++precision) {
+    length = std::snprintf(buffer.data(), buffer.size(), "%.*e", precision, value);
     if (std::strtod(buffer.data(), nullptr) == value || precision == 17) {
       text = std::string_view(buffer.data(), static_cast<std::size_t>(length));
-      break;
     }
   }
 #endif

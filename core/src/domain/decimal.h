@@ -147,4 +147,21 @@ class Decimal {
   std::int64_t exponent_ = 0;
 };
 
+namespace detail {
+
+// A coefficient rounded to `digits` significant digits (none when digits <= 0), half away from
+// zero, with its trailing zeros moved into the exponent. The 64-bit form gives the same result
+// as the big-integer one for every coefficient that fits; Decimal uses it for those, and tests
+// compare the two.
+struct RoundedCoefficient {
+  boost::multiprecision::cpp_int coefficient;
+  std::int64_t exponent = 0;
+};
+RoundedCoefficient roundCoefficient(boost::multiprecision::cpp_int coefficient,
+                                    std::int64_t exponent, int digits);
+RoundedCoefficient roundCoefficientFast(std::uint64_t coefficient, std::int64_t exponent,
+                                        int digits);
+
+}  // namespace detail
+
 }  // namespace kwintar::domain

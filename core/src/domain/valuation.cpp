@@ -65,13 +65,21 @@ Money ValuationEngine::convertToBaseCurrency(const Money& m) const {
 
 TransactionGroups ValuationEngine::groupTransactionsByAsset(
     const std::vector<ValuationTransaction>& txs) {
+  std::vector<const ValuationTransaction*> pointers;
+  pointers.reserve(txs.size());
+  for (const ValuationTransaction& tx : txs) pointers.push_back(&tx);
+  return groupTransactionsByAsset(pointers);
+}
+
+TransactionGroups ValuationEngine::groupTransactionsByAsset(
+    const std::vector<const ValuationTransaction*>& txs) {
   TransactionGroups groups;
   std::unordered_map<std::string, std::size_t> index;
-  for (const ValuationTransaction& tx : txs) {
-    if (!isHoldingsType(tx.type)) continue;
-    const auto [it, added] = index.try_emplace(tx.assetId, groups.size());
-    if (added) groups.emplace_back(tx.assetId, std::vector<const ValuationTransaction*>{});
-    groups[it->second].second.push_back(&tx);
+  for (const ValuationTransaction* tx : txs) {
+    if (!isHoldingsType(tx->type)) continue;
+    const auto [it, added] = index.try_emplace(tx->assetId, groups.size());
+    if (added) groups.emplace_back(tx->assetId, std::vector<const ValuationTransaction*>{});
+    groups[it->second].second.push_back(tx);
   }
   return groups;
 }
@@ -124,6 +132,15 @@ Position ValuationEngine::calculatePosition(
 
 PortfolioValuation ValuationEngine::calculatePortfolioValuation(
     const std::vector<ValuationTransaction>& txs, const std::vector<ValuationAsset>& assets,
+    const PriceMap& prices, const BondValueMap& bondValues, std::int64_t now) const {
+  std::vector<const ValuationTransaction*> pointers;
+  pointers.reserve(txs.size());
+  for (const ValuationTransaction& tx : txs) pointers.push_back(&tx);
+  return calculatePortfolioValuation(pointers, assets, prices, bondValues, now);
+}
+
+PortfolioValuation ValuationEngine::calculatePortfolioValuation(
+    const std::vector<const ValuationTransaction*>& txs, const std::vector<ValuationAsset>& assets,
     const PriceMap& prices, const BondValueMap& bondValues, std::int64_t now) const {
   std::unordered_map<std::string_view, const ValuationAsset*> assetsById;
   for (const ValuationAsset& asset : assets) assetsById.try_emplace(asset.id, &asset);

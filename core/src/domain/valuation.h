@@ -102,10 +102,17 @@ class ValuationEngine {
                                                  const PriceMap& prices,
                                                  const BondValueMap& bondValues,
                                                  std::int64_t now) const;
+  // The same over transactions held elsewhere (one account's share of a larger list).
+  PortfolioValuation calculatePortfolioValuation(
+      const std::vector<const ValuationTransaction*>& txs,
+      const std::vector<ValuationAsset>& assets, const PriceMap& prices,
+      const BondValueMap& bondValues, std::int64_t now) const;
   Position calculatePosition(const ValuationAsset& asset,
                              const std::vector<const ValuationTransaction*>& txs) const;
   // Holdings transactions by asset id: groups in order of first appearance, input order inside.
   static TransactionGroups groupTransactionsByAsset(const std::vector<ValuationTransaction>& txs);
+  static TransactionGroups groupTransactionsByAsset(
+      const std::vector<const ValuationTransaction*>& txs);
 
   // "FROM-TO", upper-cased.
   static std::string getExchangeRateKey(std::string_view from, std::string_view to);

@@ -104,6 +104,8 @@ CommandTable makeCommandTable() {
   registerNetworkCommands(table);
   registerMarketDataCommands(table);
   registerSourceCommands(table);
+  registerNetWorthCommands(table);
+  registerFundingCommands(table);
   return table;
 }
 

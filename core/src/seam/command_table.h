@@ -78,6 +78,8 @@ void registerValuationCommands(CommandTable& table);
 void registerNetworkCommands(CommandTable& table);
 void registerMarketDataCommands(CommandTable& table);
 void registerSourceCommands(CommandTable& table);
+void registerNetWorthCommands(CommandTable& table);
+void registerFundingCommands(CommandTable& table);
 
 // The table with every command of the core.
 CommandTable makeCommandTable();

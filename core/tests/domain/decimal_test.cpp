@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <stdexcept>
 #include <string>
 
@@ -427,6 +428,38 @@ TEST(Decimal, FractionalPowersAndRoots) {
     EXPECT_EQ(d(c.input).nthRoot(c.degree).toString(), c.expected);
   }
   EXPECT_EQ(d("2").sqrt().toString(), "1.4142135623730950488");
+}
+
+// The 64-bit rounding path against the big-integer one: random coefficients of every length
+// (trailing zeros and runs of nines included), every precision, edge values of 64 bits.
+TEST(Decimal, SixtyFourBitRoundingMatchesTheBigIntegerPath) {
+  std::mt19937_64 random(20251217);
+  std::vector<std::uint64_t> values = {1,
+                                       9,
+                                       10,
+                                       9999999999999999999ULL,
+                                       10000000000000000000ULL,
+                                       std::numeric_limits<std::uint64_t>::max(),
+                                       std::numeric_limits<std::uint64_t>::max() - 1,
+                                       12345678901234567890ULL,
+                                       5000000000000000000ULL,
+                                       14999999999999999999ULL};
+  for (int i = 0; i < 20000; ++i) {
+    std::uint64_t v = random() >> (random() % 64);
+    if (random() % 4 == 0) v = v / 1000 * 1000;  // trailing zeros
+    if (v == 0) v = 1;
+    values.push_back(v);
+  }
+  for (const std::uint64_t v : values) {
+    for (const int digits : {0, 1, 2, 5, 10, 15, 17, 19, 20, 21}) {
+      const std::int64_t exponent = static_cast<std::int64_t>(random() % 41) - 20;
+      const auto fast = detail::roundCoefficientFast(v, exponent, digits);
+      const auto big =
+          detail::roundCoefficient(boost::multiprecision::cpp_int(v), exponent, digits);
+      ASSERT_EQ(fast.coefficient, big.coefficient) << v << " to " << digits << " digits";
+      ASSERT_EQ(fast.exponent, big.exponent) << v << " to " << digits << " digits";
+    }
+  }
 }
 
 }  // namespace

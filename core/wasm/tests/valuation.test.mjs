@@ -43,3 +43,30 @@ test('the module values the shared portfolio cases as the native core does', asy
     }
   }
 });
+
+// The module reads doubles through printf rather than to_chars: a quantity sent as a number must
+// come back as its shortest round-trip text, which is what JavaScript prints for it.
+test('the module reads doubles as their shortest round-trip decimals', async () => {
+  const mod = await loadCore();
+  let seed = 20251217;
+  const next = () => {
+    seed = (seed * 1103515245 + 12345) % 2147483648;
+    return seed / 2147483648;
+  };
+  const values = [0.1, 0.3, 0.1 + 0.2, 1e-7, 123456789.123, 5e-324, 2.2250738585072014e-308, 1.7976931348623157e308];
+  for (let i = 0; i < 500; i++) {
+    values.push(Math.round(next() * 1e6) / 100, next() * 10 ** Math.floor(next() * 30 - 10));
+  }
+  const transactions = values.map((quantity, i) => ({
+    assetId: `a${i}`,
+    type: 'BUY',
+    date: 0,
+    quantity,
+  }));
+  const assets = values.map((_, i) => ({ id: `a${i}`, ticker: `T${i}`, type: 'STOCK' }));
+  const response = call(mod, 'valuation.portfolio', { assets, transactions, now: 0 });
+  assert.equal(response.ok, true, JSON.stringify(response.error));
+  response.result.positions.forEach((position, i) => {
+    assert.equal(position.quantity, String(values[i]), `value ${i}`);
+  });
+});

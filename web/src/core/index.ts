@@ -351,3 +351,256 @@ export function accountCashBalance(
     currency: string;
   };
 }
+
+/** An amount as the core writes it: decimal text and a currency code. */
+export interface MoneyAmount {
+  amount: string;
+  currency: string;
+}
+
+/**
+ * The page's answer to a latest-price question: a price, a failed request ({error}) or no usable
+ * answer (null).
+ */
+export type PriceAnswer =
+  | {
+      price: number | string;
+      currency: string;
+      asOfDate?: string | null;
+      source?: string | null;
+      stale?: boolean;
+    }
+  | { error: string }
+  | null;
+
+export interface ValuedPosition {
+  asset: { id: string; ticker: string; type: string };
+  quantity: string;
+  averagePrice: MoneyAmount;
+  currentPrice?: MoneyAmount;
+  currentTotalValue?: MoneyAmount;
+  valueMissing?: "NO_PRICE" | "NO_RATE";
+  unrealizedPnL?: MoneyAmount;
+  unrealizedPnLPercentage?: string;
+  priceAsOf?: string | null;
+  priceSource?: string;
+  priceStale?: boolean;
+}
+
+export interface PortfolioValuation {
+  positions: ValuedPosition[];
+  totalValue: MoneyAmount;
+  totalCost: MoneyAmount;
+  totalPnL: MoneyAmount;
+  totalPnLPercentage: string;
+  incomplete: boolean;
+  currency: string;
+  timestamp: number;
+}
+
+export interface CashBalance {
+  account: Pick<Account, "id" | "name" | "institution" | "type" | "currency" | "subPortfolioId">;
+  balance: MoneyAmount;
+  currency: string;
+  balanceInBase: MoneyAmount | null;
+  lastMovementDate: string | null;
+}
+
+/** The net-worth breakdown: bond values keep the core's field names (see bonds.value). */
+export interface NetWorthBreakdown {
+  totalAssets: MoneyAmount;
+  totalLiabilities: MoneyAmount;
+  totalNetWorth: MoneyAmount;
+  totalCash: MoneyAmount;
+  assetValuation: PortfolioValuation;
+  accountValuations: Record<string, PortfolioValuation>;
+  failedAccountValuations: string[];
+  liabilityBreakdown: {
+    account: CashBalance["account"];
+    currentBalance: MoneyAmount;
+    currency: string;
+  }[];
+  manualLiabilityPositions: { asset: ValuedPosition["asset"]; currentValue: MoneyAmount }[];
+  cashBreakdown: CashBalance[];
+  assetsByDimension: Record<string, Record<string, MoneyAmount>>;
+  inventory: Record<
+    string,
+    {
+      assetId: string;
+      ticker: string;
+      totalQuantity: string;
+      breakdown: {
+        accountId: string;
+        accountName: string;
+        quantity: string;
+        currentValue: MoneyAmount;
+        bond?: Record<string, unknown> & { netPerBond: MoneyAmount };
+      }[];
+    }
+  >;
+  bondDetails: Record<
+    string,
+    Record<string, unknown> & {
+      accrued: MoneyAmount;
+      dataAsOf: string | null;
+      periodsTotal: number | null;
+      unrecordedPayouts: { date: string; amount: MoneyAmount }[];
+    }
+  >;
+  timestamp: number;
+  subPortfolioId: string | null;
+}
+
+export interface NetWorthCalculation {
+  breakdown: NetWorthBreakdown;
+  validation: { isValid: boolean; errors: string[] };
+  /** Currencies whose cached NBP rate is missing or older than 48 hours. */
+  staleCurrencies: string[];
+  allocation: {
+    assetAllocation: Record<string, MoneyAmount>;
+    currencyAllocation: { currency: string; amount: MoneyAmount; percentage: string }[];
+    debtToAssetRatio: string;
+    netWorthGrowth: { growthAmount: MoneyAmount; growthPercentage: string };
+  };
+}
+
+/** The tickers whose latest price the net worth of this scope needs. */
+export function netWorthPriceRequests(subPortfolioId: string | null): string[] {
+  return (core().call("networth.priceRequests", { subPortfolioId }) as { tickers: string[] })
+    .tickers;
+}
+
+/**
+ * The net worth from the answers to netWorthPriceRequests; rows, cached rates and manual closes
+ * are read inside the core. Throws CalculationError when the data cannot be valued.
+ */
+export function calculateNetWorth(args: {
+  subPortfolioId: string | null;
+  today: string;
+  now: number;
+  prices: Record<string, PriceAnswer>;
+  storedFileText?: string | null;
+}): NetWorthCalculation {
+  return core().call("networth.calculate", args) as NetWorthCalculation;
+}
+
+/** Stores a manual close. Throws InvalidDateError or FutureDateError for a bad date. */
+export function writeManualPrice(
+  ticker: string,
+  date: string,
+  close: MoneyAmount,
+  today: string,
+): void {
+  core().call("networth.writeManualPrice", { ticker, date, close, today });
+}
+
+export function latestManualPrices(
+  tickers: string[],
+): Record<string, { close: MoneyAmount; date: string }> {
+  return core().call("networth.latestManualPrices", { tickers }) as Record<
+    string,
+    { close: MoneyAmount; date: string }
+  >;
+}
+
+export type FundingMode = "EXTERNAL" | "ACCOUNT_CASH";
+
+export interface FundingChoice {
+  funding: FundingMode;
+  topUp?: boolean;
+}
+
+/** A BUY row as the purchase forms send it; REAL columns as numbers or decimal text. */
+export interface PurchaseInput {
+  id?: string;
+  assetId: string;
+  accountId: string;
+  date: number;
+  quantity: number | string;
+  price: number | string;
+  currency: string;
+  fxRate?: number | string | null;
+  fee?: number | string | null;
+  subPortfolioId?: string | null;
+  notes?: string | null;
+  createdAt?: number;
+}
+
+/** An asset not stored yet, for planning its first purchase. */
+export interface FundingAsset {
+  id: string;
+  type: string;
+  managementMode?: string;
+  subPortfolioId?: string | null;
+}
+
+export type FundingPlan =
+  | { status: "ready"; buy: Record<string, unknown>; deposit: Record<string, unknown> | null }
+  | { status: "shortfall"; available: MoneyAmount; shortfall: MoneyAmount };
+
+/** Plans the funding of a purchase; writes nothing. Throws NotFoundError for a missing account or asset. */
+export function planFunding(
+  purchase: PurchaseInput,
+  choice: FundingChoice,
+  now: number,
+  asset?: FundingAsset,
+): FundingPlan {
+  return core().call("funding.plan", { purchase, choice, now, asset }) as FundingPlan;
+}
+
+/** Plans and, when ready, writes the purchase with its linked deposit in one transaction. */
+export function planAndApplyFunding(
+  purchase: PurchaseInput,
+  choice: FundingChoice,
+  now: number,
+  asset?: FundingAsset,
+): FundingPlan {
+  return core().call("funding.planAndApply", { purchase, choice, now, asset }) as FundingPlan;
+}
+
+/** The account's cash at the end of the UTC day of `date`, without the excluded purchase. */
+export function availableCashAt(
+  accountId: string,
+  date: number,
+  excludedId?: string | null,
+): MoneyAmount {
+  return core().call("funding.availableCash", { accountId, date, excludedId }) as MoneyAmount;
+}
+
+export function detectFundingMode(purchaseId: string): FundingMode {
+  return core().call("funding.detectMode", { purchaseId }) as FundingMode;
+}
+
+export function fundingDepositsOf(purchaseIds: string[]): Record<string, unknown>[] {
+  return core().call("funding.depositsOf", { purchaseIds }) as Record<string, unknown>[];
+}
+
+/** Adds top-ups for imported purchases that the account's cash does not pay for. */
+export function backfillFunding(accountId: string, purchaseIds: string[], now: number): number {
+  return (core().call("funding.backfill", { accountId, purchaseIds, now }) as { created: number })
+    .created;
+}
+
+export function deleteFundingDeposits(purchaseIds: string[]): void {
+  core().call("funding.deleteDeposits", { purchaseIds });
+}
+
+export function deleteBuyWithFunding(purchaseId: string): void {
+  core().call("funding.deleteBuy", { purchaseId });
+}
+
+export function splitFunding(
+  purchaseId: string,
+  replacements: { id: string; quantity: number | string; subPortfolioId?: string | null }[],
+  now: number,
+): void {
+  core().call("funding.split", { purchaseId, replacements, now });
+}
+
+export function moveFundingDeposits(
+  purchaseIds: string[],
+  subPortfolioId: string | null,
+  now: number,
+): void {
+  core().call("funding.moveDeposits", { purchaseIds, subPortfolioId, now });
+}

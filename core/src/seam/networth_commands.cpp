@@ -1,0 +1,401 @@
+// Commands of the net worth: which tickers need a price, the breakdown from the page's price
+// answers (rows, rates and manual closes read inside the core), and manual prices.
+#include <algorithm>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "db/manual_prices.h"
+#include "db/portfolio_rows.h"
+#include "db/table_io.h"
+#include "domain/calendar.h"
+#include "domain/networth.h"
+#include "market/bond_data.h"
+#include "seam/bond_json.h"
+#include "seam/command_table.h"
+#include "seam/money_json.h"
+
+namespace kwintar::seam {
+
+namespace {
+
+using domain::Decimal;
+using domain::Money;
+using domain::NetWorthEngine;
+using domain::NetWorthResult;
+
+// The sub-portfolio argument: absent, null or "" mean the whole portfolio.
+std::optional<std::string> subPortfolioArg(const Json& args) {
+  const auto it = args.find("subPortfolioId");
+  if (it == args.end() || it->is_null()) return std::nullopt;
+  if (!it->is_string()) throw invalidArgument("Argument \"subPortfolioId\" must be a text or null");
+  if (it->get_ref<const std::string&>().empty()) return std::nullopt;
+  return it->get<std::string>();
+}
+
+std::string dateArg(const Json& args, const char* key) {
+  const std::string& date = stringArg(args, key);
+  if (!domain::parseCalendarDate(date)) {
+    throw invalidArgument(std::string("Argument \"") + key + "\" must be a date YYYY-MM-DD");
+  }
+  return date;
+}
+
+std::optional<std::string> optionalTextField(const Json& row, const char* key,
+                                             const std::string& what) {
+  const auto it = row.find(key);
+  if (it == row.end() || it->is_null()) return std::nullopt;
+  if (!it->is_string()) throw invalidArgument(what + " \"" + key + "\" must be a text");
+  return it->get<std::string>();
+}
+
+// {ticker: null | {error} | {price, currency, asOfDate?, source?, stale?}}
+domain::PriceAnswers priceAnswersArg(const Json& args) {
+  domain::PriceAnswers answers;
+  const auto it = args.find("prices");
+  if (it == args.end() || it->is_null()) return answers;
+  if (!it->is_object()) throw invalidArgument("Argument \"prices\" must be an object");
+  for (const auto& [ticker, value] : it->items()) {
+    const std::string what = "Price of \"" + ticker + "\"";
+    domain::PriceAnswer answer;
+    if (value.is_null()) {
+      answer.kind = domain::PriceAnswer::Kind::kNone;
+    } else if (!value.is_object()) {
+      throw invalidArgument(what + " must be an object or null");
+    } else if (value.contains("error")) {
+      answer.kind = domain::PriceAnswer::Kind::kFailed;
+      answer.error = optionalTextField(value, "error", what).value_or("");
+    } else {
+      answer.kind = domain::PriceAnswer::Kind::kPrice;
+      const auto price = value.find("price");
+      if (price != value.end() && !price->is_null()) {
+        answer.price = decimalValue(*price, what + " \"price\"");
+      }
+      const auto currency = value.find("currency");
+      if (currency != value.end() && !currency->is_null()) {
+        answer.currency = currencyValue(*currency, what + " \"currency\"");
+      }
+      answer.asOfDate = optionalTextField(value, "asOfDate", what);
+      answer.source = optionalTextField(value, "source", what);
+      const auto stale = value.find("stale");
+      answer.stale = stale != value.end() && stale->is_boolean() && stale->get<bool>();
+    }
+    answers.insert_or_assign(ticker, std::move(answer));
+  }
+  return answers;
+}
+
+domain::BondDataView bondView(const market::BondDataFile& file) {
+  domain::BondDataView view;
+  view.asOf = file.asOf;
+  for (const market::BondSeries& series : file.series) {
+    std::string code = series.series;
+    std::transform(code.begin(), code.end(), code.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    view.series.insert_or_assign(code, series.terms());
+  }
+  return view;
+}
+
+// "bondData" given (null included) is used as it is; otherwise the effective data from the
+// built-in copy and the stored download text.
+std::optional<domain::BondDataView> bondDataArg(CommandContext& ctx, const Json& args) {
+  if (const auto it = args.find("bondData"); it != args.end()) {
+    if (it->is_null()) return std::nullopt;
+    const market::BondDataValidation checked = market::validateBondDataFile(*it);
+    if (!checked.file) {
+      throw invalidArgument(
+          "Argument \"bondData\" is not a valid bond data file: " + checked.problems.front().path +
+          ": " + checked.problems.front().message);
+    }
+    return bondView(*checked.file);
+  }
+  std::optional<std::string> stored;
+  if (args.contains("storedFileText") && !args["storedFileText"].is_null()) {
+    stored = stringArg(args, "storedFileText");
+  }
+  const auto data = market::getBondData(stored, ctx.log());
+  if (!data) return std::nullopt;
+  return bondView(*data);
+}
+
+Json optionalText(const std::optional<std::string>& text) {
+  return text ? Json(*text) : Json(nullptr);
+}
+
+Json assetJson(const domain::ValuationAsset& asset) {
+  return Json{{"id", asset.id}, {"ticker", asset.ticker}, {"type", asset.type}};
+}
+
+Json accountJson(const domain::AccountRow& account) {
+  return Json{{"id", account.id},
+              {"name", account.name},
+              {"institution", account.institution},
+              {"type", account.type},
+              {"currency", account.currency},
+              {"subPortfolioId", optionalText(account.subPortfolioId)}};
+}
+
+Json valuationJson(const domain::PortfolioValuation& valuation,
+                   const domain::PriceOrigins& origins) {
+  Json positions = Json::array();
+  for (const domain::ValuedPosition& p : valuation.positions) {
+    Json row{{"asset", assetJson(p.asset)},
+             {"quantity", p.quantity.toString()},
+             {"averagePrice", moneyJson(p.averagePrice)}};
+    if (p.currentPrice) {
+      row["currentPrice"] = moneyJson(*p.currentPrice);
+      if (const auto origin = origins.find(p.asset.ticker); origin != origins.end()) {
+        row["priceAsOf"] = optionalText(origin->second.asOf);
+        row["priceSource"] = origin->second.source;
+        row["priceStale"] = origin->second.stale;
+      }
+    }
+    if (p.currentTotalValue) row["currentTotalValue"] = moneyJson(*p.currentTotalValue);
+    if (p.valueMissing) row["valueMissing"] = domain::valueMissingName(*p.valueMissing);
+    if (p.unrealizedPnL) row["unrealizedPnL"] = moneyJson(*p.unrealizedPnL);
+    if (p.unrealizedPnLPercentage) {
+      row["unrealizedPnLPercentage"] = p.unrealizedPnLPercentage->toString();
+    }
+    positions.push_back(std::move(row));
+  }
+  return Json{{"positions", std::move(positions)},
+              {"totalValue", moneyJson(valuation.totalValue)},
+              {"totalCost", moneyJson(valuation.totalCost)},
+              {"totalPnL", moneyJson(valuation.totalPnL)},
+              {"totalPnLPercentage", valuation.totalPnLPercentage.toString()},
+              {"incomplete", valuation.incomplete},
+              {"currency", valuation.currency},
+              {"timestamp", valuation.timestamp}};
+}
+
+Json recordJson(const domain::MoneyRecord& record) {
+  Json out = Json::object();
+  for (const auto& [key, amount] : record) out[key] = moneyJson(amount);
+  return out;
+}
+
+Json breakdownJson(const NetWorthResult& r) {
+  Json accountValuations = Json::object();
+  for (const auto& [id, valuation] : r.accountValuations) {
+    accountValuations[id] = valuationJson(valuation, r.priceOrigins);
+  }
+  Json liabilities = Json::array();
+  for (const auto& l : r.liabilityBreakdown) {
+    liabilities.push_back(Json{{"account", accountJson(l.account)},
+                               {"currentBalance", moneyJson(l.currentBalance)},
+                               {"currency", l.currency}});
+  }
+  Json manualLiabilities = Json::array();
+  for (const auto& l : r.manualLiabilityPositions) {
+    manualLiabilities.push_back(
+        Json{{"asset", assetJson(l.asset.valuation)}, {"currentValue", moneyJson(l.currentValue)}});
+  }
+  Json cash = Json::array();
+  for (const auto& c : r.cashBreakdown) {
+    cash.push_back(Json{{"account", accountJson(c.account)},
+                        {"balance", moneyJson(c.balance)},
+                        {"currency", c.currency},
+                        {"balanceInBase", c.balanceInBase ? moneyJson(*c.balanceInBase) : Json()},
+                        {"lastMovementDate", optionalText(c.lastMovementDate)}});
+  }
+  Json dimensions = Json::object();
+  for (const auto& [key, record] : r.assetsByDimension) dimensions[key] = recordJson(record);
+  Json inventory = Json::object();
+  for (const auto& entry : r.inventory) {
+    Json rows = Json::array();
+    for (const auto& row : entry.breakdown) {
+      Json item{{"accountId", row.accountId},
+                {"accountName", row.accountName},
+                {"quantity", row.quantity.toString()},
+                {"currentValue", moneyJson(row.currentValue)}};
+      if (row.bond) {
+        Json bond = seriesValueJson(*row.bond);
+        bond["netPerBond"] = moneyJson(*row.netPerBond);
+        item["bond"] = std::move(bond);
+      }
+      rows.push_back(std::move(item));
+    }
+    inventory[entry.assetId] = Json{{"assetId", entry.assetId},
+                                    {"ticker", entry.ticker},
+                                    {"totalQuantity", entry.totalQuantity.toString()},
+                                    {"breakdown", std::move(rows)}};
+  }
+  Json bonds = Json::object();
+  for (const auto& [assetId, b] : r.bondDetails) {
+    Json item = seriesValueJson(b.value);
+    Json payouts = Json::array();
+    for (const auto& p : b.unrecordedPayouts) {
+      payouts.push_back(Json{{"date", p.date}, {"amount", moneyJson(p.amount)}});
+    }
+    item["accrued"] = moneyJson(b.accrued);
+    item["dataAsOf"] = optionalText(b.dataAsOf);
+    item["periodsTotal"] = b.periodsTotal ? Json(*b.periodsTotal) : Json(nullptr);
+    item["unrecordedPayouts"] = std::move(payouts);
+    bonds[assetId] = std::move(item);
+  }
+  return Json{{"totalAssets", moneyJson(r.totalAssets)},
+              {"totalLiabilities", moneyJson(r.totalLiabilities)},
+              {"totalNetWorth", moneyJson(r.totalNetWorth)},
+              {"totalCash", moneyJson(r.totalCash)},
+              {"assetValuation", valuationJson(r.assetValuation, r.priceOrigins)},
+              {"accountValuations", std::move(accountValuations)},
+              {"failedAccountValuations", r.failedAccountValuations},
+              {"liabilityBreakdown", std::move(liabilities)},
+              {"manualLiabilityPositions", std::move(manualLiabilities)},
+              {"cashBreakdown", std::move(cash)},
+              {"assetsByDimension", std::move(dimensions)},
+              {"inventory", std::move(inventory)},
+              {"bondDetails", std::move(bonds)},
+              {"timestamp", r.timestamp},
+              {"subPortfolioId", optionalText(r.subPortfolioId)}};
+}
+
+// The allocation getters of the structure view, computed with the same rate table.
+Json allocationJson(const NetWorthEngine& engine, const NetWorthResult& r) {
+  const domain::NetWorthBreakdown view = r.allocationView();
+  const domain::MoneyRecord byCurrency = engine.calculateCurrencyAllocation(view);
+  const Decimal netWorth = engine.convertToBaseCurrency(r.totalNetWorth).getAmount();
+  std::vector<std::pair<Decimal, Json>> entries;
+  for (const auto& [currency, amount] : byCurrency) {
+    const Decimal percentage =
+        netWorth.isZero() ? Decimal() : amount.getAmount() / netWorth * Decimal(100);
+    entries.emplace_back(percentage, Json{{"currency", currency},
+                                          {"amount", moneyJson(amount)},
+                                          {"percentage", percentage.toString()}});
+  }
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  Json currencies = Json::array();
+  for (auto& entry : entries) currencies.push_back(std::move(entry.second));
+  return Json{
+      {"assetAllocation", recordJson(engine.calculateAssetAllocation(view))},
+      {"currencyAllocation", std::move(currencies)},
+      {"debtToAssetRatio", NetWorthEngine::calculateDebtToAssetRatio(r).toString()},
+      {"netWorthGrowth", Json{{"growthAmount", moneyJson(Money::zero(engine.getBaseCurrency()))},
+                              {"growthPercentage", "0"}}}};
+}
+
+struct PortfolioRows {
+  std::vector<domain::AccountRow> accounts;
+  std::vector<domain::NetWorthAsset> assets;
+  std::vector<domain::TransactionRow> transactions;
+};
+
+PortfolioRows readRows(db::Database& database) {
+  return {db::readAccountsByName(database), db::readNetWorthAssets(database),
+          db::readTransactionsNewestFirst(database)};
+}
+
+// Money's refusals and a cash movement in a foreign currency: the calculation cannot be done.
+template <typename Fn>
+auto calculation(Fn&& fn) {
+  try {
+    return fn();
+  } catch (const domain::CashCurrencyError& e) {
+    throw CoreError("CalculationError", e.what(),
+                    Json{{"transactionCurrency", e.transactionCurrency()},
+                         {"accountCurrency", e.accountCurrency()}});
+  } catch (const std::invalid_argument& e) {
+    throw CoreError("CalculationError", e.what());
+  } catch (const std::domain_error& e) {
+    throw CoreError("CalculationError", e.what());
+  }
+}
+
+}  // namespace
+
+void registerNetWorthCommands(CommandTable& table) {
+  // {subPortfolioId?} -> {tickers}: the tickers whose latest price the breakdown needs.
+  table.add(
+      "networth.priceRequests", Access::Read, [](CommandContext& ctx, const Json& args) -> Json {
+        const std::optional<std::string> subPortfolioId = subPortfolioArg(args);
+        db::Database& database = ctx.database();
+        const PortfolioRows rows{db::readAccountsByName(database), db::readNetWorthAssets(database),
+                                 db::readTransactionScopes(database)};
+        const NetWorthEngine engine;
+        return Json{{"tickers", engine.priceRequests(rows.accounts, rows.assets, rows.transactions,
+                                                     subPortfolioId)}};
+      });
+
+  // {subPortfolioId?, today, now, prices, bondData? | storedFileText?} ->
+  // {breakdown, validation, staleCurrencies, allocation}.
+  table.add("networth.calculate", Access::Read, [](CommandContext& ctx, const Json& args) -> Json {
+    domain::NetWorthOptions options;
+    options.subPortfolioId = subPortfolioArg(args);
+    options.today = dateArg(args, "today");
+    options.now = epochMsArg(args, "now");
+    const domain::PriceAnswers answers = priceAnswersArg(args);
+    options.bondData = bondDataArg(ctx, args);
+
+    db::Database& database = ctx.database();
+    const PortfolioRows rows = readRows(database);
+    NetWorthEngine engine("PLN", [&ctx](const std::string& message) { ctx.log().warn(message); });
+    for (const db::FxCacheRow& rate : db::readFxCacheRows(database)) {
+      engine.updateFXRate(rate.currency, rate.rate, rate.timestamp);
+    }
+    std::set<std::string, std::less<>> tickers;
+    for (const domain::NetWorthAsset& asset : rows.assets) tickers.insert(asset.valuation.ticker);
+    const domain::ManualCloses manual = db::latestManualPrices(database, tickers);
+
+    return calculation([&] {
+      const NetWorthResult result = engine.calculateNetWorth(
+          rows.accounts, rows.assets, rows.transactions, options, manual, answers);
+      const domain::NetWorthValidation validation =
+          NetWorthEngine::validateNetWorthCalculation(result);
+      return Json{
+          {"breakdown", breakdownJson(result)},
+          {"validation", Json{{"isValid", validation.isValid}, {"errors", validation.errors}}},
+          {"staleCurrencies", engine.staleCurrencies(result, options.now)},
+          {"allocation", allocationJson(engine, result)}};
+    });
+  });
+
+  // {ticker, date, close: {amount, currency}, today}: stores the manual close of that day.
+  table.add(
+      "networth.writeManualPrice", Access::Write,
+      [](CommandContext& ctx, const Json& args) -> Json {
+        const std::string& ticker = stringArg(args, "ticker");
+        if (ticker.empty()) throw invalidArgument("Argument \"ticker\" must not be empty");
+        const std::string& date = stringArg(args, "date");
+        const std::string today = dateArg(args, "today");
+        const Json& close = requireArg(args, "close");
+        if (!close.is_object() || !close.contains("amount") || !close.contains("currency")) {
+          throw invalidArgument("Argument \"close\" must be {amount, currency}");
+        }
+        const Money amount(decimalValue(close["amount"], "Argument \"close\" amount"),
+                           currencyValue(close["currency"], "Argument \"close\" currency"));
+        // A date of that shape that is no calendar day is refused as invalid too.
+        if (!domain::parseCalendarDate(date)) {
+          throw CoreError("InvalidDateError", "Invalid date " + date, Json{{"date", date}});
+        }
+        if (date > today) {
+          throw CoreError("FutureDateError", "Manual price date " + date + " is in the future",
+                          Json{{"date", date}});
+        }
+        db::Database& database = ctx.database();
+        db::inWriteTransaction(database, [&] {
+          db::writeManualPrice(database, ticker, date, amount.toNumber(), amount.getCurrency());
+        });
+        return nullptr;
+      });
+
+  // {tickers} -> {ticker: {close: {amount, currency}, date}} for those with a manual close.
+  table.add("networth.latestManualPrices", Access::Read,
+            [](CommandContext& ctx, const Json& args) -> Json {
+              std::set<std::string, std::less<>> tickers;
+              for (const Json& ticker : arrayArg(args, "tickers")) {
+                if (!ticker.is_string())
+                  throw invalidArgument("Argument \"tickers\" must hold texts");
+                tickers.insert(ticker.get<std::string>());
+              }
+              Json out = Json::object();
+              for (const auto& [ticker, close] : db::latestManualPrices(ctx.database(), tickers)) {
+                out[ticker] = Json{{"close", moneyJson(close.close)}, {"date", close.date}};
+              }
+              return out;
+            });
+}
+
+}  // namespace kwintar::seam

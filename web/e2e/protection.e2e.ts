@@ -31,7 +31,7 @@ beforeAll(async () => {
   outDir = mkdtempSync(join(tmpdir(), "kwintar-e2e-build-"));
   scratch = mkdtempSync(join(tmpdir(), "kwintar-e2e-files-"));
   await build({ root: WEB, mode: "e2e", logLevel: "error", build: { outDir, emptyOutDir: true } });
-  server = await startStaticServer(outDir, contentSecurityPolicy());
+  server = await startStaticServer(outDir, contentSecurityPolicy(undefined, { testHosts: true }));
   browser = await launchChromium();
   page = await browser.context.newPage();
   page.on("pageerror", (error) => problems.push(error.message));

@@ -152,22 +152,10 @@ Json valuationJson(const domain::PortfolioValuation& valuation,
         row["priceStale"] = origin->second.stale;
       }
     }
-    if (p.currentTotalValue) row["currentTotalValue"] = moneyJson(*p.currentTotalValue);
-    if (p.valueMissing) row["valueMissing"] = domain::valueMissingName(*p.valueMissing);
-    if (p.unrealizedPnL) row["unrealizedPnL"] = moneyJson(*p.unrealizedPnL);
-    if (p.unrealizedPnLPercentage) {
-      row["unrealizedPnLPercentage"] = p.unrealizedPnLPercentage->toString();
-    }
+    addPositionValueFields(row, p);
     positions.push_back(std::move(row));
   }
-  return Json{{"positions", std::move(positions)},
-              {"totalValue", moneyJson(valuation.totalValue)},
-              {"totalCost", moneyJson(valuation.totalCost)},
-              {"totalPnL", moneyJson(valuation.totalPnL)},
-              {"totalPnLPercentage", valuation.totalPnLPercentage.toString()},
-              {"incomplete", valuation.incomplete},
-              {"currency", valuation.currency},
-              {"timestamp", valuation.timestamp}};
+  return portfolioValuationJson(valuation, std::move(positions));
 }
 
 Json recordJson(const domain::MoneyRecord& record) {

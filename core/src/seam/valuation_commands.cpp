@@ -234,22 +234,10 @@ Json valuationToJson(const domain::PortfolioValuation& valuation,
              {"quantity", p.quantity.toString()},
              {"averagePrice", moneyJson(p.averagePrice)}};
     if (p.currentPrice) row["currentPrice"] = moneyJson(*p.currentPrice);
-    if (p.currentTotalValue) row["currentTotalValue"] = moneyJson(*p.currentTotalValue);
-    if (p.valueMissing) row["valueMissing"] = domain::valueMissingName(*p.valueMissing);
-    if (p.unrealizedPnL) row["unrealizedPnL"] = moneyJson(*p.unrealizedPnL);
-    if (p.unrealizedPnLPercentage) {
-      row["unrealizedPnLPercentage"] = p.unrealizedPnLPercentage->toString();
-    }
+    addPositionValueFields(row, p);
     positions.push_back(std::move(row));
   }
-  return Json{{"positions", std::move(positions)},
-              {"totalValue", moneyJson(valuation.totalValue)},
-              {"totalCost", moneyJson(valuation.totalCost)},
-              {"totalPnL", moneyJson(valuation.totalPnL)},
-              {"totalPnLPercentage", valuation.totalPnLPercentage.toString()},
-              {"incomplete", valuation.incomplete},
-              {"currency", valuation.currency},
-              {"timestamp", valuation.timestamp}};
+  return portfolioValuationJson(valuation, std::move(positions));
 }
 
 // The engines fail a whole calculation with the money errors (a currency mismatch, a zero rate)

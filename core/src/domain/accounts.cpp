@@ -20,21 +20,6 @@ constexpr std::string_view kTooManyDecimals = "Maksymalnie 2 miejsca po przecink
 constexpr std::string_view kLimitNotPositive = "Limit musi być większy od zera";
 constexpr std::string_view kTooManyDigits = "Kwota ma zbyt wiele cyfr";
 
-// The JavaScript type name the page's validator uses when a value has the wrong type.
-std::string receivedType(const JsonValue* value) {
-  if (value == nullptr) return "undefined";
-  if (value->is_null()) return "null";
-  if (value->is_boolean()) return "boolean";
-  if (value->is_number()) return "number";
-  if (value->is_string()) return "string";
-  if (value->is_array()) return "array";
-  return "object";
-}
-
-std::string typeMessage(std::string_view expected, const JsonValue* value) {
-  return "Invalid input: expected " + std::string(expected) + ", received " + receivedType(value);
-}
-
 std::string enumMessage() {
   std::string message = "Invalid option: expected one of ";
   for (std::size_t i = 0; i < kAccountTypes.size(); ++i) {

@@ -67,4 +67,15 @@ std::optional<std::int64_t> wholeNumber(const JsonValue& value) {
   return std::nullopt;
 }
 
+std::string typeMessage(std::string_view expected, const JsonValue* value) {
+  const char* received = value == nullptr      ? "undefined"
+                         : value->is_null()    ? "null"
+                         : value->is_boolean() ? "boolean"
+                         : value->is_number()  ? "number"
+                         : value->is_string()  ? "string"
+                         : value->is_array()   ? "array"
+                                               : "object";
+  return "Invalid input: expected " + std::string(expected) + ", received " + received;
+}
+
 }  // namespace kwintar::domain

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace kwintar::domain {
@@ -31,5 +32,9 @@ ParsedJsonText parseJsonText(std::string_view text);
 // fraction whose magnitude is below 2^63. Nothing for anything else (other types included), so
 // that no out-of-range double is ever cast.
 std::optional<std::int64_t> wholeNumber(const JsonValue& value);
+
+// The page's validator message for a value of the wrong kind, with the JavaScript type name of
+// what was received: "Invalid input: expected string, received undefined" (null: absent).
+std::string typeMessage(std::string_view expected, const JsonValue* value);
 
 }  // namespace kwintar::domain

@@ -8,6 +8,7 @@
 
 #include "db/schema.h"
 #include "domain/decimal.h"
+#include "domain/json_text.h"
 #include "domain/text_fold.h"
 #include "sources/json_path.h"
 #include "sources/sheet_template.h"
@@ -19,6 +20,7 @@ namespace kwintar::sources {
 namespace {
 
 using domain::trimWhiteSpace;
+using domain::typeMessage;
 
 // Lengths far above real data; they keep a stored or restored record from growing without end.
 constexpr std::size_t kMaxUrlLength = 4096;
@@ -31,20 +33,6 @@ constexpr std::size_t kMaxFactorLength = 40;
 
 constexpr std::string_view kPathRuleMessage = "Dozwolone: $, .klucz, ['klucz'], [n], [*]";
 constexpr std::string_view kMappingMismatch = "Mapowanie nie pasuje do rodzaju źródła";
-
-std::string receivedType(const Json* value) {
-  if (value == nullptr) return "undefined";
-  if (value->is_null()) return "null";
-  if (value->is_boolean()) return "boolean";
-  if (value->is_number()) return "number";
-  if (value->is_string()) return "string";
-  if (value->is_array()) return "array";
-  return "object";
-}
-
-std::string typeMessage(std::string_view expected, const Json* value) {
-  return "Invalid input: expected " + std::string(expected) + ", received " + receivedType(value);
-}
 
 std::string tooLong(std::size_t limit) {
   return "Too big: expected string to have <=" + std::to_string(limit) + " characters";

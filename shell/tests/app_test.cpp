@@ -3,6 +3,7 @@
 // closing lets the page save first, and the dialogs open files only where the user chose.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <sys/stat.h>
 #include <webkit/webkit.h>
 
 #include <chrono>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -100,6 +102,13 @@ std::function<void(ShellRuntime&)> scenario(std::function<void(ShellRuntime&)> s
   };
 }
 
+// The file's inode, or nothing when there is no file.
+std::optional<ino_t> inodeOf(const fs::path& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  return info.st_ino;
+}
+
 TEST(App, KeepsItsPageBringsItForwardAndSavesOnClose) {
   const fs::path database = databasePath();
   fs::remove_all(database.parent_path());
@@ -107,6 +116,7 @@ TEST(App, KeepsItsPageBringsItForwardAndSavesOnClose) {
   options.arguments = {"--stray", "plik.csv"};  // acted on by nobody
   options.assets = &assets::testPageAssets();
   Clock::time_point closed{};
+  std::optional<ino_t> before;
   options.onWindowReady = scenario([&](ShellRuntime& shell) {
     WebKitWebView* view = shell.view;
     ASSERT_TRUE(waitForDatabase(view)["accounts"].is_number());
@@ -139,7 +149,10 @@ TEST(App, KeepsItsPageBringsItForwardAndSavesOnClose) {
     // A change still waiting for its debounced save, then the close button.
     ASSERT_TRUE(callAsync(view, "await window.__kwintarTest.change(); return 'changed';",
                           std::chrono::seconds(10)));
-    EXPECT_FALSE(fs::exists(database));
+    // The page may already have saved once on its own (its request log records the start-up
+    // bond-data check), so the file may exist; a save after the change replaces it (a new file
+    // is renamed over it), which a new inode shows.
+    before = inodeOf(database);
     closed = Clock::now();
     gtk_window_close(shell.window);
     gtk_window_close(shell.window);  // a second press is swallowed
@@ -149,6 +162,7 @@ TEST(App, KeepsItsPageBringsItForwardAndSavesOnClose) {
   // The page answered (quit_app): the 5-second fallback did not end it.
   EXPECT_LT(took, std::chrono::milliseconds(4500));
   EXPECT_TRUE(fileText(database).starts_with(kSqliteHeader)) << "the pending change was not saved";
+  EXPECT_NE(inodeOf(database), before) << "the pending change was not saved";
 }
 
 TEST(App, ExitsFiveSecondsAfterACloseThatNobodyAnswers) {

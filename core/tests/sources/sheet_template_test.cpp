@@ -13,19 +13,8 @@
 namespace kwintar::sources {
 namespace {
 
+using testing::errorOf;
 using testing::sourceFixture;
-
-// Runs fn and returns the error it throws as {name, message, detail}.
-template <typename Fn>
-Json errorOf(Fn&& fn) {
-  try {
-    fn();
-  } catch (const CoreError& error) {
-    return Json{{"name", error.name()}, {"message", error.what()}, {"detail", error.detail()}};
-  }
-  ADD_FAILURE() << "nothing was thrown";
-  return nullptr;
-}
 
 const std::string kGeneralLinkMessage =
     "To nie jest link do opublikowanego arkusza Google — opublikuj dokument: Plik → Udostępnij → "

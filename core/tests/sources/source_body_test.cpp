@@ -15,20 +15,10 @@
 namespace kwintar::sources {
 namespace {
 
+using testing::errorOf;
 using testing::jsonForm;
 using testing::sheetForm;
 using testing::sourceFixture;
-
-template <typename Fn>
-Json errorOf(Fn&& fn) {
-  try {
-    fn();
-  } catch (const CoreError& error) {
-    return Json{{"name", error.name()}, {"message", error.what()}, {"detail", error.detail()}};
-  }
-  ADD_FAILURE() << "nothing was thrown";
-  return nullptr;
-}
 
 // A checked form in stored form, as the client holds a source.
 Json stored(Json form) {

@@ -1,6 +1,8 @@
 // Forms and fixture bodies shared by the own price source tests.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -14,6 +16,18 @@ inline std::string sourceFixture(const std::string& name) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+// Runs fn and returns the error it throws as {name, message, detail}.
+template <typename Fn>
+Json errorOf(Fn&& fn) {
+  try {
+    fn();
+  } catch (const CoreError& error) {
+    return Json{{"name", error.name()}, {"message", error.what()}, {"detail", error.detail()}};
+  }
+  ADD_FAILURE() << "nothing was thrown";
+  return nullptr;
 }
 
 inline constexpr const char* kSheetKey = "2PACX-1vT_key";

@@ -1,4 +1,5 @@
 // The contents of the settings sections whose screens are not built yet; each renders nothing so far.
+import { HistoryImportButton } from "../market/HistoryImportDialog";
 
 export function AccountsSection() {
   return null;
@@ -8,12 +9,9 @@ export function SubPortfoliosSection() {
   return null;
 }
 
+// Until the price source settings exist, their section offers only the history import.
 export function PriceSourcesSection() {
-  return null;
-}
-
-export function FxSourceSection() {
-  return null;
+  return <HistoryImportButton />;
 }
 
 export function DataPortabilitySection() {
@@ -32,4 +30,5 @@ export function FeedbackForm() {
   return null;
 }
 
+export { FxSourceSection } from "../market/FxSourceSection";
 export { SecuritySection, StorageInfo } from "../protection/SecuritySection";

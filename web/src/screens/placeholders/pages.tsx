@@ -30,6 +30,4 @@ export function NetworkLogPage() {
   return <PlaceholderPage title="Log zapytań" testId="network-log-page" />;
 }
 
-export function PriceStatusPage() {
-  return <PlaceholderPage title="Stan cen" testId="price-status-page" />;
-}
+export { PriceStatusPage } from "../../market/PriceStatusPage";

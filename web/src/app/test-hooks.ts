@@ -1,12 +1,17 @@
 // Handles for the end-to-end tests, built only into their bundle (mode "e2e"), never into the product.
-import type { DatabaseSummary } from "../core";
+import config from "../../../config/kwintar.json";
+import { runCommand, type CloseOnDate, type DatabaseSummary } from "../core";
+import { savePriceSource } from "../core/sources";
 import {
   flushSave,
   getDatabaseSummary,
   getSaveStatus,
+  localDateString,
   mutateDatabase,
   type SaveStatus,
 } from "../lib/db";
+import { historicalClose } from "../market/closes";
+import { MarketDataService } from "../market/market-data-service";
 import { NbpClient } from "../market/nbp-client";
 import { describeRequestUrl, readRequestLog } from "../network/logged-fetch";
 import { setFxSource } from "../settings/store";
@@ -43,6 +48,13 @@ export interface TestHooks {
   decryptToolHtml(): Promise<string>;
   /** An encrypted backup of `text` under `password`, as the export writes it. */
   encryptBackup(text: string, password: string): Promise<string>;
+  /** Market data: a sheet price source of ETFs (its id), a failed attempt of it, a manual
+   * close, a close on a date and the NBP rate asked through the market data service. */
+  saveSheetSource(): Promise<string>;
+  failSourceAttempt(sourceId: string, error: string): Promise<void>;
+  writeManualClose(ticker: string, date: string, amount: string): Promise<void>;
+  historicalClose(ticker: string, date: string): Promise<CloseOnDate | null>;
+  marketFxRate(code: string): Promise<string>;
 }
 
 declare global {
@@ -87,5 +99,41 @@ export function installTestHooks(): void {
       (await import("../protection/decrypt-tool-html")).DECRYPT_TOOL_HTML,
     encryptBackup: async (text, password) =>
       (await import("../protection/backup-crypto")).encryptBackup(text, password),
+    saveSheetSource: () =>
+      mutateDatabase(
+        () =>
+          savePriceSource(
+            {
+              name: "Arkusz testowy",
+              kind: "sheet",
+              // The core allows the product's document host (it is compiled in); nothing is fetched.
+              urlTemplate: `https://${config.hosts.sheetsDocumentHost}/spreadsheets/d/e/K1/pub?gid=0&single=true&output=csv`,
+              mapping: {
+                priceColumn: "Cena",
+                tickerColumn: "Ticker",
+                currencyColumn: "Waluta",
+                delimiter: ",",
+                hasHeader: true,
+                sheet: { key: "K1", roles: { ceny: "0" }, version: 1 },
+              },
+              decimalSeparator: ",",
+              assetTypes: ["ETF"],
+            },
+            null,
+            Date.now(),
+          ).id,
+      ),
+    failSourceAttempt: async (sourceId, error) => {
+      await mutateDatabase(() =>
+        runCommand("sources.recordAttempt", { sourceId, error, tickers: [], now: Date.now() }),
+      );
+    },
+    writeManualClose: async (ticker, date, amount) => {
+      await mutateDatabase((db) =>
+        db.writeManualPrice(ticker, date, { amount, currency: "PLN" }, localDateString()),
+      );
+    },
+    historicalClose,
+    marketFxRate: (code) => MarketDataService.getInstance().getFXRate(code, "PLN"),
   };
 }

@@ -6,8 +6,7 @@ import { runCommand } from "./index";
 export type PriceRouteKind = "manual" | "bond" | "own" | "none";
 
 export type PriceRoute =
-  | { kind: "manual" | "bond" | "none" }
-  | { kind: "own"; source: PriceSource; sourceTicker: string };
+  { kind: "manual" | "bond" | "none" } | { kind: "own"; source: PriceSource; sourceTicker: string };
 
 export interface SearchHit {
   ticker: string;

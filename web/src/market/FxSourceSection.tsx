@@ -7,7 +7,12 @@ import { DemoLockedNote } from "../settings/SettingsPages";
 import { setFxSource, type FxRoute } from "../settings/store";
 import { Button, mergeClasses } from "../ui";
 import { usePriceStatus } from "./price-status";
-import { FX_ROUTE_LABELS, nbpFailureAdvice, nbpStatusText, otherFxRoute } from "./price-status-texts";
+import {
+  FX_ROUTE_LABELS,
+  nbpFailureAdvice,
+  nbpStatusText,
+  otherFxRoute,
+} from "./price-status-texts";
 
 export const FX_ROUTE_OPTIONS: readonly { route: FxRoute; label: string; note: string }[] =
   Object.freeze([
@@ -59,12 +64,13 @@ export function FxSourceSection() {
       <fieldset className="flex flex-col gap-2">
         <legend className="sr-only">Skąd pobierać kursy walut</legend>
         {FX_ROUTE_OPTIONS.map((option) => (
-          <label
+          <div
             key={option.route}
             className="flex items-start gap-2"
             data-testid={`fx-source-option-${option.route}`}
           >
             <input
+              id={`fx-source-${option.route}`}
               type="radio"
               name="fx-source"
               value={option.route}
@@ -73,11 +79,11 @@ export function FxSourceSection() {
               onChange={() => void saveFxRoute(option.route)}
               className="mt-1"
             />
-            <span className="flex flex-col">
-              <span>{option.label}</span>
+            <div className="flex flex-col">
+              <label htmlFor={`fx-source-${option.route}`}>{option.label}</label>
               <span className="text-sm text-muted-foreground">{option.note}</span>
-            </span>
-          </label>
+            </div>
+          </div>
         ))}
       </fieldset>
       <p className="text-sm">

@@ -45,7 +45,12 @@ export interface HistoryImportDialogProps {
   onSave: (preview: HistoryImportPreview) => Promise<number>;
 }
 
-export function HistoryImportDialog({ open, onOpenChange, onPickFile, onSave }: HistoryImportDialogProps) {
+export function HistoryImportDialog({
+  open,
+  onOpenChange,
+  onPickFile,
+  onSave,
+}: HistoryImportDialogProps) {
   const [preview, setPreview] = useState<HistoryImportPreview | null>(null);
   const [error, setError] = useState<string | null>(null);
   const [saved, setSaved] = useState<number | null>(null);

@@ -14,7 +14,8 @@ import {
   tickerPriceStateText,
 } from "./price-status-texts";
 
-const HEAD_CLASS = "hidden px-2 py-1 text-left text-sm font-medium text-muted-foreground md:table-cell";
+const HEAD_CLASS =
+  "hidden px-2 py-1 text-left text-sm font-medium text-muted-foreground md:table-cell";
 const CELL_CLASS = "block px-2 py-0.5 md:table-cell md:py-1";
 const ROW_CLASS = "block border-t py-2 md:table-row md:py-0";
 const ERROR_CLASS = "text-destructive font-medium";
@@ -62,7 +63,11 @@ export function PriceStatusPage() {
             </thead>
             <tbody className="block md:table-row-group">
               {summary.sources.map((row) => (
-                <tr key={row.id} className={ROW_CLASS} data-testid={`price-status-source-${row.id}`}>
+                <tr
+                  key={row.id}
+                  className={ROW_CLASS}
+                  data-testid={`price-status-source-${row.id}`}
+                >
                   <td className={mergeClasses(CELL_CLASS, "font-medium")}>{row.name}</td>
                   <td className={CELL_CLASS}>
                     <NarrowLabel text="Ostatnie pobranie" />

@@ -24,8 +24,8 @@ function asError(error: unknown): Error {
 }
 
 function publicPrice(price: PlannedPrice): LatestPrice {
-  const { fxCurrency: _fx, ...rest } = price;
-  return rest;
+  const { price: amount, currency, timestamp, asOfDate, source, stale } = price;
+  return { price: amount, currency, timestamp, asOfDate, source, stale };
 }
 
 export class MarketDataService {
@@ -94,7 +94,8 @@ export class MarketDataService {
       case "fallback":
         return this.fallback(ticker, new Error(plan.error), plan.fallback);
       case "ask": {
-        if (plan.route.kind !== "own") return this.fallback(ticker, new Error(plan.missError), null);
+        if (plan.route.kind !== "own")
+          return this.fallback(ticker, new Error(plan.missError), null);
         const { source } = plan.route;
         try {
           const prices = await getOwnPriceReader().fetchCurrent(source, [

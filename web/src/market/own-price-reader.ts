@@ -44,6 +44,7 @@ export function getOwnPriceReader(): OwnPriceReader {
 
 /** The price of an entry as decimal text and its currency. */
 export function currentPriceAmount(entry: CurrentPrice): { amount: string; currency: string } {
-  if (typeof entry.price === "string") return { amount: entry.price, currency: entry.currency ?? "" };
+  if (typeof entry.price === "string")
+    return { amount: entry.price, currency: entry.currency ?? "" };
   return { amount: entry.price.amount, currency: entry.price.currency ?? entry.currency ?? "" };
 }

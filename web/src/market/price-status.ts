@@ -59,7 +59,9 @@ export interface PriceStatusView extends NbpStatusReport {
   now: number;
 }
 
-export function usePriceStatus({ countdown = false }: { countdown?: boolean } = {}): PriceStatusView {
+export function usePriceStatus({
+  countdown = false,
+}: { countdown?: boolean } = {}): PriceStatusView {
   const [state, setState] = useState(() => {
     const now = Date.now();
     return { report: readPriceStatus(now), now };
@@ -95,12 +97,17 @@ export function usePriceStatus({ countdown = false }: { countdown?: boolean } = 
     );
   useEffect(() => {
     if (!waiting) return;
-    const timer = setInterval(() => setState((previous) => ({ ...previous, now: Date.now() })), 1000);
+    const timer = setInterval(
+      () => setState((previous) => ({ ...previous, now: Date.now() })),
+      1000,
+    );
     return () => clearInterval(timer);
   }, [waiting]);
 
   const summary: PriceStatusSummary =
-    nbp.nbp.state === "failed" ? { ...state.report.summary, overall: { kind: "problem" } } : state.report.summary;
+    nbp.nbp.state === "failed"
+      ? { ...state.report.summary, overall: { kind: "problem" } }
+      : state.report.summary;
   return {
     summary,
     sourceNames: state.report.sourceNames,
@@ -159,7 +166,9 @@ export function usePriceRefresh(refresh: (options: { force: true }) => Promise<u
   const [remainingMs, setRemainingMs] = useState(() => earliestRetryRemainingMs(Date.now()));
   const [results, setResults] = useState<RefreshOutcome[] | null>(null);
   const refreshRef = useRef(refresh);
-  refreshRef.current = refresh;
+  useEffect(() => {
+    refreshRef.current = refresh;
+  }, [refresh]);
 
   const recompute = useCallback(() => setRemainingMs(earliestRetryRemainingMs(Date.now())), []);
   useEffect(() => onDataChanged(recompute), [recompute]);

@@ -121,6 +121,12 @@ Listed readEverything(seam::Core& core) {
   }
   callChecked(core, "settings.allBenchmarkTickers");
   callChecked(core, "settings.benchmarkFor");
+  callChecked(core, "prices.status", {{"now", kNow}});
+  callChecked(core, "prices.nbpStatus", {{"nbpHost", "api.nbp.pl"}});
+  callChecked(core, "prices.backoff", {{"now", kNow}});
+  callChecked(core, "prices.sourcelessAssets");
+  callChecked(core, "market.stats");
+  callChecked(core, "market.search", {{"query", "a"}});
   for (const std::string& id : listed.subPortfolios) {
     callChecked(core, "settings.benchmarkFor", {{"subPortfolioId", id}});
   }

@@ -65,7 +65,8 @@ std::map<std::string, std::string> tickerMapIndex(db::Database& db) {
     const auto map = source.find("tickerMap");
     if (map == source.end() || !map->is_object()) continue;
     for (const auto& [assetTicker, sourceTicker] : map->items()) {
-      if (sourceTicker.is_string()) out.emplace(upper(sourceTicker.get<std::string>()), assetTicker);
+      if (sourceTicker.is_string())
+        out.emplace(upper(sourceTicker.get<std::string>()), assetTicker);
     }
   }
   return out;
@@ -96,8 +97,8 @@ Json parseHistoryCsv(db::Database& db, std::string_view text) {
   const auto marker = sources::readSheetMarker(text);
   if (!marker) throw sources::noMarker(kMonthly, "");
   if (marker->role != kMonthly && marker->role != kYearly) {
-    throw sources::wrongMarker(
-        kMonthly, "", "#kwintar:" + marker->role + ":v" + std::to_string(marker->version));
+    throw sources::wrongMarker(kMonthly, "",
+                               "#kwintar:" + marker->role + ":v" + std::to_string(marker->version));
   }
   const sources::HistoryTab tab = sources::parseHistoryTab(text, marker->role, "");
   const auto assets = knownAssets(db);
@@ -179,7 +180,8 @@ std::int64_t saveHistoryImport(db::Database& db, const Json& preview) {
     PriceHistoryRow row;
     row.ticker = requiredText(item, "ticker");
     row.date = requiredText(item, "date");
-    if (!db::parseIsoDate(row.date)) throw invalidArgument("Invalid price history date: " + row.date);
+    if (!db::parseIsoDate(row.date))
+      throw invalidArgument("Invalid price history date: " + row.date);
     const auto close = optionalNumber(item, "close");
     if (!close) throw invalidArgument("Import rows need a decimal \"close\"");
     row.close = *close;
@@ -191,7 +193,8 @@ std::int64_t saveHistoryImport(db::Database& db, const Json& preview) {
   }
 
   db::Statement remove = db.prepare(
-      "DELETE FROM price_history WHERE ticker = ? AND source = 'import' AND substr(date, 1, ?) = ?");
+      "DELETE FROM price_history WHERE ticker = ? AND source = 'import' AND substr(date, 1, ?) = "
+      "?");
   for (const auto& [ticker, tickerPeriods] : periods) {
     for (const std::string& period : tickerPeriods) {
       remove.reset();
@@ -205,8 +208,8 @@ std::int64_t saveHistoryImport(db::Database& db, const Json& preview) {
 
   std::set<std::pair<std::string, std::string>> keys;
   for (const PriceHistoryRow& row : rows) keys.insert({row.ticker, row.date});
-  db::Statement check = db.prepare(
-      "SELECT 1 FROM price_history WHERE ticker = ? AND date = ? AND source = 'import'");
+  db::Statement check =
+      db.prepare("SELECT 1 FROM price_history WHERE ticker = ? AND date = ? AND source = 'import'");
   std::int64_t stored = 0;
   for (const auto& [ticker, date] : keys) {
     check.reset();

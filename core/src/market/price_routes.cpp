@@ -10,8 +10,8 @@
 #include "db/dates.h"
 #include "db/market_cache.h"
 #include "db/portfolio_rows.h"
-#include "domain/calendar.h"
 #include "db/price_sources.h"
+#include "domain/calendar.h"
 #include "domain/json_text.h"
 #include "domain/money.h"
 #include "market/bond_ticker.h"
@@ -322,12 +322,9 @@ std::optional<Json> generateVirtualBond(std::string_view query) {
   const std::string ticker = asciiUpper(query);
   const std::string type = ticker.substr(0, 3);
   const auto name = bondSeriesName(type);
-  return Json{{"ticker", ticker},
-              {"name", name ? std::string(*name) : "Obligacje " + type},
-              {"type", "BOND"},
-              {"currency", "PLN"},
-              {"exchange", "GPW"},
-              {"source", "external"}};
+  return Json{{"ticker", ticker},  {"name", name ? std::string(*name) : "Obligacje " + type},
+              {"type", "BOND"},    {"currency", "PLN"},
+              {"exchange", "GPW"}, {"source", "external"}};
 }
 
 Json searchInstruments(db::Database& db, std::string_view query, db::Log& log) {
@@ -433,9 +430,8 @@ Json virtualBondPrice(db::Database& db, std::string_view ticker, std::int64_t no
   }
   log.info("[MARKET] Using virtual bond price for " + std::string(ticker) + ": 100 PLN");
   db::putMarketCache(db, {ticker, 100, "PLN", now, localToday, "bond"});
-  return {{"price", 100},        {"currency", "PLN"}, {"timestamp", now},
-          {"asOfDate", localToday}, {"source", "bond"}, {"stale", false},
-          {"fxCurrency", nullptr}};
+  return {{"price", 100},     {"currency", "PLN"}, {"timestamp", now},     {"asOfDate", localToday},
+          {"source", "bond"}, {"stale", false},    {"fxCurrency", nullptr}};
 }
 
 Json planHistoricalClose(db::Database& db, std::string_view ticker, std::string_view date,

@@ -9,8 +9,8 @@
 #include <set>
 
 #include "db/portfolio_rows.h"
-#include "domain/calendar.h"
 #include "db/schema.h"
+#include "domain/calendar.h"
 #include "domain/decimal.h"
 #include "domain/json_text.h"
 #include "market/price_routes.h"
@@ -74,8 +74,8 @@ std::string lowerAscii(std::string_view text) {
 // Per ticker, the newest price_history date and that row's source.
 std::map<std::string, std::pair<std::string, std::string>> newestHistory(db::Database& db) {
   std::map<std::string, std::pair<std::string, std::string>> out;
-  db::Statement stmt = db.prepare(
-      "SELECT ticker, date, source FROM price_history ORDER BY ticker, date DESC");
+  db::Statement stmt =
+      db.prepare("SELECT ticker, date, source FROM price_history ORDER BY ticker, date DESC");
   while (stmt.step()) {
     if (stmt.isNull(0) || stmt.isNull(1)) continue;
     const std::string ticker = stmt.columnText(0);
@@ -193,7 +193,8 @@ Json priceStatusReport(const Json& input, std::int64_t now) {
   for (const Json& needed : list("needed")) {
     const std::string ticker = textField(needed, "ticker");
     const Json* benchmarkValue = present(needed, "benchmark");
-    const bool benchmark = benchmarkValue && benchmarkValue->is_boolean() && benchmarkValue->get<bool>();
+    const bool benchmark =
+        benchmarkValue && benchmarkValue->is_boolean() && benchmarkValue->get<bool>();
     const std::string sourceId = textField(needed, "sourceId");
     const Json* source = sourceId.empty() ? nullptr : findSource(sourceId);
     const Json* cache = nullptr;
@@ -225,8 +226,8 @@ Json priceStatusReport(const Json& input, std::int64_t now) {
         detail = optionalText(*it->second, "detail");
       }
     }
-    const auto next = state == "source-error" && source ? nextSourceAttemptAt(*source)
-                                                        : std::nullopt;
+    const auto next =
+        state == "source-error" && source ? nextSourceAttemptAt(*source) : std::nullopt;
     const bool problem = state != "ok" || (!cache && !history);
     anyProblem = anyProblem || problem;
     if (!sourceId.empty()) {
@@ -329,11 +330,11 @@ Json readPriceStatus(db::Database& db, std::int64_t now) {
   std::set<std::string> neededTickers;
   for (const StoredAsset& asset : readAssets(db)) {
     if (!held.contains(asset.id) || neededTickers.contains(asset.ticker)) continue;
-    const PriceRoute route =
-        resolvePriceRoute({asset.ticker, asset.type, asset.isManual}, sources);
+    const PriceRoute route = resolvePriceRoute({asset.ticker, asset.type, asset.isManual}, sources);
     if (route.kind == "own") {
-      needed.push_back(
-          {{"ticker", asset.ticker}, {"benchmark", false}, {"sourceId", textField(route.source, "id")}});
+      needed.push_back({{"ticker", asset.ticker},
+                        {"benchmark", false},
+                        {"sourceId", textField(route.source, "id")}});
     } else if (route.kind == "none") {
       needed.push_back({{"ticker", asset.ticker}, {"benchmark", false}, {"sourceId", nullptr}});
     } else {
@@ -423,8 +424,8 @@ Json readNbpStatus(db::Database& db, std::string_view nbpHost) {
   }
   {
     db::Statement stmt = db.prepare(
-        select +
-        "AND error IS NULL AND ((status_code BETWEEN 200 AND 299) OR status_code = 404)" + order);
+        select + "AND error IS NULL AND ((status_code BETWEEN 200 AND 299) OR status_code = 404)" +
+        order);
     if (stmt.step()) found.push_back(readRow(stmt));
   }
   std::stable_sort(found.begin(), found.end(),
@@ -470,10 +471,11 @@ Json listSourcelessAssets(db::Database& db) {
     if (resolvePriceRoute({asset.ticker, asset.type, asset.isManual}, sources).kind != "none")
       continue;
     const auto it = history.find(asset.ticker);
-    rows.push_back({{"assetId", asset.id},
-                    {"ticker", asset.ticker},
-                    {"name", asset.name},
-                    {"lastPriceDate", it == history.end() ? Json(nullptr) : Json(it->second.first)}});
+    rows.push_back(
+        {{"assetId", asset.id},
+         {"ticker", asset.ticker},
+         {"name", asset.name},
+         {"lastPriceDate", it == history.end() ? Json(nullptr) : Json(it->second.first)}});
   }
   std::stable_sort(rows.begin(), rows.end(), [](const Json& a, const Json& b) {
     const std::string& x = a["ticker"].get_ref<const std::string&>();

@@ -32,14 +32,16 @@ std::optional<market::RouteHint> hintArg(const Json& args) {
 bool flagArg(const Json& args, const char* key) {
   const auto it = args.find(key);
   if (it == args.end() || it->is_null()) return false;
-  if (!it->is_boolean()) throw invalidArgument(std::string("Argument \"") + key + "\" must be true or false");
+  if (!it->is_boolean())
+    throw invalidArgument(std::string("Argument \"") + key + "\" must be true or false");
   return it->get<bool>();
 }
 
 std::string hitText(const Json& hit, const char* key) {
   const auto it = hit.find(key);
   if (it == hit.end() || it->is_null()) return "";
-  if (!it->is_string()) throw invalidArgument(std::string("Hit field \"") + key + "\" must be a string");
+  if (!it->is_string())
+    throw invalidArgument(std::string("Hit field \"") + key + "\" must be a string");
   return it->get<std::string>();
 }
 
@@ -90,49 +92,48 @@ void registerPriceCommands(CommandTable& table) {
             });
 
   // {hit, now} -> the new assets row; refuses a ticker that is stored already.
-  table.add("market.saveExternalAsset", Access::Write,
-            [](CommandContext& ctx, const Json& args) -> Json {
-              const Json& hit = requireArg(args, "hit");
-              if (!hit.is_object()) throw invalidArgument("Argument \"hit\" must be an object");
-              const std::string ticker = hitText(hit, "ticker");
-              if (ticker.empty()) throw invalidArgument("Hit needs a ticker");
-              const std::int64_t now = epochMsArg(args, "now");
-              db::Database& database = ctx.database();
-              return db::inWriteTransaction(database, [&]() -> Json {
-                {
-                  db::Statement stmt = database.prepare("SELECT 1 FROM assets WHERE ticker = ?");
-                  stmt.bindText(1, ticker);
-                  if (stmt.step()) {
-                    throw CoreError("Error", "Asset " + ticker + " already exists in database");
-                  }
-                }
-                Json metadata = Json::object();
-                for (const char* key : {"exchange", "currency"}) {
-                  const std::string value = hitText(hit, key);
-                  if (!value.empty()) metadata[key] = value;
-                }
-                metadata["seed_source"] = "external_discovery";
-                const auto dims = hit.find("dimensions");
-                if (dims != hit.end() && dims->is_object()) metadata["dimensions"] = *dims;
-                const Json row = db::insertRow(database, db::tables::assets,
-                                               {{"ticker", ticker},
-                                                {"name", hitText(hit, "name")},
-                                                {"type", hitText(hit, "type")},
-                                                {"metadata", metadata},
-                                                {"createdAt", now},
-                                                {"updatedAt", now}},
-                                               {now, ctx.ids()});
-                db::Statement stmt =
-                    database.prepare("SELECT " + db::columnList(db::tables::assets) +
-                                     " FROM assets WHERE id = ?");
-                stmt.bindText(1, row["id"].get<std::string>());
-                const auto rows = db::readRows(stmt, db::tables::assets);
-                if (rows.empty()) {
-                  throw CoreError("Error", "Asset " + ticker + " was not found after saving");
-                }
-                return rows.front();
-              });
-            });
+  table.add(
+      "market.saveExternalAsset", Access::Write, [](CommandContext& ctx, const Json& args) -> Json {
+        const Json& hit = requireArg(args, "hit");
+        if (!hit.is_object()) throw invalidArgument("Argument \"hit\" must be an object");
+        const std::string ticker = hitText(hit, "ticker");
+        if (ticker.empty()) throw invalidArgument("Hit needs a ticker");
+        const std::int64_t now = epochMsArg(args, "now");
+        db::Database& database = ctx.database();
+        return db::inWriteTransaction(database, [&]() -> Json {
+          {
+            db::Statement stmt = database.prepare("SELECT 1 FROM assets WHERE ticker = ?");
+            stmt.bindText(1, ticker);
+            if (stmt.step()) {
+              throw CoreError("Error", "Asset " + ticker + " already exists in database");
+            }
+          }
+          Json metadata = Json::object();
+          for (const char* key : {"exchange", "currency"}) {
+            const std::string value = hitText(hit, key);
+            if (!value.empty()) metadata[key] = value;
+          }
+          metadata["seed_source"] = "external_discovery";
+          const auto dims = hit.find("dimensions");
+          if (dims != hit.end() && dims->is_object()) metadata["dimensions"] = *dims;
+          const Json row = db::insertRow(database, db::tables::assets,
+                                         {{"ticker", ticker},
+                                          {"name", hitText(hit, "name")},
+                                          {"type", hitText(hit, "type")},
+                                          {"metadata", metadata},
+                                          {"createdAt", now},
+                                          {"updatedAt", now}},
+                                         {now, ctx.ids()});
+          db::Statement stmt = database.prepare("SELECT " + db::columnList(db::tables::assets) +
+                                                " FROM assets WHERE id = ?");
+          stmt.bindText(1, row["id"].get<std::string>());
+          const auto rows = db::readRows(stmt, db::tables::assets);
+          if (rows.empty()) {
+            throw CoreError("Error", "Asset " + ticker + " was not found after saving");
+          }
+          return rows.front();
+        });
+      });
 
   // -> {totalAssets, localAssets, externalAssets, assetsByType}
   table.add("market.stats", Access::Read, [](CommandContext& ctx, const Json&) -> Json {
@@ -155,7 +156,8 @@ void registerPriceCommands(CommandTable& table) {
             {"assetsByType", std::move(byType)}};
   });
 
-  // {ticker, date, earlierToday} -> {answer: close|null} or {fetch: {source, sourceTicker, from, to}}
+  // {ticker, date, earlierToday} -> {answer: close|null} or {fetch: {source, sourceTicker, from,
+  // to}}
   table.add("market.historicalClosePlan", Access::Read,
             [](CommandContext& ctx, const Json& args) -> Json {
               return market::planHistoricalClose(ctx.database(), stringArg(args, "ticker"),
@@ -174,9 +176,10 @@ void registerPriceCommands(CommandTable& table) {
               });
             });
 
-  table.add("market.hasPriceHistory", Access::Read, [](CommandContext& ctx, const Json& args) -> Json {
-    return market::hasPriceHistory(ctx.database(), stringArg(args, "ticker"));
-  });
+  table.add("market.hasPriceHistory", Access::Read,
+            [](CommandContext& ctx, const Json& args) -> Json {
+              return market::hasPriceHistory(ctx.database(), stringArg(args, "ticker"));
+            });
 
   // {now} -> back-off of each price source.
   table.add("prices.backoff", Access::Read, [](CommandContext& ctx, const Json& args) -> Json {

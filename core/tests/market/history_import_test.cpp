@@ -26,9 +26,10 @@ class HistoryImportTest : public PortfolioFixture {
   }
   Json datesOf(const std::string& source, const std::string& like) {
     Json out = Json::array();
-    for (const Json& row : rows("SELECT date FROM price_history WHERE ticker = 'CDR' AND "
-                                "source = " + quoted(source) + " AND date LIKE " + quoted(like) +
-                                " ORDER BY date")) {
+    for (const Json& row :
+         rows("SELECT date FROM price_history WHERE ticker = 'CDR' AND "
+              "source = " +
+              quoted(source) + " AND date LIKE " + quoted(like) + " ORDER BY date")) {
       out.push_back(row[0]);
     }
     return out;
@@ -36,7 +37,8 @@ class HistoryImportTest : public PortfolioFixture {
 };
 
 TEST_F(HistoryImportTest, MonthlyFileReplacesItsMonthsAndKeepsManualCloses) {
-  for (int day = 1; day <= 10; ++day) close("2024-03-" + std::string(day < 10 ? "0" : "") + std::to_string(day), "import");
+  for (int day = 1; day <= 10; ++day)
+    close("2024-03-" + std::string(day < 10 ? "0" : "") + std::to_string(day), "import");
   close("2024-02-28", "import");
   close("2024-02-29", "import");
   close("2024-03-15", "manual");
@@ -52,18 +54,29 @@ TEST_F(HistoryImportTest, MonthlyFileReplacesItsMonthsAndKeepsManualCloses) {
       "BAD,2024-13-01,5,PLN\n";
   const Json preview = ok(*core_, "historyImport.parse", {{"text", file}});
   EXPECT_EQ(preview["role"], "historia_mies");
-  EXPECT_EQ(preview["instruments"],
-            (Json{{{"ticker", "CDR"}, {"from", "2024-03-05"}, {"to", "2024-03-29"}, {"rows", 3},
-                   {"inPortfolio", true}},
-                  {{"ticker", "VWCE.DE"}, {"from", "2024-03-29"}, {"to", "2024-03-29"},
-                   {"rows", 1}, {"inPortfolio", true}},
-                  {{"ticker", "XYZ"}, {"from", "2024-03-29"}, {"to", "2024-03-29"}, {"rows", 1},
-                   {"inPortfolio", false}}}));
+  EXPECT_EQ(preview["instruments"], (Json{{{"ticker", "CDR"},
+                                           {"from", "2024-03-05"},
+                                           {"to", "2024-03-29"},
+                                           {"rows", 3},
+                                           {"inPortfolio", true}},
+                                          {{"ticker", "VWCE.DE"},
+                                           {"from", "2024-03-29"},
+                                           {"to", "2024-03-29"},
+                                           {"rows", 1},
+                                           {"inPortfolio", true}},
+                                          {{"ticker", "XYZ"},
+                                           {"from", "2024-03-29"},
+                                           {"to", "2024-03-29"},
+                                           {"rows", 1},
+                                           {"inPortfolio", false}}}));
   EXPECT_EQ(preview["skippedNoCurrency"], Json::array({"NOC"}));
   ASSERT_EQ(preview["rejected"].size(), 1u);
   EXPECT_EQ(preview["rejected"][0]["line"], 9);
-  EXPECT_EQ(preview["rows"][3], (Json{{"ticker", "VWCE.DE"}, {"date", "2024-03-29"},
-                                      {"close", "100"}, {"currency", "EUR"}, {"low", nullptr},
+  EXPECT_EQ(preview["rows"][3], (Json{{"ticker", "VWCE.DE"},
+                                      {"date", "2024-03-29"},
+                                      {"close", "100"},
+                                      {"currency", "EUR"},
+                                      {"low", nullptr},
                                       {"high", nullptr}}));
 
   // The manual close of 15 March wins, so 4 of the 5 rows are stored.
@@ -78,8 +91,9 @@ TEST_F(HistoryImportTest, YearlyFileReplacesWholeYears) {
   close("2023-06-30", "import");
   close("2023-06-29", "sheet");
   close("2022-12-31", "import");
-  const Json preview = ok(*core_, "historyImport.parse",
-                          {{"text", "#kwintar:historia_rok:v1\nTicker,Data,Cena\nCDR,2023-12-31,9\n"}});
+  const Json preview =
+      ok(*core_, "historyImport.parse",
+         {{"text", "#kwintar:historia_rok:v1\nTicker,Data,Cena\nCDR,2023-12-31,9\n"}});
   EXPECT_EQ(ok(*core_, "historyImport.save", {{"preview", preview}})["stored"], 1);
   EXPECT_EQ(datesOf("import", "%"), Json({"2022-12-31", "2023-12-31"}));
   EXPECT_EQ(datesOf("sheet", "%"), Json({"2023-06-29"}));
@@ -104,9 +118,9 @@ TEST_F(HistoryImportTest, RefusesFilesOfOtherTabsAndBadPreviews) {
     EXPECT_EQ(error["detail"]["kind"], c.kind);
     if (!c.found.empty()) EXPECT_EQ(error["detail"]["found"], c.found);
   }
-  const Json bad = {{"role", "historia_mies"},
-                    {"rows", {{{"ticker", "CDR"}, {"date", "2024-03-01"}, {"close", "x"},
-                               {"currency", "PLN"}}}}};
+  const Json bad = {
+      {"role", "historia_mies"},
+      {"rows", {{{"ticker", "CDR"}, {"date", "2024-03-01"}, {"close", "x"}, {"currency", "PLN"}}}}};
   close("2024-03-02", "import");
   EXPECT_EQ(call(*core_, "historyImport.save", {{"preview", bad}})["error"]["name"],
             "InvalidArgumentError");

@@ -43,8 +43,8 @@ class PriceRoutesTest : public PortfolioFixture {
              const std::string& source, const std::string& currency = "PLN") {
     sql("INSERT OR REPLACE INTO market_cache (ticker, price, currency, timestamp, as_of_date, "
         "source) VALUES (" +
-        quoted(ticker) + ", " + price + ", " + quoted(currency) + ", " +
-        std::to_string(timestamp) + ", '2025-06-14', " + orNull(source) + ")");
+        quoted(ticker) + ", " + price + ", " + quoted(currency) + ", " + std::to_string(timestamp) +
+        ", '2025-06-14', " + orNull(source) + ")");
   }
   void close(const std::string& ticker, const std::string& date, const std::string& value,
              const std::string& source, const std::string& currency = "PLN") {
@@ -57,9 +57,7 @@ class PriceRoutesTest : public PortfolioFixture {
     if (!extra.contains("now")) extra["now"] = kJune15;
     return ok(*core_, "market.latestPricePlan", extra);
   }
-  Json search(const std::string& query) {
-    return ok(*core_, "market.search", {{"query", query}});
-  }
+  Json search(const std::string& query) { return ok(*core_, "market.search", {{"query", query}}); }
   static std::vector<std::string> tickers(const Json& hits) {
     std::vector<std::string> out;
     for (const Json& hit : hits) out.push_back(hit["ticker"]);
@@ -88,9 +86,12 @@ TEST_F(PriceRoutesTest, SearchOffersTreasuryBondsWithTheirNames) {
       continue;
     }
     ASSERT_EQ(hits.size(), 1u) << hits.dump();
-    EXPECT_EQ(hits[0],
-              (Json{{"ticker", c.ticker}, {"name", c.name}, {"type", "BOND"}, {"currency", "PLN"},
-                    {"exchange", "GPW"}, {"source", "external"}}));
+    EXPECT_EQ(hits[0], (Json{{"ticker", c.ticker},
+                             {"name", c.name},
+                             {"type", "BOND"},
+                             {"currency", "PLN"},
+                             {"exchange", "GPW"},
+                             {"source", "external"}}));
   }
   asset("a1", "EDO0136", "BOND");
   const Json hits = search("edo0136");
@@ -198,9 +199,13 @@ TEST_F(PriceRoutesTest, ManualNoneAndDemoRoutesFallBackOrFail) {
   // A stored close of a "none" asset answers, but never a manual one.
   p = plan("HIS");
   ASSERT_FALSE(p["fallback"].is_null());
-  EXPECT_EQ(p["fallback"]["price"],
-            (Json{{"price", 7.5}, {"currency", "GBp"}, {"timestamp", 0}, {"asOfDate", "2025-06-10"},
-                  {"source", "history:sync"}, {"stale", true}, {"fxCurrency", "GBP"}}));
+  EXPECT_EQ(p["fallback"]["price"], (Json{{"price", 7.5},
+                                          {"currency", "GBp"},
+                                          {"timestamp", 0},
+                                          {"asOfDate", "2025-06-10"},
+                                          {"source", "history:sync"},
+                                          {"stale", true},
+                                          {"fxCurrency", "GBP"}}));
   EXPECT_TRUE(plan("NON")["fallback"].is_null());
 
   cache("MAN", "13", kJune15 - 10 * kDay, "");
@@ -236,23 +241,71 @@ TEST_F(PriceRoutesTest, OwnRouteAsksOnlyWhenNothingHoldsItBack) {
   const Json forced = {{"forceSources", {"s1"}}};
   const Case cases[] = {
       {"fresh own row", kTickerUrl, "NULL", "NULL", "own:s1", 10 * kMinute, {}, "answer", ""},
-      {"old own row, no attempt", kTickerUrl, "NULL", "NULL", "own:s1", 90 * kMinute, {}, "ask",
+      {"old own row, no attempt",
+       kTickerUrl,
+       "NULL",
+       "NULL",
+       "own:s1",
+       90 * kMinute,
+       {},
+       "ask",
        ""},
       {"recent miss", kTickerUrl, "NULL", "NULL", "", 0, missed, "fallback", "No AAA.WA in Moje"},
-      {"recent miss, forced per-ticker", kTickerUrl, "NULL", "NULL", "", 0,
-       {{"lastMissAt", kJune15 - 5 * kMinute}, {"forceSources", {"s1"}}}, "ask", ""},
-      {"recent miss, forced whole document in back-off", kWholeUrl, recent, "NULL", "", 0,
-       {{"lastMissAt", kJune15 - 5 * kMinute}, {"forceSources", {"s1"}}}, "fallback",
+      {"recent miss, forced per-ticker",
+       kTickerUrl,
+       "NULL",
+       "NULL",
+       "",
+       0,
+       {{"lastMissAt", kJune15 - 5 * kMinute}, {"forceSources", {"s1"}}},
+       "ask",
+       ""},
+      {"recent miss, forced whole document in back-off",
+       kWholeUrl,
+       recent,
+       "NULL",
+       "",
+       0,
+       {{"lastMissAt", kJune15 - 5 * kMinute}, {"forceSources", {"s1"}}},
+       "fallback",
        "No AAA.WA in Moje"},
-      {"recent failed attempt", kTickerUrl, recent, "'HTTP 500'", "", 0, {}, "fallback",
+      {"recent failed attempt",
+       kTickerUrl,
+       recent,
+       "'HTTP 500'",
+       "",
+       0,
+       {},
+       "fallback",
        "HTTP 500"},
       {"recent failed attempt, forced", kTickerUrl, recent, "'HTTP 500'", "", 0, forced, "ask", ""},
-      {"whole document attempted with an own row", kWholeUrl, recent, "NULL", "own:s1",
-       90 * kMinute, {}, "fallback", "No AAA.WA in Moje"},
-      {"per-ticker attempted without error", kTickerUrl, recent, "NULL", "own:s1", 90 * kMinute,
-       {}, "ask", ""},
-      {"another source's row is not used", kTickerUrl, "NULL", "NULL", "yahoo", 1 * kMinute, {},
-       "ask", ""},
+      {"whole document attempted with an own row",
+       kWholeUrl,
+       recent,
+       "NULL",
+       "own:s1",
+       90 * kMinute,
+       {},
+       "fallback",
+       "No AAA.WA in Moje"},
+      {"per-ticker attempted without error",
+       kTickerUrl,
+       recent,
+       "NULL",
+       "own:s1",
+       90 * kMinute,
+       {},
+       "ask",
+       ""},
+      {"another source's row is not used",
+       kTickerUrl,
+       "NULL",
+       "NULL",
+       "yahoo",
+       1 * kMinute,
+       {},
+       "ask",
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -338,14 +391,17 @@ TEST_F(PriceRoutesTest, HistoricalClosesComeFromTheWindowOrTheOwnSource) {
                            {{{"date", "2025-06-09"}, {"close", "6.25"}, {"currency", "USD"}},
                             {{"date", "2025-06-11"}, {"close", "7"}, {"currency", "USD"}}}}});
   EXPECT_EQ(stored, (Json{{"close", "6.25"}, {"currency", "USD"}, {"date", "2025-06-09"}}));
-  EXPECT_EQ(rows("SELECT COUNT(*) FROM price_history WHERE ticker = 'RNG' AND source = 'sync'")[0]
-                [0],
-            3);
+  EXPECT_EQ(
+      rows("SELECT COUNT(*) FROM price_history WHERE ticker = 'RNG' AND source = 'sync'")[0][0], 3);
 }
 
 TEST_F(PriceRoutesTest, SavesAnExternalAssetOnce) {
-  const Json hit = {{"ticker", "VWCE.DE"}, {"name", "Vanguard"}, {"type", "ETF"},
-                    {"currency", "EUR"},   {"exchange", ""},       {"source", "catalog"},
+  const Json hit = {{"ticker", "VWCE.DE"},
+                    {"name", "Vanguard"},
+                    {"type", "ETF"},
+                    {"currency", "EUR"},
+                    {"exchange", ""},
+                    {"source", "catalog"},
                     {"dimensions", {{"region", "GLOBAL"}}}};
   const Json row = ok(*core_, "market.saveExternalAsset", {{"hit", hit}, {"now", kJune15}});
   EXPECT_EQ(row["ticker"], "VWCE.DE");

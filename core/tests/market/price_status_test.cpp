@@ -17,15 +17,15 @@ constexpr std::int64_t kHour = 60 * kMinute;
 
 class PriceStatusTest : public PortfolioFixture {
  protected:
-  void source(const std::string& id, const std::string& url, const std::string& types,
-              int position, const std::string& lastAttemptAt, const std::string& lastError,
+  void source(const std::string& id, const std::string& url, const std::string& types, int position,
+              const std::string& lastAttemptAt, const std::string& lastError,
               const std::string& lastSuccessAt) {
     sql("INSERT INTO price_sources (id, name, kind, url_template, api_key, headers, mapping, "
         "asset_types, ticker_map, min_refresh_minutes, position, last_attempt_at, last_error, "
         "created_at, updated_at, active_rows, history_read_at, last_success_at) VALUES (" +
         quoted(id) + ", " + quoted("Źródło " + id) + ", 'csv', " + quoted(url) +
-        ", NULL, NULL, '{}', " + quoted(types) + ", '{}', 15, " + std::to_string(position) +
-        ", " + lastAttemptAt + ", " + lastError + ", 0, 0, NULL, NULL, " + lastSuccessAt + ")");
+        ", NULL, NULL, '{}', " + quoted(types) + ", '{}', 15, " + std::to_string(position) + ", " +
+        lastAttemptAt + ", " + lastError + ", 0, 0, NULL, NULL, " + lastSuccessAt + ")");
   }
   void held(const std::string& id, const std::string& ticker, const std::string& type,
             const std::string& metadata = "{}") {
@@ -123,8 +123,12 @@ TEST_F(PriceStatusTest, ReportsHeldTickersSourcesAndBenchmarks) {
 }
 
 TEST_F(PriceStatusTest, ReportCases) {
-  const Json okSource = {{"id", "s1"}, {"name", "A"}, {"kind", "sheet"}, {"lastError", nullptr},
-                         {"lastSuccessAt", kJune15 - kHour}, {"lastAttemptAt", kJune15 - kHour},
+  const Json okSource = {{"id", "s1"},
+                         {"name", "A"},
+                         {"kind", "sheet"},
+                         {"lastError", nullptr},
+                         {"lastSuccessAt", kJune15 - kHour},
+                         {"lastAttemptAt", kJune15 - kHour},
                          {"minRefreshMinutes", 15}};
   struct Case {
     std::string name;
@@ -176,7 +180,8 @@ TEST_F(PriceStatusTest, NbpStatusFollowsTheRouteAndTheNewestSuccess) {
   ok(*core_, "settings.set", {{"key", "fx_source"}, {"value", "proxy"}});
   log(ten + 120, proxy, "500", "NULL");
   nbp = nbpStatus()["nbp"];
-  EXPECT_EQ(nbp, (Json{{"state", "failed"}, {"lastAt", (ten + 120) * 1000}, {"networkError", false}}));
+  EXPECT_EQ(nbp,
+            (Json{{"state", "failed"}, {"lastAt", (ten + 120) * 1000}, {"networkError", false}}));
   // A later direct success shows "ok" at its time, also while the route is the proxy.
   log(ten + 420, direct, "200", "NULL");
   EXPECT_EQ(nbpStatus()["nbp"],

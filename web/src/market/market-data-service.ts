@@ -11,11 +11,31 @@ import type {
   SearchHit,
 } from "../core";
 import { isDemoMode } from "../app/demo-mode";
+import { listPriceSources, type PriceSource } from "../core/sources";
 import { getQueryDb, isDatabaseInitialized, localDateString, mutateDatabase } from "../lib/db";
 import { NbpClient } from "./nbp-client";
 import { currentPriceAmount, getOwnPriceReader } from "./own-price-reader";
 
 export type { LatestPrice, PriceRoute, SearchHit } from "../core";
+
+/** Every price source in position order; a read failure gives none. */
+export function loadPriceSources(): { sources: PriceSource[] } {
+  try {
+    return { sources: listPriceSources() };
+  } catch {
+    return { sources: [] };
+  }
+}
+
+/** True when the asset's price comes from one of the user's own price sources. */
+export function isOwnSourced(asset: {
+  ticker: string;
+  type: string;
+  metadata?: { isManual?: unknown } | null;
+}): boolean {
+  const hint = { type: asset.type, isManual: asset.metadata?.isManual === true };
+  return getQueryDb().priceRouteFor(asset.ticker, hint).kind === "own";
+}
 
 const FX_CACHE_PRESENT_MS = 86_400_000;
 

@@ -1,7 +1,7 @@
 // The price status on screen: the report and the NBP status, recomputed on every change, and
 // the manual price refresh with the back-off countdown of the own price sources.
 import { useCallback, useEffect, useRef, useState } from "react";
-import type { NbpStatus, PriceStatusSummary } from "../core";
+import type { NbpStatus, PriceStatusSummary, SourcelessAsset } from "../core";
 import { listPriceSources } from "../core/sources";
 import { dbEvents, getQueryDb, isDatabaseInitialized, onDataChanged } from "../lib/db";
 import { HOSTS } from "../network/hosts";
@@ -137,6 +137,17 @@ export function earliestRetryRemainingMs(now: number): number {
     console.error("[PRICE-STATUS] Reading the back-off failed:", error);
     return 0;
   }
+}
+
+/** The ids of the sources whose back-off has run out: the forced refresh asks exactly these. */
+export function sourcesReadyToRetry(now: number): Set<string> {
+  if (!isDatabaseInitialized()) return new Set();
+  return new Set(getQueryDb().priceSourceBackoff(now).readyToRetry);
+}
+
+/** Held assets of a priceable type that no route prices, sorted by ticker. */
+export function listSourcelessAssets(): SourcelessAsset[] {
+  return getQueryDb().sourcelessAssets();
 }
 
 /** What each source did during a refresh that started at `startedAt`. */

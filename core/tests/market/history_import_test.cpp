@@ -116,7 +116,9 @@ TEST_F(HistoryImportTest, RefusesFilesOfOtherTabsAndBadPreviews) {
     const Json error = call(*core_, "historyImport.parse", {{"text", c.text}})["error"];
     EXPECT_EQ(error["name"], "SheetTemplateError");
     EXPECT_EQ(error["detail"]["kind"], c.kind);
-    if (!c.found.empty()) EXPECT_EQ(error["detail"]["found"], c.found);
+    if (!c.found.empty()) {
+      EXPECT_EQ(error["detail"]["found"], c.found);
+    }
   }
   const Json bad = {
       {"role", "historia_mies"},

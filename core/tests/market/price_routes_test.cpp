@@ -224,7 +224,6 @@ TEST_F(PriceRoutesTest, ManualNoneAndDemoRoutesFallBackOrFail) {
 }
 
 TEST_F(PriceRoutesTest, OwnRouteAsksOnlyWhenNothingHoldsItBack) {
-  const std::string now = std::to_string(kJune15);
   const std::string recent = std::to_string(kJune15 - 30'000);
   struct Case {
     std::string name;
@@ -316,7 +315,9 @@ TEST_F(PriceRoutesTest, OwnRouteAsksOnlyWhenNothingHoldsItBack) {
     if (!c.cacheSource.empty()) cache("AAA", "10", kJune15 - c.cacheAge, c.cacheSource);
     const Json p = plan("AAA", c.extra);
     EXPECT_EQ(p["action"], c.action) << p.dump();
-    if (c.action == "fallback") EXPECT_EQ(p["error"], c.error);
+    if (c.action == "fallback") {
+      EXPECT_EQ(p["error"], c.error);
+    }
     if (c.action == "ask") {
       EXPECT_EQ(p["sourceTicker"], "AAA.WA");
       EXPECT_EQ(p["missKey"], "own:s1|AAA");
@@ -325,7 +326,6 @@ TEST_F(PriceRoutesTest, OwnRouteAsksOnlyWhenNothingHoldsItBack) {
       EXPECT_EQ(p["fallback"].is_null(), c.cacheSource != "own:s1");
     }
   }
-  (void)now;
 }
 
 TEST_F(PriceRoutesTest, VirtualBondPriceIsWrittenAtMostEveryFiveMinutes) {

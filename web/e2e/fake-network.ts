@@ -80,7 +80,7 @@ const SHEET_TABS: Record<string, string> = {
   "": "#kwintar:spis:v1,,\r\nRola,gid,Opis\r\nceny,11,Ceny bieżące\r\n",
   "11":
     "#kwintar:ceny:v1,,,\r\nTicker,Cena,Waluta,Data\r\n" +
-    'AAPL,"231,50",USD,2026-12-01\r\nMSFT,"455,10",USD,2026-12-01\r\n',
+    'AAPL,"231,25",USD,2024-06-28\r\nMSFT,"455,75",USD,2024-06-28\r\n',
 };
 
 /** A tab of the fake published sheet, or null when the path names another document. */

@@ -61,8 +61,8 @@ describe("own price source against the fake document host", () => {
       id,
     );
     expect(read.prices).toEqual({
-      AAPL: { amount: "231.5", currency: "USD", asOfDate: "2026-12-01" },
-      MSFT: { amount: "455.1", currency: "USD", asOfDate: "2026-12-01" },
+      AAPL: { amount: "231.25", currency: "USD", asOfDate: "2024-06-28" },
+      MSFT: { amount: "455.75", currency: "USD", asOfDate: "2024-06-28" },
     });
     expect(read.statuses).toEqual({ AAPL: "ok", MSFT: "ok", NVDA: "not-in-sheet" });
 

@@ -9,6 +9,7 @@ import {
   type PriceSource,
   type PriceSourceInput,
 } from "../src/core/sources";
+import { HistorySyncService } from "../src/market/history-sync";
 import { HttpStatusError, OwnSourceClient } from "../src/sources/own-source-client";
 import { realModuleBuilt, useRealDatabase } from "./real-database";
 
@@ -172,5 +173,45 @@ describe.skipIf(!realModuleBuilt)("own-source client", () => {
     expect(prices.has("T4")).toBe(true);
     expect(prices.size).toBe(19);
     expect(source.lastError).toBeNull();
+  });
+
+  it("syncs a price series from its source's range, the closes inside the range only", async () => {
+    const source = saved({
+      ...PER_TICKER,
+      urlTemplate: "https://docs.google.com/q/{TICKER}?from={FROM}&to={TO}&key={KEY}",
+    });
+    const asked: string[] = [];
+    const quotes = ["2024-06-03", "2024-06-04", "2024-07-20"].map((day) => ({ day, close: 5 }));
+    vi.stubGlobal(
+      "fetch",
+      vi.fn((url: string) => {
+        asked.push(url);
+        return Promise.resolve(new Response(JSON.stringify({ data: { quotes } })));
+      }),
+    );
+    const failures = vi.spyOn(console, "error").mockImplementation(() => undefined);
+    const gap = { from: "2024-06-01", to: "2024-06-30" };
+    const series = {
+      seriesKey: "PX:BTC",
+      role: "portfolio" as const,
+      currency: "",
+      neededFrom: gap.from,
+      neededTo: gap.to,
+      row: null,
+      gaps: [gap],
+      due: true,
+      ticker: "BTC",
+      currencyHint: null,
+      route: { sourceId: source.id, sourceTicker: "BTC" },
+    };
+    const service = new HistorySyncService();
+    vi.spyOn(service, "neededSeries").mockReturnValueOnce([series]).mockReturnValue([]);
+    await service.ensureHistory();
+    expect(asked).toEqual([
+      "https://docs.google.com/q/BTC?from=2024-06-01&to=2024-06-30&key=tajny%20klucz",
+    ]);
+    expect(failures).not.toHaveBeenCalled();
+    const rows = await client.fetchHistory(source, "BTC", gap);
+    expect(rows.map((row) => row.date)).toEqual(["2024-06-03", "2024-06-04"]);
   });
 });

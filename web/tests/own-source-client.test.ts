@@ -4,12 +4,14 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { OwnSourceError } from "../src/core";
 import {
+  catalogCounts,
   listPriceSources,
   savePriceSource,
   type PriceSource,
   type PriceSourceInput,
 } from "../src/core/sources";
 import { HistorySyncService } from "../src/market/history-sync";
+import { refreshCatalog } from "../src/sources/catalog";
 import { HttpStatusError, OwnSourceClient } from "../src/sources/own-source-client";
 import { realModuleBuilt, useRealDatabase } from "./real-database";
 
@@ -213,5 +215,46 @@ describe.skipIf(!realModuleBuilt)("own-source client", () => {
     expect(failures).not.toHaveBeenCalled();
     const rows = await client.fetchHistory(source, "BTC", gap);
     expect(rows.map((row) => row.date)).toEqual(["2024-06-03", "2024-06-04"]);
+  });
+
+  it("replaces a catalogue from its tab and keeps it when the tab answers 404", async () => {
+    const source = saved({
+      ...SHEET,
+      mapping: {
+        ...SHEET.mapping,
+        sheet: { key: "K1", roles: { ceny: "0", katalog: "5" }, version: 1 },
+      },
+    });
+    const answer = vi.fn(() =>
+      Promise.resolve(
+        new Response(
+          "#kwintar:katalog:v1\nTicker,Nazwa,Typ\ncdr,CD Projekt,Akcja\nabc,ABC,fundusz\n",
+        ),
+      ),
+    );
+    vi.stubGlobal("fetch", answer);
+    expect(await refreshCatalog(source)).toEqual({
+      count: 2,
+      warnings: [
+        "Brak kolumny „Ticker Google” — pole pozostanie puste",
+        "Brak kolumny „ISIN” — pole pozostanie puste",
+        "Brak kolumny „Waluta notowania” — pole pozostanie puste",
+        "Brak kolumny „Klasa aktywów” — pole pozostanie puste",
+        "Brak kolumny „Region” — pole pozostanie puste",
+        "Brak kolumny „Typ rynku” — pole pozostanie puste",
+        "Brak kolumny „Temat” — pole pozostanie puste",
+        "Brak kolumny „Waluta ekspozycji” — pole pozostanie puste",
+        "Wiersz 4 (ABC): nieznany typ „fundusz”",
+      ],
+    });
+    expect(answer).toHaveBeenCalledWith(
+      "https://docs.google.com/spreadsheets/d/e/K1/pub?gid=5&single=true&output=csv",
+      expect.anything(),
+    );
+    vi.stubGlobal("fetch", () => Promise.resolve(new Response("", { status: 404 })));
+    const error: unknown = await refreshCatalog(source).catch((failure: unknown) => failure);
+    expect(error).toBeInstanceOf(HttpStatusError);
+    expect((error as HttpStatusError).status).toBe(404);
+    expect(catalogCounts()[source.id]?.count).toBe(2);
   });
 });

@@ -42,6 +42,8 @@ std::string& configuredHost() {
 
 std::string_view documentHost() { return configuredHost(); }
 
+void resetDocumentHost() { configuredHost() = KWINTAR_SHEETS_DOCUMENT_HOST; }
+
 bool setDocumentHost(std::string_view host) {
   constexpr std::size_t kMaxHostLength = 253;
   if (host.empty() || host.size() > kMaxHostLength || host.front() == '.' || host.back() == '.') {

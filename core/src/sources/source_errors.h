@@ -16,6 +16,8 @@ std::string_view documentHost();
 // Names the document host the page contacts (its configuration); false, changing nothing, for
 // a text that is not a host name of letters, digits, hyphens and dots.
 bool setDocumentHost(std::string_view host);
+// Back to the product's host (the fuzzers start every input from it).
+void resetDocumentHost();
 
 inline constexpr std::string_view kOwnSourceErrorName = "OwnSourceError";
 inline constexpr std::string_view kSheetTemplateErrorName = "SheetTemplateError";

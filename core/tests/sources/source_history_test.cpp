@@ -63,7 +63,7 @@ TEST_F(OwnSourceHistory, StoredCloseSeriesRanksAsSyncAndExtendsCoverage) {
                    {{{"date", "2025-06-10"}, {"close", {{"amount", "5"}, {"currency", "PLN"}}}},
                     {{"date", "2025-06-11"}, {"close", {{"amount", "6"}, {"currency", "PLN"}}}}}},
                   {"now", kJune15}};
-  EXPECT_EQ(ok(*core_, "sources.storePriceSeries", args), Json{{"stored", true}});
+  EXPECT_EQ(ok(*core_, "sources.storePriceSeries", args), (Json{{"stored", true}}));
   EXPECT_EQ(rows("SELECT date, close, source FROM price_history ORDER BY date"),
             Json::parse(R"([["2025-06-10",1.0,"import"],["2025-06-11",6.0,"sync"]])"));
   EXPECT_EQ(rows("SELECT covered_from, covered_to, last_error FROM history_sync"),
@@ -73,7 +73,7 @@ TEST_F(OwnSourceHistory, StoredCloseSeriesRanksAsSyncAndExtendsCoverage) {
   empty["seriesKey"] = "PX:ETH";
   empty["ticker"] = "ETH";
   empty["rows"] = Json::array();
-  EXPECT_EQ(ok(*core_, "sources.storePriceSeries", empty), Json{{"stored", false}});
+  EXPECT_EQ(ok(*core_, "sources.storePriceSeries", empty), (Json{{"stored", false}}));
   EXPECT_EQ(rows("SELECT last_error FROM history_sync WHERE series_key = 'PX:ETH'"),
             Json::parse(R"([["no-data"]])"));
 

@@ -6,6 +6,7 @@ import { OwnSourceError } from "../src/core";
 import {
   catalogCounts,
   listPriceSources,
+  prepareSourceTest,
   savePriceSource,
   type PriceSource,
   type PriceSourceInput,
@@ -256,5 +257,39 @@ describe.skipIf(!realModuleBuilt)("own-source client", () => {
     expect(error).toBeInstanceOf(HttpStatusError);
     expect((error as HttpStatusError).status).toBe(404);
     expect(catalogCounts()[source.id]?.count).toBe(2);
+  });
+
+  it("tests a form without a separator by detecting it, and reports failures by kind", async () => {
+    const prepared = prepareSourceTest({
+      ...SHEET,
+      mapping: { ...SHEET.mapping, dateColumn: "Data" },
+      decimalSeparator: "",
+    });
+    if (!prepared.ok) throw new Error(prepared.message);
+    vi.stubGlobal("fetch", () =>
+      Promise.resolve(
+        new Response('#kwintar:ceny:v1\nTicker,Cena,Waluta,Data\nAAA,"1,25",PLN,2024-06-03\n'),
+      ),
+    );
+    expect(await client.testSource(prepared.source, "AAA")).toEqual({
+      rows: 1,
+      first: "2024-06-03",
+      newest: "2024-06-03",
+      newestPrice: { amount: "1.25", currency: "PLN" },
+      detectedSeparator: ",",
+    });
+    expect(await client.testSource(prepared.source, "ZZZ")).toEqual({
+      kind: "NoRowsForTicker",
+      ticker: "ZZZ",
+    });
+
+    const keyed = saved(PER_TICKER);
+    vi.stubGlobal("fetch", (url: string) => Promise.reject(new TypeError(`down: ${url}`)));
+    expect(await client.testSource(keyed, "BTC")).toEqual({
+      kind: "network",
+      message: "down: https://docs.google.com/q/BTC?key=***",
+    });
+    vi.stubGlobal("fetch", () => Promise.resolve(new Response("", { status: 403 })));
+    expect(await client.testSource(keyed, "BTC")).toEqual({ kind: "http", status: 403 });
   });
 });

@@ -11,6 +11,7 @@
 
 #include "seam/command_table.h"
 #include "settings/settings.h"
+#include "sources/source_errors.h"
 
 namespace kwintar::fuzz {
 
@@ -32,6 +33,8 @@ seam::Core& coreWithImage(std::span<const std::uint8_t> image) {
     return seam::Core(std::move(owned));
   }();
   ids->restart();
+  // A "sources.setDocumentHost" of an earlier input must not change what this one does.
+  sources::resetDocumentHost();
   checkResponse("open", core.open(image));
   return core;
 }

@@ -72,6 +72,24 @@ function datesBetween(from: string, to: string): string[] {
   return out;
 }
 
+/** The key of the published sheet the fake document host holds. */
+export const FAKE_SHEET_KEY = "2PACX-e2e-arkusz";
+
+// Its tabs by gid ("" is the first tab, the index): prices of two tickers, one row loading.
+const SHEET_TABS: Record<string, string> = {
+  "": "#kwintar:spis:v1,,\r\nRola,gid,Opis\r\nceny,11,Ceny bieżące\r\n",
+  "11":
+    "#kwintar:ceny:v1,,,\r\nTicker,Cena,Waluta,Data\r\n" +
+    'AAPL,"231,25",USD,2024-06-28\r\nMSFT,"455,75",USD,2024-06-28\r\n',
+};
+
+/** A tab of the fake published sheet, or null when the path names another document. */
+function sheetTab(path: string): string | null {
+  const url = new URL(path, "https://x");
+  if (url.pathname !== `/spreadsheets/d/e/${FAKE_SHEET_KEY}/pub`) return null;
+  return SHEET_TABS[url.searchParams.get("gid") ?? ""] ?? null;
+}
+
 /** NBP table A: weekdays have a table, weekends answer 404 as NBP does. */
 function answerNbp(path: string, response: ServerResponse): void {
   const match =
@@ -153,6 +171,12 @@ export async function startFakeNetwork(): Promise<FakeNetwork> {
     if (DOCUMENT_HOSTS.includes(host)) {
       if (request.method === "POST" && path.includes("/formResponse"))
         return send(response, 200, "");
+      if (path.includes(`/${FAKE_SHEET_KEY}/`)) {
+        const tab = sheetTab(path);
+        return tab === null
+          ? send(response, 404, "Not Found", "text/plain")
+          : send(response, 200, tab, "text/csv");
+      }
       return send(response, 200, "ticker,price,currency\r\nAAA,10.50,PLN\r\n", "text/csv");
     }
     // Any host without a stand-in: as if nothing listened there.

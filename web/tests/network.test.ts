@@ -299,7 +299,8 @@ describe.skipIf(!realModuleBuilt)("history sync", () => {
       await new Promise((resolve) => setTimeout(resolve, 0));
     }
     await job;
-    expect(needed).toHaveBeenCalledTimes(2);
+    // Two runs, each reading the needed series before the prices and again before the rates.
+    expect(needed).toHaveBeenCalledTimes(4);
     expect(most).toBe(2);
     expect(running).toBe(0);
   });

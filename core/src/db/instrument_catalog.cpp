@@ -68,4 +68,16 @@ std::vector<CatalogCount> catalogCounts(Database& db) {
   return out;
 }
 
+std::optional<std::string> catalogListingCurrency(Database& db, std::string_view sourceId,
+                                                  std::string_view ticker) {
+  Statement stmt =
+      db.prepare("SELECT listing_currency FROM " + std::string(tables::instrumentCatalog.sqlName) +
+                 " WHERE source_id = ? AND UPPER(ticker) = UPPER(?) AND "
+                 "listing_currency IS NOT NULL LIMIT 1");
+  stmt.bindText(1, sourceId);
+  stmt.bindText(2, ticker);
+  if (!stmt.step()) return std::nullopt;
+  return stmt.columnText(0);
+}
+
 }  // namespace kwintar::db

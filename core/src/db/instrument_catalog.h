@@ -22,6 +22,10 @@ void deleteCatalogOfSource(Database& db, std::string_view sourceId);
 // taken literally), ordered by ticker, at most `limit`.
 std::vector<Json> searchCatalog(Database& db, std::string_view query, int limit);
 
+// The listing currency of the ticker (any letter case) in the source's catalogue, when set.
+std::optional<std::string> catalogListingCurrency(Database& db, std::string_view sourceId,
+                                                  std::string_view ticker);
+
 struct CatalogCount {
   std::string sourceId;
   std::int64_t count = 0;

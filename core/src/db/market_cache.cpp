@@ -20,4 +20,47 @@ void putMarketCache(Database& db, const CachedPrice& price) {
   stmt.step();
 }
 
+namespace {
+
+std::string tableName() { return std::string(tables::marketCache.sqlName); }
+
+}  // namespace
+
+std::optional<CachedValue> readCachedValue(Database& db, std::string_view ticker) {
+  Statement stmt = db.prepare("SELECT price, timestamp FROM " + tableName() + " WHERE ticker = ?");
+  stmt.bindText(1, ticker);
+  if (!stmt.step() || stmt.isNull(0) || stmt.isNull(1)) return std::nullopt;
+  return CachedValue{stmt.columnReal(0), stmt.columnInt(1)};
+}
+
+std::optional<std::string> cachedCurrency(Database& db, std::string_view ticker) {
+  Statement stmt = db.prepare("SELECT currency FROM " + tableName() + " WHERE ticker = ?");
+  stmt.bindText(1, ticker);
+  if (!stmt.step() || stmt.isNull(0) || stmt.columnText(0).empty()) return std::nullopt;
+  return stmt.columnText(0);
+}
+
+void putCachedRate(Database& db, std::string_view key, double rate, std::int64_t timestamp) {
+  Statement stmt = db.prepare("INSERT INTO " + tableName() +
+                              " (ticker, price, currency, timestamp) VALUES (?, ?, 'PLN', ?) "
+                              "ON CONFLICT (ticker) DO UPDATE SET price = excluded.price, "
+                              "currency = 'PLN', timestamp = excluded.timestamp");
+  stmt.bindText(1, key);
+  stmt.bindReal(2, rate);
+  stmt.bindInt(3, timestamp);
+  stmt.step();
+}
+
+std::vector<CachedRateRow> readCachedRates(Database& db) {
+  Statement stmt = db.prepare("SELECT ticker, price, timestamp FROM " + tableName() +
+                              " WHERE ticker LIKE '%=X' ORDER BY timestamp DESC");
+  std::vector<CachedRateRow> rows;
+  while (stmt.step()) rows.push_back({stmt.columnText(0), stmt.columnReal(1), stmt.columnInt(2)});
+  return rows;
+}
+
+void deleteCachedRates(Database& db) {
+  db.exec("DELETE FROM " + tableName() + " WHERE ticker LIKE '%=X'");
+}
+
 }  // namespace kwintar::db

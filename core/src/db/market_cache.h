@@ -2,7 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "db/database.h"
 
@@ -19,5 +22,28 @@ struct CachedPrice {
 
 // Replaces the ticker's row.
 void putMarketCache(Database& db, const CachedPrice& price);
+
+struct CachedValue {
+  double price = 0;
+  std::int64_t timestamp = 0;
+};
+
+// The price and timestamp of the ticker's row; nothing when there is no row or either is null.
+std::optional<CachedValue> readCachedValue(Database& db, std::string_view ticker);
+
+// The currency of the ticker's cached price, when it has one.
+std::optional<std::string> cachedCurrency(Database& db, std::string_view ticker);
+
+// Writes a PLN rate under its cache key, keeping the row's other columns.
+void putCachedRate(Database& db, std::string_view key, double rate, std::int64_t timestamp);
+
+// The rate rows (tickers ending in "=X"), newest first, and their removal.
+struct CachedRateRow {
+  std::string ticker;
+  double price = 0;
+  std::int64_t timestamp = 0;
+};
+std::vector<CachedRateRow> readCachedRates(Database& db);
+void deleteCachedRates(Database& db);
 
 }  // namespace kwintar::db

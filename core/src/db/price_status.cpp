@@ -28,4 +28,18 @@ void upsertPriceStatus(Database& db, std::string_view sourceId, std::string_view
   stmt.step();
 }
 
+std::vector<PriceStatusRow> priceStatusesOfSource(Database& db, std::string_view sourceId) {
+  Statement stmt =
+      db.prepare("SELECT ticker, status, detail, checked_at FROM " +
+                 std::string(tables::priceStatus.sqlName) + " WHERE source_id = ? ORDER BY ticker");
+  stmt.bindText(1, sourceId);
+  std::vector<PriceStatusRow> rows;
+  while (stmt.step()) {
+    rows.push_back({stmt.columnText(0), stmt.columnText(1),
+                    stmt.isNull(2) ? std::nullopt : std::optional(stmt.columnText(2)),
+                    stmt.isNull(3) ? 0 : stmt.columnInt(3)});
+  }
+  return rows;
+}
+
 }  // namespace kwintar::db

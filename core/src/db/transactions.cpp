@@ -61,4 +61,13 @@ std::int64_t countTransactionsOnExistingAccounts(Database& db) {
   return stmt.columnInt(0);
 }
 
+std::map<std::string, std::int64_t> firstTransactionByAsset(Database& db) {
+  Statement stmt =
+      db.prepare("SELECT asset_id, MIN(date) FROM " + std::string(tables::transactions.sqlName) +
+                 " WHERE asset_id IS NOT NULL AND date IS NOT NULL GROUP BY asset_id");
+  std::map<std::string, std::int64_t> out;
+  while (stmt.step()) out.emplace(stmt.columnText(0), stmt.columnInt(1));
+  return out;
+}
+
 }  // namespace kwintar::db

@@ -19,4 +19,7 @@ std::int64_t countTransactionsOfAccount(Database& db, std::string_view accountId
 // Transactions booked on an account that exists.
 std::int64_t countTransactionsOnExistingAccounts(Database& db);
 
+// The instant of each asset's first transaction, by asset id.
+std::map<std::string, std::int64_t> firstTransactionByAsset(Database& db);
+
 }  // namespace kwintar::db

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "db/dates.h"
+#include "db/market_cache.h"
 #include "db/table_io.h"
 #include "domain/calendar.h"
 #include "domain/decimal.h"
@@ -143,12 +144,10 @@ std::optional<std::string> storedRecentRate(db::Database& db, std::string_view c
     throw invalidArgument("Impossible UTC offset");
   }
   std::optional<RateOnDate> best;
-  db::Statement cache = db.prepare("SELECT price, timestamp FROM market_cache WHERE ticker = ?");
-  cache.bindText(1, nbpCacheKey(currency));
-  if (cache.step() && !cache.isNull(0) && !cache.isNull(1)) {
-    const double local = static_cast<double>(cache.columnInt(1)) + utcOffsetMinutes * 60'000.0;
+  if (const auto cached = db::readCachedValue(db, nbpCacheKey(currency))) {
+    const double local = static_cast<double>(cached->timestamp) + utcOffsetMinutes * 60'000.0;
     if (std::fabs(local) < db::kMaxTimeMs) {
-      best = RateOnDate{realText(cache.columnReal(0)), db::isoDateUtc(local)};
+      best = RateOnDate{realText(cached->price), db::isoDateUtc(local)};
     }
   }
   db::Statement history =

@@ -91,11 +91,12 @@ std::optional<SyncRow> readSyncRow(db::Database& db, std::string_view key) {
 }
 
 std::vector<NeededSeries> neededRateSeries(db::Database& db, std::string_view earlierToday,
-                                           const std::vector<std::string>& benchmarkTickers) {
+                                           const std::vector<std::string>& benchmarkTickers,
+                                           const std::map<std::string, std::int64_t>& priceNeeds) {
   if (!db::parseIsoDate(earlierToday))
     throw invalidArgument("Invalid date: " + std::string(earlierToday));
   const std::string to = db::addDays(earlierToday, -1);
-  std::map<std::string, std::int64_t> portfolioNeeds;  // currency -> earliest instant
+  std::map<std::string, std::int64_t> portfolioNeeds = priceNeeds;  // currency -> earliest instant
   std::optional<std::int64_t> portfolioStart;
   db::Statement stmt = db.prepare(
       "SELECT t.date, t.currency, a.currency, a.type FROM transactions t "
@@ -178,30 +179,52 @@ Json seriesStateJson(const NeededSeries& series, std::int64_t nowMs) {
           {"gaps", std::move(gaps)},       {"due", shouldSyncSeries(series, nowMs)}};
 }
 
+namespace {
+
+// Extends the series' coverage to what was needed and clears its failure.
+void writeCoverage(db::Database& db, const NeededSeries& series, std::int64_t nowMs) {
+  const bool covered = series.row && series.row->hasCoverage();
+  const std::string from =
+      covered ? earlier(*series.row->coveredFrom, series.neededFrom) : series.neededFrom;
+  const std::string to = covered && series.neededTo < *series.row->coveredTo
+                             ? *series.row->coveredTo
+                             : series.neededTo;
+  db::Statement stmt = db.prepare(
+      "INSERT INTO history_sync (series_key, covered_from, covered_to, last_attempt_at, "
+      "last_error) VALUES (?, ?, ?, ?, NULL) ON CONFLICT (series_key) DO UPDATE SET "
+      "covered_from = excluded.covered_from, covered_to = excluded.covered_to, "
+      "last_attempt_at = excluded.last_attempt_at, last_error = NULL");
+  stmt.bindText(1, series.seriesKey);
+  stmt.bindText(2, from);
+  stmt.bindText(3, to);
+  stmt.bindInt(4, nowMs);
+  stmt.step();
+}
+
+}  // namespace
+
 bool storeRateSeries(db::Database& db, const NeededSeries& series,
                      const std::vector<NbpRate>& rates, std::int64_t nowMs) {
-  const bool covered = series.row && series.row->hasCoverage();
-  if (rates.empty() && !covered) {
+  if (rates.empty() && !(series.row && series.row->hasCoverage())) {
     recordSeriesFailure(db, series.seriesKey, kNoDataMarker, nowMs);
     return false;
   }
   db::inWriteTransaction(db, [&] {
     insertFxRates(db, series.currency, rates);
-    const std::string from =
-        covered ? earlier(*series.row->coveredFrom, series.neededFrom) : series.neededFrom;
-    const std::string to = covered && series.neededTo < *series.row->coveredTo
-                               ? *series.row->coveredTo
-                               : series.neededTo;
-    db::Statement stmt = db.prepare(
-        "INSERT INTO history_sync (series_key, covered_from, covered_to, last_attempt_at, "
-        "last_error) VALUES (?, ?, ?, ?, NULL) ON CONFLICT (series_key) DO UPDATE SET "
-        "covered_from = excluded.covered_from, covered_to = excluded.covered_to, "
-        "last_attempt_at = excluded.last_attempt_at, last_error = NULL");
-    stmt.bindText(1, series.seriesKey);
-    stmt.bindText(2, from);
-    stmt.bindText(3, to);
-    stmt.bindInt(4, nowMs);
-    stmt.step();
+    writeCoverage(db, series, nowMs);
+  });
+  return true;
+}
+
+bool storePriceSeries(db::Database& db, const NeededSeries& series,
+                      const std::vector<PriceHistoryRow>& rows, std::int64_t nowMs) {
+  if (rows.empty() && !(series.row && series.row->hasCoverage())) {
+    recordSeriesFailure(db, series.seriesKey, kNoDataMarker, nowMs);
+    return false;
+  }
+  db::inWriteTransaction(db, [&] {
+    upsertPriceHistory(db, rows, "sync");
+    writeCoverage(db, series, nowMs);
   });
   return true;
 }

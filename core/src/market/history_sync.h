@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "db/database.h"
 #include "db/errors.h"
 #include "market/nbp.h"
+#include "market/price_history.h"
 
 namespace kwintar::market {
 
@@ -28,9 +30,9 @@ struct SyncRow {
 };
 
 struct NeededSeries {
-  std::string seriesKey;  // "FX:" + code (price series join when own sources exist)
+  std::string seriesKey;  // "FX:" + code, or "PX:" + ticker
   std::string role;       // "portfolio" or "benchmark"
-  std::string currency;
+  std::string currency;   // rate series: the code; price series: the known price currency or ""
   std::string neededFrom;
   std::string neededTo;
   std::optional<SyncRow> row;
@@ -44,8 +46,12 @@ std::optional<SyncRow> readSyncRow(db::Database& db, std::string_view key);
 
 // The rate series the stored transactions, accounts and benchmarks need, up to the day before
 // earlierToday, in currency order with the portfolio's needs before benchmark-only ones.
-std::vector<NeededSeries> neededRateSeries(db::Database& db, std::string_view earlierToday,
-                                           const std::vector<std::string>& benchmarkTickers);
+// `priceNeeds` adds the major currencies of own-sourced price series (currency -> instant of the
+// asset's first transaction) to the portfolio's needs.
+std::vector<NeededSeries> neededRateSeries(
+    db::Database& db, std::string_view earlierToday,
+    const std::vector<std::string>& benchmarkTickers,
+    const std::map<std::string, std::int64_t>& priceNeeds = {});
 
 Json seriesStateJson(const NeededSeries& series, std::int64_t nowMs);
 
@@ -54,6 +60,11 @@ Json seriesStateJson(const NeededSeries& series, std::int64_t nowMs);
 // false then.
 bool storeRateSeries(db::Database& db, const NeededSeries& series,
                      const std::vector<NbpRate>& rates, std::int64_t nowMs);
+
+// Stores fetched closes as "sync" and extends the series' coverage in one transaction, with the
+// same "no-data" rule as a rate series.
+bool storePriceSeries(db::Database& db, const NeededSeries& series,
+                      const std::vector<PriceHistoryRow>& rows, std::int64_t nowMs);
 
 // Records a failed attempt, keeping the coverage (a new row has none).
 void recordSeriesFailure(db::Database& db, std::string_view key, std::string_view error,

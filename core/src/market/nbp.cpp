@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "db/dates.h"
+#include "db/market_cache.h"
 #include "domain/decimal.h"
 #include "domain/json_text.h"
 
@@ -106,11 +107,10 @@ std::vector<NbpRate> parseNbpRates(std::string_view body) {
 std::optional<std::string> getCachedRate(db::Database& db, std::string_view key, std::int64_t nowMs,
                                          db::Log& log) {
   try {
-    db::Statement stmt = db.prepare("SELECT price, timestamp FROM market_cache WHERE ticker = ?");
-    stmt.bindText(1, key);
-    if (!stmt.step() || stmt.isNull(0) || stmt.isNull(1)) return std::nullopt;
-    const double price = stmt.columnReal(0);
-    const std::int64_t timestamp = stmt.columnInt(1);
+    const std::optional<db::CachedValue> cached = db::readCachedValue(db, key);
+    if (!cached) return std::nullopt;
+    const double price = cached->price;
+    const std::int64_t timestamp = cached->timestamp;
     if (db::isoDateUtc(static_cast<double>(timestamp)) !=
         db::isoDateUtc(static_cast<double>(nowMs))) {
       return std::nullopt;
@@ -127,33 +127,20 @@ std::optional<std::string> getCachedRate(db::Database& db, std::string_view key,
 void cacheRate(db::Database& db, std::string_view key, std::string_view rate, std::int64_t nowMs) {
   const auto value = domain::Decimal::tryParse(rate);
   if (!value || !value->isPositive()) throw invalidArgument("Rate must be a positive decimal");
-  db::Statement stmt = db.prepare(
-      "INSERT INTO market_cache (ticker, price, currency, timestamp) VALUES (?, ?, 'PLN', ?) "
-      "ON CONFLICT (ticker) DO UPDATE SET price = excluded.price, currency = 'PLN', "
-      "timestamp = excluded.timestamp");
-  stmt.bindText(1, key);
-  stmt.bindReal(2, value->toDouble());
-  stmt.bindInt(3, nowMs);
-  stmt.step();
+  db::putCachedRate(db, key, value->toDouble(), nowMs);
 }
 
-void clearRateCache(db::Database& db) {
-  db.exec("DELETE FROM market_cache WHERE ticker LIKE '%=X'");
-}
+void clearRateCache(db::Database& db) { db::deleteCachedRates(db); }
 
 Json rateCacheStatus(db::Database& db, std::int64_t nowMs) {
   Json rates = Json::array();
-  db::Statement stmt = db.prepare(
-      "SELECT ticker, price, timestamp FROM market_cache WHERE ticker LIKE '%=X' "
-      "ORDER BY timestamp DESC");
-  while (stmt.step()) {
-    const std::int64_t timestamp = stmt.columnInt(2);
+  for (const db::CachedRateRow& row : db::readCachedRates(db)) {
     // A damaged row may hold any integer; its age is unknown rather than an overflow.
     rates.push_back(
-        {{"ticker", stmt.columnText(0)},
-         {"rate", domain::Decimal::fromDouble(stmt.columnReal(1)).toString()},
-         {"timestamp", timestamp},
-         {"age", domain::isEpochMs(timestamp) ? Json(nowMs - timestamp) : Json(nullptr)}});
+        {{"ticker", row.ticker},
+         {"rate", domain::Decimal::fromDouble(row.price).toString()},
+         {"timestamp", row.timestamp},
+         {"age", domain::isEpochMs(row.timestamp) ? Json(nowMs - row.timestamp) : Json(nullptr)}});
   }
   return Json{{"totalCached", rates.size()}, {"fxRates", std::move(rates)}};
 }

@@ -143,4 +143,13 @@ std::optional<std::string> HistoryIndex::firstCloseDate(std::string_view ticker)
   return it->second.front().date;
 }
 
+std::optional<std::string> storedPriceCurrency(db::Database& db, std::string_view ticker) {
+  db::Statement stmt = db.prepare(
+      "SELECT currency FROM price_history WHERE ticker = ? AND currency IS NOT NULL "
+      "ORDER BY date LIMIT 1");
+  stmt.bindText(1, ticker);
+  if (!stmt.step()) return std::nullopt;
+  return stmt.columnText(0);
+}
+
 }  // namespace kwintar::market

@@ -35,6 +35,9 @@ struct PriceHistoryRow {
 void upsertPriceHistory(db::Database& db, const std::vector<PriceHistoryRow>& rows,
                         std::string_view source);
 
+// The currency of a stored close of the ticker, when there is one.
+std::optional<std::string> storedPriceCurrency(db::Database& db, std::string_view ticker);
+
 struct IndexedClose {
   domain::Decimal close;
   std::string currency;

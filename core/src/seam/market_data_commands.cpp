@@ -11,6 +11,7 @@
 #include "market/price_history.h"
 #include "seam/command_table.h"
 #include "settings/settings.h"
+#include "sources/source_history.h"
 
 namespace kwintar::seam {
 
@@ -174,17 +175,24 @@ void registerMarketDataCommands(CommandTable& table) {
         return code.minorUnit ? market::minorUnitRate(*rate) : *rate;
       });
 
-  // {now, earlierToday} -> the needed rate series with their rows, gaps and whether they are due.
-  table.add(
-      "history.neededSeries", Access::Read, [](CommandContext& ctx, const Json& args) -> Json {
-        db::Database& database = ctx.database();
-        const auto series = market::neededRateSeries(database, stringArg(args, "earlierToday"),
-                                                     settings::allBenchmarkTickers(database));
-        Json out = Json::array();
-        for (const auto& item : series)
-          out.push_back(market::seriesStateJson(item, epochMsArg(args, "now")));
-        return out;
-      });
+  // {now, earlierToday} -> the needed series with their rows, gaps and whether they are due:
+  // the own-sourced price series first, then the rate series.
+  table.add("history.neededSeries", Access::Read,
+            [](CommandContext& ctx, const Json& args) -> Json {
+              db::Database& database = ctx.database();
+              const std::string& earlierToday = stringArg(args, "earlierToday");
+              const std::int64_t now = epochMsArg(args, "now");
+              const std::vector<std::string> benchmarks = settings::allBenchmarkTickers(database);
+              const sources::PriceNeeds prices =
+                  sources::neededPriceSeries(database, earlierToday, benchmarks);
+              Json out = Json::array();
+              for (const auto& item : prices.series)
+                out.push_back(sources::priceSeriesStateJson(item, now));
+              const auto series =
+                  market::neededRateSeries(database, earlierToday, benchmarks, prices.rateNeeds);
+              for (const auto& item : series) out.push_back(market::seriesStateJson(item, now));
+              return out;
+            });
 
   // {seriesKey, currency, neededFrom, neededTo, rates, now} -> {stored}
   table.add(

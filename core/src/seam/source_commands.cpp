@@ -11,6 +11,7 @@
 
 #include "db/instrument_catalog.h"
 #include "db/price_sources.h"
+#include "db/price_status.h"
 #include "db/schema.h"
 #include "domain/text_fold.h"
 #include "domain/value_parsing.h"
@@ -21,6 +22,7 @@
 #include "sources/source_attempts.h"
 #include "sources/source_body.h"
 #include "sources/source_errors.h"
+#include "sources/source_history.h"
 #include "sources/source_record.h"
 #include "sources/source_store.h"
 
@@ -317,6 +319,28 @@ std::vector<PriceStatusEntry> statusesArg(const Json& args) {
   return out;
 }
 
+// {seriesKey "PX:" + ticker, ticker, neededFrom, neededTo, rows [{date, close, currency}], now}
+bool storePriceSeriesCommand(db::Database& database, const Json& args) {
+  market::NeededSeries series;
+  series.seriesKey = stringArg(args, "seriesKey");
+  const std::string& ticker = stringArg(args, "ticker");
+  if (ticker.empty() || series.seriesKey != "PX:" + ticker) {
+    throw invalidArgument("Series key does not name the ticker");
+  }
+  series.role = "portfolio";
+  series.neededFrom = dateArg(args, "neededFrom");
+  series.neededTo = dateArg(args, "neededTo");
+  series.row = market::readSyncRow(database, series.seriesKey);
+  std::vector<market::PriceHistoryRow> rows;
+  for (const Json& item : arrayArg(args, "rows")) {
+    if (!item.is_object()) throw invalidArgument("Argument \"rows\" must hold objects");
+    const domain::Money close = moneyArg(item.value("close", Json()), "rows");
+    rows.push_back({ticker, isoDateOf(item, "date", "rows"), close.toNumber(), close.getCurrency(),
+                    std::nullopt, std::nullopt});
+  }
+  return market::storePriceSeries(database, series, rows, epochMsArg(args, "now"));
+}
+
 Json catalogTabJson(const CatalogTab& tab) {
   return Json{{"count", tab.entries.size()}, {"warnings", tab.warnings}};
 }
@@ -379,6 +403,11 @@ void registerSourceCommands(CommandTable& table) {
     return out;
   });
 
+  table.add("sources.hostNotAllowedMessage", Access::Read,
+            [](CommandContext&, const Json& args) -> Json {
+              return hostNotAllowedMessage(stringArg(args, "host"));
+            });
+
   table.add("sources.maskKey", Access::Read, [](CommandContext&, const Json& args) -> Json {
     return maskSourceKey(stringArg(args, "text"), objectArg(args, "source"));
   });
@@ -414,6 +443,28 @@ void registerSourceCommands(CommandTable& table) {
     return Json{{"statuses", std::move(statuses)}, {"dropped", droppedJson(dropped)}};
   });
 
+  table.add(
+      "sources.claimedAssets", Access::Read, [](CommandContext& ctx, const Json& args) -> Json {
+        Json out = Json::array();
+        for (const ClaimedAsset& asset : claimedAssets(ctx.database(), objectArg(args, "source"))) {
+          out.push_back({{"ticker", asset.ticker}, {"sourceTicker", asset.sourceTicker}});
+        }
+        return out;
+      });
+
+  table.add("sources.setDocumentHost", Access::Read, [](CommandContext&, const Json& args) -> Json {
+    if (!setDocumentHost(stringArg(args, "host"))) {
+      throw invalidArgument("Argument \"host\" must be a host name");
+    }
+    return nullptr;
+  });
+
+  table.add("sources.shape", Access::Read, [](CommandContext&, const Json& args) -> Json {
+    const Json& source = objectArg(args, "source");
+    return Json{{"wholeDocument", isWholeDocumentSource(source)},
+                {"ranged", isRangedSource(source)}};
+  });
+
   table.add("sources.countSheetRows", Access::Read, [](CommandContext&, const Json& args) -> Json {
     const SheetRowCount count = countSheetRows(stringArg(args, "body"), objectArg(args, "mapping"));
     return Json{{"active", count.active}, {"inactive", count.inactive}};
@@ -431,6 +482,19 @@ void registerSourceCommands(CommandTable& table) {
                              currentPricesArg(args, "benchmarks"), statusesArg(args),
                              epochMsArg(args, "now"), dateArg(args, "lastCompleteDay"));
               return nullptr;
+            });
+
+  table.add("sources.priceStatuses", Access::Read,
+            [](CommandContext& ctx, const Json& args) -> Json {
+              Json out = Json::array();
+              for (const db::PriceStatusRow& row :
+                   db::priceStatusesOfSource(ctx.database(), stringArg(args, "id"))) {
+                out.push_back({{"ticker", row.ticker},
+                               {"status", row.status},
+                               {"detail", row.detail ? Json(*row.detail) : Json(nullptr)},
+                               {"checkedAt", row.checkedAt}});
+              }
+              return out;
             });
 
   table.add("sources.recordAttempt", Access::Write,
@@ -452,6 +516,43 @@ void registerSourceCommands(CommandTable& table) {
                                                 optionalTextArg(args, "error"), activeRows, tickers,
                                                 epochMsArg(args, "now"));
               return Json{{"lastError", stored ? Json(*stored) : Json(nullptr)}};
+            });
+
+  // The own-source half of the history sync.
+  table.add("sources.storePriceSeries", Access::Write,
+            [](CommandContext& ctx, const Json& args) -> Json {
+              return Json{{"stored", storePriceSeriesCommand(ctx.database(), args)}};
+            });
+
+  table.add("sources.historyTabs", Access::Read, [](CommandContext&, const Json& args) -> Json {
+    const Json& source = objectArg(args, "source");
+    Json tabs = Json::array();
+    for (const HistoryTabRef& tab : sheetHistoryTabs(source)) {
+      tabs.push_back({{"role", tab.role}, {"gid", tab.gid}, {"url", tab.url}});
+    }
+    return Json{{"due", sheetHistoryDue(source, epochMsArg(args, "now"))},
+                {"tabs", std::move(tabs)}};
+  });
+
+  table.add(
+      "sources.storeSheetHistory", Access::Write,
+      [](CommandContext& ctx, const Json& args) -> Json {
+        std::vector<FetchedTab> tabs;
+        for (const Json& item : arrayArg(args, "tabs")) {
+          if (!item.is_object()) throw invalidArgument("Argument \"tabs\" must hold objects");
+          tabs.push_back(
+              {stringArg(item, "role"), stringArg(item, "gid"), stringArg(item, "text")});
+        }
+        const SheetHistoryResult result =
+            storeSheetHistory(ctx.database(), stringArg(args, "id"), tabs, epochMsArg(args, "now"));
+        return Json{
+            {"rows", result.rows}, {"rejected", result.rejected}, {"skipped", result.skipped}};
+      });
+
+  table.add("sources.markHistoryRead", Access::Write,
+            [](CommandContext& ctx, const Json& args) -> Json {
+              markSheetHistoryRead(ctx.database(), stringArg(args, "id"), epochMsArg(args, "now"));
+              return nullptr;
             });
 
   // The spreadsheet template.

@@ -29,7 +29,35 @@ std::string tabName(const Json& detail) {
 
 }  // namespace
 
-std::string_view documentHost() { return KWINTAR_SHEETS_DOCUMENT_HOST; }
+namespace {
+
+// The product's host until the page names the one its build contacts (the ".test" stand-in in
+// end-to-end builds), so that the core builds and allows the same addresses as the page.
+std::string& configuredHost() {
+  static std::string host = KWINTAR_SHEETS_DOCUMENT_HOST;
+  return host;
+}
+
+}  // namespace
+
+std::string_view documentHost() { return configuredHost(); }
+
+void resetDocumentHost() { configuredHost() = KWINTAR_SHEETS_DOCUMENT_HOST; }
+
+bool setDocumentHost(std::string_view host) {
+  constexpr std::size_t kMaxHostLength = 253;
+  if (host.empty() || host.size() > kMaxHostLength || host.front() == '.' || host.back() == '.') {
+    return false;
+  }
+  std::string lower;
+  for (const char c : host) {
+    const char l = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    if (!((l >= 'a' && l <= 'z') || (l >= '0' && l <= '9') || l == '-' || l == '.')) return false;
+    lower.push_back(l);
+  }
+  configuredHost() = std::move(lower);
+  return true;
+}
 
 std::string hostNotAllowedMessage(std::string_view host) {
   return "Host " + std::string(host) + hostSuffix();

@@ -13,6 +13,11 @@ namespace kwintar::sources {
 
 // The spreadsheet service's document host (lower case), the one host price sources may name.
 std::string_view documentHost();
+// Names the document host the page contacts (its configuration); false, changing nothing, for
+// a text that is not a host name of letters, digits, hyphens and dots.
+bool setDocumentHost(std::string_view host);
+// Back to the product's host (the fuzzers start every input from it).
+void resetDocumentHost();
 
 inline constexpr std::string_view kOwnSourceErrorName = "OwnSourceError";
 inline constexpr std::string_view kSheetTemplateErrorName = "SheetTemplateError";

@@ -10,6 +10,7 @@
 #include "domain/decimal.h"
 #include "domain/json_text.h"
 #include "domain/text_fold.h"
+#include "network/allow_list.h"
 #include "sources/json_path.h"
 #include "sources/sheet_template.h"
 #include "sources/source_errors.h"
@@ -591,7 +592,7 @@ bool isRangedSource(const Json& source) {
 }
 
 bool isAllowedSourceAddressHost(std::string_view host, bool hasPort) {
-  return !hasPort && host == documentHost();
+  return !hasPort && network::isAllowedSourceHost(host, documentHost(), false);
 }
 
 SourceCheck checkPriceSource(const Json& input, CheckOptions options) {

@@ -59,7 +59,8 @@ bool needsApiKey(const Json& source);
 bool isWholeDocumentSource(const Json& source);
 bool isRangedSource(const Json& source);
 
-// The address host rule: no explicit port, and the host is the document host.
+// The address host rule: no explicit port, and the network allow-list (the document host, no
+// test names) takes the host.
 bool isAllowedSourceAddressHost(std::string_view host, bool hasPort);
 
 }  // namespace kwintar::sources

@@ -5,11 +5,13 @@
 #include <set>
 
 #include "db/instrument_catalog.h"
+#include "db/portfolio_rows.h"
 #include "db/price_sources.h"
 #include "db/price_status.h"
 #include "db/schema.h"
 #include "db/table_io.h"
 #include "domain/text_fold.h"
+#include "market/bond_ticker.h"
 #include "sources/sheet_template.h"
 #include "sources/source_errors.h"
 #include "sources/source_record.h"
@@ -199,6 +201,29 @@ Json searchCatalogEntries(db::Database& db, std::string_view query) {
     if (!seen.insert(ticker).second) continue;
     out.push_back(catalogEntryJson(row));
     if (out.size() >= static_cast<std::size_t>(CATALOG_SEARCH_LIMIT)) break;
+  }
+  return out;
+}
+
+std::vector<ClaimedAsset> claimedAssets(db::Database& db, const Json& source) {
+  const std::vector<std::string> types = typesOf(source);
+  const auto map = source.find("tickerMap");
+  std::vector<ClaimedAsset> out;
+  for (const domain::NetWorthAsset& asset : db::readNetWorthAssets(db)) {
+    const std::string& ticker = asset.valuation.ticker;
+    if (asset.isManual || market::isTreasuryBondTicker(ticker) ||
+        std::find(types.begin(), types.end(), asset.valuation.type) == types.end()) {
+      continue;
+    }
+    std::string sourceTicker = ticker;
+    if (map != source.end() && map->is_object()) {
+      const auto entry = map->find(ticker);
+      if (entry != map->end() && entry->is_string() &&
+          !entry->get_ref<const std::string&>().empty()) {
+        sourceTicker = entry->get<std::string>();
+      }
+    }
+    out.push_back({ticker, std::move(sourceTicker)});
   }
   return out;
 }

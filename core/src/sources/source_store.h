@@ -55,6 +55,15 @@ CatalogTabRef catalogTabOf(const Json& source);
 CatalogTab storeCatalog(db::Database& db, std::string_view sourceId, std::string_view text,
                         std::int64_t now);
 
+// An asset whose price route, resolved against this one source alone, is the source: not manual,
+// not a treasury bond, of a type the source prices. sourceTicker is its ticker-map entry, else
+// its own ticker.
+struct ClaimedAsset {
+  std::string ticker;
+  std::string sourceTicker;
+};
+std::vector<ClaimedAsset> claimedAssets(db::Database& db, const Json& source);
+
 // At most CATALOG_SEARCH_LIMIT entries whose ticker, name or ISIN contain the trimmed query,
 // one per ticker.
 Json searchCatalogEntries(db::Database& db, std::string_view query);

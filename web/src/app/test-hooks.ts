@@ -55,6 +55,19 @@ export interface TestHooks {
   writeManualClose(ticker: string, date: string, amount: string): Promise<void>;
   historicalClose(ticker: string, date: string): Promise<CloseOnDate | null>;
   marketFxRate(code: string): Promise<string>;
+  /**
+   * Connects the published sheet at `link` as a source of stocks: reads its index tab and saves
+   * the source with the roles found (what the connection dialog will do).
+   */
+  connectSheet(link: string): Promise<{ id: string }>;
+  /** Current prices of the tickers from the source, and the statuses it stored for them. */
+  ownSourcePrices(
+    id: string,
+    tickers: string[],
+  ): Promise<{
+    prices: Record<string, { amount: string; currency: string; asOfDate: string }>;
+    statuses: Record<string, string>;
+  }>;
 }
 
 declare global {
@@ -135,5 +148,56 @@ export function installTestHooks(): void {
     },
     historicalClose,
     marketFxRate: (code) => MarketDataService.getInstance().getFXRate(code, "PLN"),
+    connectSheet: async (link) => {
+      const sources = await import("../core/sources");
+      const { fetchText } = await import("../sources/catalog");
+      const { key } = sources.parsePublishedLink(link);
+      const index = sources.inspectSheetIndex(
+        await fetchText(sources.sheetCsvUrl(key), "own-source-test"),
+      );
+      if (!index.ok) throw new Error(index.message);
+      const prices = index.roles.ceny;
+      if (prices === undefined) throw new Error("no prices tab");
+      return mutateDatabase(() =>
+        sources.savePriceSource(
+          {
+            name: "Arkusz Kwintara",
+            kind: "sheet",
+            urlTemplate: sources.sheetCsvUrl(key, prices),
+            mapping: {
+              priceColumn: "Cena",
+              tickerColumn: "Ticker",
+              currencyColumn: "Waluta",
+              dateColumn: "Data",
+              delimiter: ",",
+              hasHeader: true,
+              sheet: { key, roles: index.roles, version: 1 },
+            },
+            decimalSeparator: ",",
+            assetTypes: ["STOCK"],
+          },
+          null,
+          Date.now(),
+        ),
+      );
+    },
+    ownSourcePrices: async (id, tickers) => {
+      const sources = await import("../core/sources");
+      const { OwnSourceClient } = await import("../sources/own-source-client");
+      const source = sources.listPriceSources().find((row) => row.id === id);
+      if (!source) throw new Error(`no source ${id}`);
+      const read = await OwnSourceClient.getInstance().fetchCurrent(
+        source,
+        tickers.map((ticker) => ({ ticker, sourceTicker: ticker })),
+      );
+      const prices: Record<string, { amount: string; currency: string; asOfDate: string }> = {};
+      for (const [ticker, price] of read)
+        prices[ticker] = { ...price.price, asOfDate: price.asOfDate };
+      const statuses: Record<string, string> = {};
+      for (const row of sources.priceStatusesOf(id)) {
+        if (tickers.includes(row.ticker)) statuses[row.ticker] = row.status;
+      }
+      return { prices, statuses };
+    },
   };
 }

@@ -1,4 +1,5 @@
 // Typed access to the core module: the only door through which the page reaches it.
+import { HOSTS, usesTestHosts } from "../network/hosts";
 import type { KwintarCoreModule } from "./abi";
 import { Seam } from "./seam";
 
@@ -31,6 +32,10 @@ export function loadCore(factory: ModuleFactory = defaultFactory): Promise<void>
   loading ??= factory().then(
     (module) => {
       seam = new Seam(module);
+      // The core holds the product's document host; a build with stand-in hosts names its own.
+      if (usesTestHosts) {
+        seam.call("sources.setDocumentHost", { host: HOSTS.sheetsDocumentHost });
+      }
       loading = null;
     },
     (error: unknown) => {

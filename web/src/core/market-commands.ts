@@ -46,6 +46,10 @@ export interface SeriesSyncState {
   gaps: { from: string; to: string }[];
   /** shouldSyncSeries: something is missing and no failure of the last 15 minutes holds it back. */
   due: boolean;
+  /** Price series ("PX:") only: the asset, its known price currency and its own source. */
+  ticker?: string;
+  currencyHint?: string | null;
+  route?: { sourceId: string; sourceTicker: string };
 }
 
 export function nbpCurrentRatePlan(currency: string, now: number): CurrentRatePlan {

@@ -263,6 +263,31 @@ export function buildSourceRequest(source: PriceSource, params: RequestParams): 
   return runCommand("sources.buildRequest", { source, ...params }) as SourceRequest;
 }
 
+/** The Polish message of a refused host (with its port when it has one). */
+export function hostNotAllowedMessage(host: string): string {
+  return runCommand("sources.hostNotAllowedMessage", { host }) as string;
+}
+
+/** Whether one body holds every ticker (no {TICKER}) and whether the address takes a range. */
+export function sourceShape(source: Pick<PriceSource, "urlTemplate">): {
+  wholeDocument: boolean;
+  ranged: boolean;
+} {
+  return runCommand("sources.shape", { source: { urlTemplate: source.urlTemplate } }) as {
+    wholeDocument: boolean;
+    ranged: boolean;
+  };
+}
+
+/** The stored assets whose price this source alone would give (not manual, not treasury bonds). */
+export function claimedAssetsOf(
+  source: Pick<PriceSource, "assetTypes" | "tickerMap">,
+): { ticker: string; sourceTicker: string }[] {
+  return runCommand("sources.claimedAssets", {
+    source: { assetTypes: source.assetTypes, tickerMap: source.tickerMap },
+  }) as { ticker: string; sourceTicker: string }[];
+}
+
 export function maskSourceKey(text: string, source: PriceSource): string {
   return runCommand("sources.maskKey", { text, source }) as string;
 }
@@ -314,6 +339,88 @@ export function detectSourceSeparator(
   body: string,
 ): "." | "," | null {
   return runCommand("sources.detectSeparator", { source, body }) as "." | "," | null;
+}
+
+// What a read of a source stores (each inside the page's write path).
+
+export interface PriceAtDate {
+  ticker: string;
+  price: Amount;
+  asOfDate: string;
+}
+
+export type StoredPriceStatus = TickerPriceStatus | "source-error";
+
+/** Current prices into the cache, forward history, statuses: one transaction. */
+export function persistCurrentPrices(args: {
+  sourceId: string;
+  prices: PriceAtDate[];
+  history: { ticker: string; date: string; price: Amount }[];
+  benchmarks: PriceAtDate[];
+  statuses: { ticker: string; status: StoredPriceStatus; detail: string | null }[];
+  now: number;
+  lastCompleteDay: string;
+}): void {
+  runCommand("sources.persistCurrent", args);
+}
+
+/** The attempt fields of the source (and "source-error" for the tickers of a failure). */
+export function recordSourceAttempt(args: {
+  sourceId: string;
+  error: string | null;
+  activeRows?: number;
+  tickers: string[];
+  now: number;
+}): { lastError: string | null } {
+  return runCommand("sources.recordAttempt", args) as { lastError: string | null };
+}
+
+/** The per-ticker statuses a source's reads stored, by ticker. */
+export function priceStatusesOf(
+  id: string,
+): { ticker: string; status: StoredPriceStatus; detail: string | null; checkedAt: number }[] {
+  return runCommand("sources.priceStatuses", { id }) as ReturnType<typeof priceStatusesOf>;
+}
+
+// The own-source half of the history sync.
+
+/** Stores fetched closes of a price series as "sync" with its coverage; false for "no-data". */
+export function storePriceSeries(args: {
+  seriesKey: string;
+  ticker: string;
+  neededFrom: string;
+  neededTo: string;
+  rows: { date: string; close: Amount }[];
+  now: number;
+}): boolean {
+  return (runCommand("sources.storePriceSeries", args) as { stored: boolean }).stored;
+}
+
+/** The history tabs of a sheet source and whether they are due to be read (7 days). */
+export function sheetHistoryPlan(
+  source: PriceSource,
+  now: number,
+): { due: boolean; tabs: { role: "historia_mies" | "historia_rok"; gid: string; url: string }[] } {
+  return runCommand("sources.historyTabs", { source, now }) as ReturnType<typeof sheetHistoryPlan>;
+}
+
+export interface SheetHistoryCounts {
+  rows: number;
+  rejected: number;
+  skipped: number;
+}
+
+/** Reads the fetched history tabs into price_history as "sheet" and sets historyReadAt. */
+export function storeSheetHistory(
+  id: string,
+  tabs: { role: string; gid: string; text: string }[],
+  now: number,
+): SheetHistoryCounts {
+  return runCommand("sources.storeSheetHistory", { id, tabs, now }) as SheetHistoryCounts;
+}
+
+export function markSheetHistoryRead(id: string, now: number): void {
+  runCommand("sources.markHistoryRead", { id, now });
 }
 
 // The spreadsheet template.

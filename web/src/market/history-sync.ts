@@ -1,9 +1,17 @@
-// The history sync: a background job that fetches the NBP rate series the portfolio needs and
-// stores them with their coverage. One job at a time; a request during a run makes it run once
-// more. Price series and sheet history tabs join when own price sources exist.
+// The history sync: a background job that reads the due sheet history tabs, then fetches the
+// own-sourced price series and the NBP rate series the portfolio needs, and stores them with
+// their coverage. One job at a time; a request during a run makes it run once more.
 import type { SeriesSyncState } from "../core";
+import {
+  listPriceSources,
+  markSheetHistoryRead,
+  storePriceSeries,
+  type PriceRow,
+} from "../core/sources";
 import { earlierCalendarDate, getQueryDb, mutateDatabase } from "../lib/db";
 import { isNetworkBlocked } from "../network/logged-fetch";
+import { OwnSourceClient, type HistoryBodyCache } from "../sources/own-source-client";
+import { readSheetHistoryTabs, sheetHistoryDue } from "../sources/sheet-history";
 import { NbpClient, type NbpRate } from "./nbp-client";
 
 export type { SeriesSyncState } from "../core";
@@ -65,17 +73,68 @@ export class HistorySyncService {
 
   private async run(): Promise<void> {
     try {
-      const due = this.neededSeries(Date.now()).filter((series) => series.due);
-      await runLimited(due, HISTORY_SYNC_CONCURRENCY, (series) => this.syncFx(series));
+      await this.readSheetHistory();
+      const isPrice = (series: SeriesSyncState) => series.seriesKey.startsWith("PX:");
+      const prices = this.neededSeries(Date.now()).filter((s) => s.due && isPrice(s));
+      const cache: HistoryBodyCache = new Map();
+      await runLimited(prices, HISTORY_SYNC_CONCURRENCY, (series) =>
+        this.syncPrices(series, cache),
+      );
+      // Again: the closes just stored may name new currencies.
+      const rates = this.neededSeries(Date.now()).filter((s) => s.due && !isPrice(s));
+      await runLimited(rates, HISTORY_SYNC_CONCURRENCY, (series) => this.syncFx(series));
     } catch (error) {
       console.error("[HISTORY] Sync failed:", error);
     }
   }
 
+  /** Reads the history tabs of every sheet source that is due; a failure waits 7 days too. */
+  private async readSheetHistory(): Promise<void> {
+    for (const source of listPriceSources()) {
+      if (!sheetHistoryDue(source, Date.now())) continue;
+      try {
+        await readSheetHistoryTabs(source);
+      } catch (error) {
+        console.error(`[HISTORY] ${source.name}: history tabs not read:`, error);
+        try {
+          const now = Date.now();
+          await mutateDatabase(() => markSheetHistoryRead(source.id, now));
+          source.historyReadAt = now;
+        } catch (failure) {
+          console.error(`[HISTORY] Could not record ${source.name} history failure:`, failure);
+        }
+      }
+    }
+  }
+
+  private syncPrices(series: SeriesSyncState, cache: HistoryBodyCache): Promise<void> {
+    const route = series.route;
+    const source = route ? listPriceSources().find((row) => row.id === route.sourceId) : undefined;
+    const ticker = series.ticker ?? series.seriesKey.slice(3);
+    return this.syncSeries<PriceRow>(
+      series,
+      (gap) => {
+        if (!source || !route) return Promise.reject(new Error("Price source not found"));
+        return OwnSourceClient.getInstance().fetchHistory(source, route.sourceTicker, gap, cache);
+      },
+      (rows, now) =>
+        storePriceSeries({
+          seriesKey: series.seriesKey,
+          ticker,
+          neededFrom: series.neededFrom,
+          neededTo: series.neededTo,
+          rows: rows.map((row) => ({ date: row.date, close: row.price })),
+          now,
+        }),
+    );
+  }
+
   private syncFx(series: SeriesSyncState): Promise<void> {
     const client = NbpClient.getInstance();
-    return this.syncSeries(series, (gap) =>
-      client.fetchMidRateRange(series.currency, gap.from, gap.to),
+    return this.syncSeries<NbpRate>(
+      series,
+      (gap) => client.fetchMidRateRange(series.currency, gap.from, gap.to),
+      (rows, now) => getQueryDb().historyStoreRateSeries(series, rows, now),
     );
   }
 
@@ -83,15 +142,16 @@ export class HistorySyncService {
    * Fetches every gap, then stores the rows with the coverage in one transaction (a never-covered
    * series that got nothing is recorded as "no-data" by the core); a failure is recorded instead.
    */
-  private async syncSeries(
+  private async syncSeries<Row>(
     series: SeriesSyncState,
-    fetchGap: (gap: { from: string; to: string }) => Promise<NbpRate[]>,
+    fetchGap: (gap: { from: string; to: string }) => Promise<Row[]>,
+    store: (rows: Row[], now: number) => boolean,
   ): Promise<void> {
     let errorText: string;
     try {
-      const rows: NbpRate[] = [];
+      const rows: Row[] = [];
       for (const gap of series.gaps) rows.push(...(await fetchGap(gap)));
-      await mutateDatabase((db) => db.historyStoreRateSeries(series, rows, Date.now()));
+      await mutateDatabase(() => store(rows, Date.now()));
       return;
     } catch (error) {
       console.error(`[HISTORY] ${series.seriesKey} sync failed:`, error);

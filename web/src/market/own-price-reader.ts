@@ -1,7 +1,8 @@
 // What the market data service needs of the own-source client: current prices of a source, and
-// for closes on a date its history over a range. The client is handed in with
-// `setOwnPriceReader`, so that the service does not depend on how the client fetches.
+// for closes on a date its history over a range. The page's own-source client answers unless a
+// test hands in another reader with `setOwnPriceReader`.
 import type { PriceSource } from "../core/sources";
+import { OwnSourceClient } from "../sources/own-source-client";
 
 /**
  * A current price as the own-source client reads it: the amount as decimal text, either alone
@@ -27,19 +28,15 @@ export interface OwnPriceReader {
   ): Promise<{ date: string; price: { amount: string; currency: string } }[]>;
 }
 
-/** Until the client is wired, every own source answers with nothing rather than a guess. */
-const NO_READER: OwnPriceReader = {
-  fetchCurrent: () => Promise.reject(new Error("Own price sources are not available")),
-};
+let reader: OwnPriceReader | null = null;
 
-let reader: OwnPriceReader = NO_READER;
-
+/** Hands in another reader; null goes back to the page's own-source client. */
 export function setOwnPriceReader(next: OwnPriceReader | null): void {
-  reader = next ?? NO_READER;
+  reader = next;
 }
 
 export function getOwnPriceReader(): OwnPriceReader {
-  return reader;
+  return reader ?? OwnSourceClient.getInstance();
 }
 
 /** The price of an entry as decimal text and its currency. */

@@ -11,10 +11,11 @@ export interface NetworkHosts {
   sheetsUserContentDomain: string;
 }
 
-const useTestHosts = typeof __KWINTAR_TEST_HOSTS__ === "boolean" && __KWINTAR_TEST_HOSTS__;
+/** Whether this build contacts the ".test" stand-ins (the end-to-end build). */
+export const usesTestHosts = typeof __KWINTAR_TEST_HOSTS__ === "boolean" && __KWINTAR_TEST_HOSTS__;
 
 export const HOSTS: Readonly<NetworkHosts> = Object.freeze(
-  useTestHosts ? config.testHosts : config.hosts,
+  usesTestHosts ? config.testHosts : config.hosts,
 );
 
 export const APP_SERVER_ORIGIN = `https://${HOSTS.appServer}`;

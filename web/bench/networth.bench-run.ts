@@ -66,7 +66,6 @@ it("times the net worth through the seam in Chromium", async () => {
           formats: ["es"],
           fileName: () => "page.js",
         },
-        rollupOptions: { output: { inlineDynamicImports: true } },
       },
     });
     writeFileSync(
@@ -74,7 +73,8 @@ it("times the net worth through the seam in Chromium", async () => {
       '<!doctype html><meta charset="utf-8"><script type="module" src="/page.js"></script>',
     );
     copyFileSync(join(ROOT, "public/sql-wasm-browser.wasm"), join(dir, "sql-wasm-browser.wasm"));
-    copyFileSync(group.image, join(dir, "networth.db"));
+    // The workload names the image as the bench script passed it, relative to the repository.
+    copyFileSync(resolve(ROOT, "..", group.image), join(dir, "networth.db"));
     await new Promise<void>((done) => server.listen(0, "127.0.0.1", done));
     const { port } = server.address() as AddressInfo;
 

@@ -21,6 +21,20 @@ else
   echo "module: not built (run make core-wasm first)"
 fi
 
+# The same net worth end to end through the seam in Chromium: the page's wrappers over the built
+# module, from the question of which prices are needed to the breakdown, against the native run.
+if [ -f web/public/sql-wasm-browser.wasm ] && [ -x /usr/bin/chromium ]; then
+  page_line=$( (cd web && npx vitest run --config vitest.bench.config.ts bench/networth 2>&1 || true) |
+    grep -ao 'networth-page-ms [0-9.]* native [0-9.]* ratio [0-9.]*' | tail -1)
+  if [ -n "$page_line" ]; then
+    awk '{printf "networth (Chromium, through the seam): %s ms, native %s ms, module/native %sx (targets: under 50 ms, within 1.5x)\n", $2, $4, $6}' <<<"$page_line"
+  else
+    echo "networth (Chromium): the page measurement failed"
+  fi
+else
+  echo "networth (Chromium): Chromium or the module is missing"
+fi
+
 # The returns engine over ten years of daily history for 200 instruments, natively, against one
 # pass over the same history rows; then the same program as WebAssembly under Node.
 returns_native=$("$build/core-bench/kwintar_returns_bench")
@@ -87,7 +101,7 @@ fi
 
 # One unlock (600000 PBKDF2-SHA-256 iterations, key unwrap, payload) in Chromium through the
 # page's crypto module, against the same derivation by OpenSSL through Python's hashlib.
-page_ms=$( (cd web && npx vitest run --config vitest.bench.config.ts 2>&1 || true) |
+page_ms=$( (cd web && npx vitest run --config vitest.bench.config.ts bench/unlock 2>&1 || true) |
   awk '/unlock-page-ms/ {print $2}' | tail -1)
 native_ms=$(python3 - <<'PY'
 import hashlib, statistics, time

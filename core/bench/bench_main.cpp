@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -112,7 +113,8 @@ Json priceAnswers(const Json& portfolio, const Json& tickers) {
 }  // namespace
 
 // Usage: kwintar_core_bench [--workload FILE [--image FILE]]; the files receive the calls and
-// the database image for the module benchmark.
+// the database image for the module benchmark. kwintar_core_bench --profile-networth N runs only
+// the net worth calls N times.
 int main(int argc, char** argv) {
   const kwintar::bench::PortfolioShape shape;
   const Json portfolio = kwintar::bench::generatePortfolio(shape);
@@ -148,6 +150,14 @@ int main(int argc, char** argv) {
       {"networth.priceRequests", &requestArgs},
       {"networth.calculate", &calculateArgs},
   };
+
+  // --profile-networth N: only the net worth, N times, for a profiler (perf record).
+  if (argc == 3 && std::strcmp(argv[1], "--profile-networth") == 0) {
+    for (int run = std::atoi(argv[2]); run > 0; --run) {
+      for (const auto& [name, args] : netWorthCalls) resultOf(netWorthCore.call(name, *args));
+    }
+    return 0;
+  }
 
   const double valuationMs = bestOf(core, {std::begin(calls), std::end(calls)});
   const double netWorthMs = bestOf(netWorthCore, netWorthCalls);

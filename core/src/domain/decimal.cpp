@@ -16,6 +16,57 @@ namespace kwintar::domain {
 namespace {
 
 using Int = boost::multiprecision::cpp_int;
+using Wide = unsigned __int128;
+
+// False only while a test compares the machine-integer paths with the big-integer ones.
+bool machineIntegerPaths = true;
+
+constexpr std::uint64_t kLargest64 = std::numeric_limits<std::uint64_t>::max();
+
+// 10^n in 64 bits (n <= 19) and in 128 bits (n <= 38).
+constexpr std::array<std::uint64_t, 20> kPowers64 = [] {
+  std::array<std::uint64_t, 20> p{};
+  p[0] = 1;
+  for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
+  return p;
+}();
+constexpr std::array<Wide, 39> kPowersWide = [] {
+  std::array<Wide, 39> p{};
+  p[0] = 1;
+  for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
+  return p;
+}();
+// 10^n as an exact double (n <= 22).
+constexpr std::array<double, 23> kPowersDouble = [] {
+  std::array<double, 23> p{};
+  p[0] = 1;
+  for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
+  return p;
+}();
+constexpr double kTwoTo53 = 9007199254740992.0;
+
+// Decimal digits of v (1 for zero): the bit length gives the count or one more.
+int digits64(std::uint64_t v) {
+  if (v == 0) return 1;
+  const int bits = 64 - __builtin_clzll(v);
+  const int t = (bits * 1233) >> 12;  // floor(bits * log10(2)), at most 19
+  return t + 1 - (v < kPowers64[static_cast<std::size_t>(t)] ? 1 : 0);
+}
+
+int digitsWide(Wide v) {
+  const auto high = static_cast<std::uint64_t>(v >> 64);
+  if (high == 0) return digits64(static_cast<std::uint64_t>(v));
+  const int bits = 128 - __builtin_clzll(high);
+  const int t = (bits * 1233) >> 12;  // at most 38
+  return t + 1 - (v < kPowersWide[static_cast<std::size_t>(t)] ? 1 : 0);
+}
+
+Int fromWide(Wide v) {
+  Int out = static_cast<std::uint64_t>(v >> 64);
+  out <<= 64;
+  out |= static_cast<std::uint64_t>(v);
+  return out;
+}
 
 // 10^n for n >= 0. Powers up to a few hundred cover every rounding of ordinary values; larger
 // ones are rare (long text input, big powers, deep logarithms) and computed on demand into one
@@ -34,15 +85,8 @@ const Int& powerOfTen(std::int64_t n) {
 }
 
 std::int64_t digitCount(const Int& x) {
-  if (x < Int(std::numeric_limits<std::uint64_t>::max())) {
-    auto v = static_cast<std::uint64_t>(x);
-    std::int64_t n = 1;
-    while (v >= 10) {
-      v /= 10;
-      ++n;
-    }
-    return n;
-  }
+  static const Int kLargest(kLargest64);
+  if (x <= kLargest) return digits64(static_cast<std::uint64_t>(x));
   return static_cast<std::int64_t>(x.str().size());
 }
 
@@ -65,14 +109,40 @@ std::string quoted(std::string_view text) {
 
 }  // namespace
 
+namespace detail {
+void setMachineIntegerPaths(bool enabled) { machineIntegerPaths = enabled; }
+}  // namespace detail
+
+void Decimal::setCoefficient(Int coefficient) {
+  static const Int kLargest(kLargest64);
+  fits64_ = coefficient <= kLargest;
+  small_ = fits64_ ? static_cast<std::uint64_t>(coefficient) : 0;
+  coefficient_ = std::move(coefficient);
+}
+
+void Decimal::setCoefficient(std::uint64_t coefficient) {
+  coefficient_ = coefficient;
+  small_ = coefficient;
+  fits64_ = true;
+}
+
+bool Decimal::bothFit(const Decimal& a, const Decimal& b) {
+  return machineIntegerPaths && a.fits64_ && b.fits64_;
+}
+
+std::int64_t Decimal::coefficientDigits() const {
+  return fits64_ ? digits64(small_) : digitCount(coefficient_);
+}
+
 Decimal::Decimal(int value) : Decimal(static_cast<std::int64_t>(value)) {}
 
 Decimal::Decimal(std::int64_t value) {
   negative_ = value < 0;
-  // Widen before negating so that the smallest int64 does not overflow.
-  Int magnitude = value;
-  if (negative_) magnitude = -magnitude;
-  *this = make(negative_, std::move(magnitude), 0, 0);
+  // Negate in unsigned arithmetic so that the smallest int64 does not overflow.
+  const std::uint64_t magnitude =
+      negative_ ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  *this = machineIntegerPaths ? makeWide(negative_, magnitude, 0, 0)
+                              : make(negative_, Int(magnitude), 0, 0);
 }
 
 Decimal Decimal::nan() { return Decimal(Kind::kNaN, false); }
@@ -139,23 +209,65 @@ RoundedCoefficient roundCoefficientFast(std::uint64_t coefficient, std::int64_t 
 Decimal Decimal::make(bool negative, Int coefficient, std::int64_t exponent, int digits) {
   Decimal d;
   if (coefficient.is_zero()) return d;
-  // Coefficients of ordinary amounts fit 64 bits: machine integers round them exactly as the
+  // Coefficients of ordinary amounts fit 128 bits: machine integers round them exactly as the
   // big-integer path does, without its divisions.
-  static const Int kLargest(std::numeric_limits<std::uint64_t>::max());
+  static const Int kLargest128 = fromWide(~Wide(0));
+  if (machineIntegerPaths && coefficient <= kLargest128) {
+    const Wide low = static_cast<std::uint64_t>(coefficient & Int(kLargest64));
+    const Wide high = static_cast<std::uint64_t>(coefficient >> 64);
+    return makeWide(negative, (high << 64) | low, exponent, digits);
+  }
   detail::RoundedCoefficient rounded =
-      coefficient <= kLargest
-          ? detail::roundCoefficientFast(static_cast<std::uint64_t>(coefficient), exponent, digits)
-          : detail::roundCoefficient(std::move(coefficient), exponent, digits);
+      detail::roundCoefficient(std::move(coefficient), exponent, digits);
   std::int64_t leading = clampExponent(rounded.exponent, digitCount(rounded.coefficient) - 1);
   if (leading > kMaxExponent) return infinity(negative);
   if (leading < -kMaxExponent) return d;
   d.negative_ = negative;
-  d.coefficient_ = std::move(rounded.coefficient);
+  d.setCoefficient(std::move(rounded.coefficient));
   d.exponent_ = rounded.exponent;
   return d;
 }
 
-std::int64_t Decimal::leadingExponent() const { return exponent_ + digitCount(coefficient_) - 1; }
+Decimal Decimal::makeWide(bool negative, Wide coefficient, std::int64_t exponent, int digits) {
+  Decimal d;
+  if (coefficient == 0) return d;
+  const int n = digitsWide(coefficient);
+  if (digits > 0 && n > digits) {
+    // n is at most 39 and digits at least 1: 10^drop fits 128 bits.
+    const int drop = n - digits;
+    const Wide unit = kPowersWide[static_cast<std::size_t>(drop)];
+    Wide kept = coefficient / unit;
+    const Wide rest = coefficient - kept * unit;
+    if (rest >= unit - rest) ++kept;  // rest * 2 >= unit, without overflow
+    coefficient = kept;
+    exponent = clampExponent(exponent, drop);
+  }
+  while (static_cast<std::uint64_t>(coefficient >> 64) != 0 && coefficient % 10 == 0) {
+    coefficient /= 10;
+    exponent = clampExponent(exponent, 1);
+  }
+  if (static_cast<std::uint64_t>(coefficient >> 64) == 0) {
+    auto narrow = static_cast<std::uint64_t>(coefficient);
+    while (narrow % 10 == 0) {
+      narrow /= 10;
+      exponent = clampExponent(exponent, 1);
+    }
+    coefficient = narrow;
+  }
+  const std::int64_t leading = clampExponent(exponent, digitsWide(coefficient) - 1);
+  if (leading > kMaxExponent) return infinity(negative);
+  if (leading < -kMaxExponent) return d;
+  d.negative_ = negative;
+  if (static_cast<std::uint64_t>(coefficient >> 64) == 0) {
+    d.setCoefficient(static_cast<std::uint64_t>(coefficient));
+  } else {
+    d.setCoefficient(fromWide(coefficient));
+  }
+  d.exponent_ = exponent;
+  return d;
+}
+
+std::int64_t Decimal::leadingExponent() const { return exponent_ + coefficientDigits() - 1; }
 
 std::optional<Decimal> Decimal::tryParse(std::string_view text) {
   Decimal value;
@@ -241,9 +353,9 @@ Decimal::TextProblem Decimal::parse(std::string_view text, Decimal& out) {
     // Up to 19 digits fit 64 bits: the same value without the big integer's text conversion.
     std::uint64_t value = 0;
     for (const char digit : digits) value = value * 10 + static_cast<std::uint64_t>(digit - '0');
-    out.coefficient_ = value;
+    out.setCoefficient(value);
   } else {
-    out.coefficient_ = Int(digits.c_str());
+    out.setCoefficient(Int(digits.c_str()));
   }
   out.exponent_ = exponent;
   return TextProblem::kNone;
@@ -268,6 +380,32 @@ Decimal Decimal::fromString(std::string_view text) {
 Decimal Decimal::fromDouble(double value) {
   if (std::isnan(value)) return nan();
   if (std::isinf(value)) return infinity(value < 0);
+  if (value == 0) return Decimal();
+  if (machineIntegerPaths) {
+    // Without text: the shortest decimal that reads back as the double has the fewest digits
+    // after the point, so the first k for which some integer m gives m / 10^k == |value| is
+    // that text's value. Below 2^53 both m and 10^k (k <= 22) are exact doubles, and the one
+    // correctly rounded division is exactly what reading the text "m e-k" gives. Two candidates
+    // for one k (the text would then take the nearer) go to the text path.
+    const double magnitude = std::fabs(value);
+    for (std::size_t k = 0; k < kPowersDouble.size() && magnitude < kTwoTo53; ++k) {
+      const double scaledValue = magnitude * kPowersDouble[k];
+      if (scaledValue >= kTwoTo53) break;
+      const double nearest = std::nearbyint(scaledValue);
+      int found = 0;
+      double m = 0;
+      for (const double candidate : {nearest - 1, nearest, nearest + 1}) {
+        if (candidate > 0 && candidate < kTwoTo53 && candidate / kPowersDouble[k] == magnitude) {
+          ++found;
+          m = candidate;
+        }
+      }
+      if (found == 1) {
+        return makeWide(value < 0, static_cast<std::uint64_t>(m), -static_cast<std::int64_t>(k), 0);
+      }
+      if (found > 1) break;
+    }
+  }
   std::array<char, 64> buffer{};
 #if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
   // Scientific form: the plain form would spell out every binary digit of a large double.
@@ -313,6 +451,17 @@ std::partial_ordering Decimal::operator<=>(const Decimal& other) const {
   std::int64_t lb = other.leadingExponent();
   if (la != lb) {
     magnitude = la < lb ? -1 : 1;
+  } else if (bothFit(*this, other)) {
+    // Equal leading digits and at most 20 digits each: the shift is at most 19.
+    const Wide a =
+        exponent_ >= other.exponent_
+            ? Wide(small_) * kPowers64[static_cast<std::size_t>(exponent_ - other.exponent_)]
+            : Wide(small_);
+    const Wide b =
+        exponent_ < other.exponent_
+            ? Wide(other.small_) * kPowers64[static_cast<std::size_t>(other.exponent_ - exponent_)]
+            : Wide(other.small_);
+    magnitude = a < b ? -1 : (a > b ? 1 : 0);
   } else if (exponent_ >= other.exponent_) {
     magnitude =
         Int(coefficient_ * powerOfTen(exponent_ - other.exponent_)).compare(other.coefficient_);
@@ -339,8 +488,8 @@ Decimal Decimal::addSigned(const Decimal& a, const Decimal& b, bool negateB) {
     return a;
   }
   if (b.kind_ == Kind::kInfinity) return infinity(negB);
-  if (b.isZero()) return make(a.negative_, a.coefficient_, a.exponent_, kPrecision);
-  if (a.isZero()) return make(negB, b.coefficient_, b.exponent_, kPrecision);
+  if (b.isZero()) return a.rounded(a.negative_);
+  if (a.isZero()) return b.rounded(negB);
 
   // Order by the leading digit so that `big` is the operand of larger magnitude order.
   const Decimal* big = &a;
@@ -362,6 +511,19 @@ Decimal Decimal::addSigned(const Decimal& a, const Decimal& b, bool negateB) {
     smallExponent = floor - 1;
   }
   std::int64_t exponent = std::min(big->exponent_, smallExponent);
+  if (bothFit(*big, *small)) {
+    // Shifts of at most 18 digits keep both terms and their sum below 2^128.
+    const std::int64_t bigShift = big->exponent_ - exponent;
+    const std::int64_t smallShift = smallExponent - exponent;
+    if (bigShift <= 18 && smallShift <= 18) {
+      const std::uint64_t smallValue = small->leadingExponent() < floor ? 1 : small->small_;
+      const Wide x = Wide(big->small_) * kPowers64[static_cast<std::size_t>(bigShift)];
+      const Wide y = Wide(smallValue) * kPowers64[static_cast<std::size_t>(smallShift)];
+      if (negBig == negSmall) return makeWide(negBig, x + y, exponent, kPrecision);
+      if (x >= y) return makeWide(negBig, x - y, exponent, kPrecision);
+      return makeWide(negSmall, y - x, exponent, kPrecision);
+    }
+  }
   Int x = big->coefficient_ * powerOfTen(big->exponent_ - exponent);
   Int y = smallCoefficient * powerOfTen(smallExponent - exponent);
   if (negBig == negSmall) return make(negBig, x + y, exponent, kPrecision);
@@ -379,6 +541,10 @@ Decimal Decimal::times(const Decimal& other) const {
     if (isZero() || other.isZero()) return nan();
     return infinity(negative);
   }
+  if (bothFit(*this, other)) {
+    return makeWide(negative, Wide(small_) * other.small_,
+                    clampExponent(exponent_, other.exponent_), kPrecision);
+  }
   return make(negative, coefficient_ * other.coefficient_,
               clampExponent(exponent_, other.exponent_), kPrecision);
 }
@@ -395,23 +561,35 @@ Decimal Decimal::dividedBy(const Decimal& other) const {
   // Scale the dividend so that the integer quotient has at least two digits beyond the
   // precision. Rounding half away from zero needs only the floor: a dropped part below one
   // half stays below it whatever fraction the remainder adds.
-  std::int64_t scale = std::max<std::int64_t>(
-      0, kPrecision + 2 + digitCount(other.coefficient_) - digitCount(coefficient_));
+  std::int64_t scale =
+      std::max<std::int64_t>(0, kPrecision + 2 + other.coefficientDigits() - coefficientDigits());
+  if (bothFit(*this, other) && coefficientDigits() + scale <= 38) {
+    // The scaled dividend is below 10^38 < 2^128.
+    const Wide quotient =
+        Wide(small_) * kPowersWide[static_cast<std::size_t>(scale)] / other.small_;
+    return makeWide(negative, quotient,
+                    clampExponent(clampExponent(exponent_, -other.exponent_), -scale), kPrecision);
+  }
   Int quotient = coefficient_ * powerOfTen(scale) / other.coefficient_;
   return make(negative, std::move(quotient),
               clampExponent(clampExponent(exponent_, -other.exponent_), -scale), kPrecision);
 }
 
+Decimal Decimal::rounded(bool negative) const {
+  if (machineIntegerPaths && fits64_) return makeWide(negative, small_, exponent_, kPrecision);
+  return make(negative, coefficient_, exponent_, kPrecision);
+}
+
 Decimal Decimal::negated() const {
   if (isNaN()) return *this;
   if (kind_ == Kind::kInfinity) return infinity(!negative_);
-  return make(!negative_, coefficient_, exponent_, kPrecision);
+  return rounded(!negative_);
 }
 
 Decimal Decimal::abs() const {
   if (isNaN()) return *this;
   if (kind_ == Kind::kInfinity) return infinity(false);
-  return make(false, coefficient_, exponent_, kPrecision);
+  return rounded(false);
 }
 
 Decimal Decimal::powerOfMagnitude(const Decimal& base, std::uint64_t n, int digits) {
@@ -473,7 +651,14 @@ Decimal Decimal::roundToPlaces(int places) const {
   std::int64_t target = -static_cast<std::int64_t>(places);
   if (exponent_ >= target) return *this;
   std::int64_t drop = target - exponent_;
-  if (drop > digitCount(coefficient_)) return Decimal();
+  if (drop > coefficientDigits()) return Decimal();
+  if (machineIntegerPaths && fits64_ && drop <= 19) {
+    const std::uint64_t unit64 = kPowers64[static_cast<std::size_t>(drop)];
+    std::uint64_t kept64 = small_ / unit64;
+    const std::uint64_t rest64 = small_ % unit64;
+    if (rest64 >= unit64 - rest64) ++kept64;  // rest * 2 >= unit, without overflow
+    return makeWide(negative_, kept64, target, 0);
+  }
   const Int& unit = powerOfTen(drop);
   Int kept;
   Int rest;
@@ -482,13 +667,36 @@ Decimal Decimal::roundToPlaces(int places) const {
   return make(negative_, std::move(kept), target, 0);
 }
 
+std::string Decimal::coefficientText() const {
+  if (fits64_) return std::to_string(small_);
+  static const Int kLargest128 = fromWide(~Wide(0));
+  if (!machineIntegerPaths || coefficient_ > kLargest128) return coefficient_.str();
+  // Twenty-digit results pass 64 bits; their digits come from machine integers too.
+  Wide value = (Wide(static_cast<std::uint64_t>(coefficient_ >> 64)) << 64) |
+               static_cast<std::uint64_t>(coefficient_ & Int(kLargest64));
+  std::array<char, 40> buffer{};
+  char* const end = buffer.data() + buffer.size();
+  char* p = end;
+  while (static_cast<std::uint64_t>(value >> 64) != 0) {
+    auto chunk = static_cast<std::uint64_t>(value % kPowersWide[19]);
+    value /= kPowersWide[19];
+    for (int i = 0; i < 19; ++i, chunk /= 10) *--p = static_cast<char>('0' + chunk % 10);
+  }
+  auto rest = static_cast<std::uint64_t>(value);
+  do {
+    *--p = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  } while (rest != 0);
+  return std::string(p, end);
+}
+
 std::string Decimal::toString() const {
   if (isNaN()) return "NaN";
   if (kind_ == Kind::kInfinity) return negative_ ? "-Infinity" : "Infinity";
   if (isZero()) return "0";
   const std::int64_t leading = leadingExponent();
   if (leading > -7 && leading < 21) return toPlainString();
-  std::string digits = coefficient_.str();
+  std::string digits = coefficientText();
   std::string out = negative_ ? "-" : "";
   out += digits[0];
   if (digits.size() > 1) {
@@ -502,7 +710,7 @@ std::string Decimal::toString() const {
 
 std::string Decimal::toPlainString() const {
   if (!isFinite() || isZero()) return toString();
-  std::string digits = coefficient_.str();
+  std::string digits = coefficientText();
   auto n = static_cast<std::int64_t>(digits.size());
   std::string out = negative_ ? "-" : "";
   if (exponent_ >= 0) {
@@ -527,8 +735,18 @@ double Decimal::toDouble() const {
                      : std::numeric_limits<double>::infinity();
   }
   if (isZero()) return 0.0;
+  if (machineIntegerPaths && fits64_ && small_ <= static_cast<std::uint64_t>(kTwoTo53) &&
+      exponent_ >= -22 && exponent_ <= 22) {
+    // Both operands are exact doubles: the one correctly rounded operation equals reading the
+    // text.
+    const auto c = static_cast<double>(small_);
+    const double magnitude = exponent_ >= 0
+                                 ? c * kPowersDouble[static_cast<std::size_t>(exponent_)]
+                                 : c / kPowersDouble[static_cast<std::size_t>(-exponent_)];
+    return negative_ ? -magnitude : magnitude;
+  }
   // Integer digits and an exponent, without a decimal point, read the same in every locale.
-  std::string text = (negative_ ? "-" : "") + coefficient_.str() + "e" + std::to_string(exponent_);
+  std::string text = (negative_ ? "-" : "") + coefficientText() + "e" + std::to_string(exponent_);
   return std::strtod(text.c_str(), nullptr);
 }
 

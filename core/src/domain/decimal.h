@@ -54,7 +54,7 @@ class Decimal {
 
   bool isFinite() const { return kind_ == Kind::kFinite; }
   bool isNaN() const { return kind_ == Kind::kNaN; }
-  bool isZero() const { return isFinite() && coefficient_.is_zero(); }
+  bool isZero() const { return isFinite() && fits64_ && small_ == 0; }
   bool isNegative() const { return negative_ && !isZero() && !isNaN(); }
   bool isPositive() const { return !negative_ && !isZero() && !isNaN(); }
 
@@ -122,12 +122,25 @@ class Decimal {
 
  private:
   using Int = boost::multiprecision::cpp_int;
+  using Wide = unsigned __int128;
   enum class Kind : std::uint8_t { kFinite, kNaN, kInfinity };
 
   Decimal(Kind kind, bool negative) : kind_(kind), negative_(negative) {}
   // Builds |coefficient| * 10^exponent with the given sign, drops trailing zeros, applies the
   // exponent limits, and rounds to `digits` significant digits when digits > 0.
   static Decimal make(bool negative, Int coefficient, std::int64_t exponent, int digits);
+  // The same for a coefficient held in 128 bits: machine arithmetic, identical results.
+  static Decimal makeWide(bool negative, Wide coefficient, std::int64_t exponent, int digits);
+  // Sets the coefficient and its 64-bit copy.
+  void setCoefficient(Int coefficient);
+  void setCoefficient(std::uint64_t coefficient);
+  // Whether the operands take the machine-integer paths (both coefficients fit 64 bits).
+  static bool bothFit(const Decimal& a, const Decimal& b);
+  // Number of decimal digits of the coefficient (1 for zero), and the digits themselves.
+  std::int64_t coefficientDigits() const;
+  std::string coefficientText() const;
+  // This value with the given sign, rounded to kPrecision digits.
+  Decimal rounded(bool negative) const;
   // Exponent of the leading digit (the value is in [10^e, 10^(e+1))); finite non-zero only.
   std::int64_t leadingExponent() const;
   static Decimal addSigned(const Decimal& a, const Decimal& b, bool negateB);
@@ -144,6 +157,10 @@ class Decimal {
   Kind kind_ = Kind::kFinite;
   bool negative_ = false;
   Int coefficient_ = 0;  // Non-negative, no trailing decimal zeros (0 for zero).
+  // The coefficient again when it fits 64 bits (fits64_): ordinary amounts, prices and rates
+  // do, and their arithmetic then runs on machine integers instead of the big integer.
+  std::uint64_t small_ = 0;
+  bool fits64_ = true;
   std::int64_t exponent_ = 0;
 };
 
@@ -161,6 +178,10 @@ RoundedCoefficient roundCoefficient(boost::multiprecision::cpp_int coefficient,
                                     std::int64_t exponent, int digits);
 RoundedCoefficient roundCoefficientFast(std::uint64_t coefficient, std::int64_t exponent,
                                         int digits);
+
+// Test-only switch: false sends every operation through the big-integer path, so that tests can
+// compare the machine-integer paths with it. Not for use outside tests; one thread only.
+void setMachineIntegerPaths(bool enabled);
 
 }  // namespace detail
 

@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace kwintar::domain {
 namespace {
@@ -459,6 +462,130 @@ TEST(Decimal, SixtyFourBitRoundingMatchesTheBigIntegerPath) {
       ASSERT_EQ(fast.coefficient, big.coefficient) << v << " to " << digits << " digits";
       ASSERT_EQ(fast.exponent, big.exponent) << v << " to " << digits << " digits";
     }
+  }
+}
+
+// The machine-integer paths against the big-integer ones, operation by operation: random
+// operands of 1 to 40 digits (so that both sides of the 64- and 128-bit limits are met),
+// runs of nines and trailing zeros, edge values, and random doubles both ways.
+class MachineIntegerPaths : public ::testing::Test {
+ protected:
+  void TearDown() override { detail::setMachineIntegerPaths(true); }
+
+  // The result of fn on both paths, as exact text (toString shows every digit).
+  template <typename Fn>
+  static void expectSame(const Fn& fn, const std::string& what) {
+    detail::setMachineIntegerPaths(true);
+    const std::string fast = fn();
+    detail::setMachineIntegerPaths(false);
+    const std::string big = fn();
+    detail::setMachineIntegerPaths(true);
+    ASSERT_EQ(fast, big) << what;
+  }
+};
+
+std::string randomDecimalText(std::mt19937_64& random) {
+  const int length = 1 + static_cast<int>(random() % 40);
+  std::string digits;
+  const int style = static_cast<int>(random() % 4);
+  for (int i = 0; i < length; ++i) {
+    const char digit = style == 1 ? '9' : static_cast<char>('0' + random() % 10);
+    digits.push_back(i == 0 && digit == '0' ? '1' : digit);
+  }
+  if (style == 2) digits.append(random() % 6, '0');
+  if (style == 3 && length > 1) digits.back() = '5';  // a half-way digit to round
+  const auto exponent = static_cast<int>(random() % 61) - 30;
+  return (random() % 3 == 0 ? "-" : "") + digits + "e" + std::to_string(exponent);
+}
+
+TEST_F(MachineIntegerPaths, GiveTheBigIntegerResultsForEveryOperation) {
+  std::mt19937_64 random(20261217);
+  std::vector<std::string> texts = {"0",
+                                    "1",
+                                    "-1",
+                                    "0.5",
+                                    "9999999999999999999",
+                                    "18446744073709551615",
+                                    "18446744073709551616",
+                                    "99999999999999999999",
+                                    "99999999999999999999.5",
+                                    "340282366920938463463374607431768211455",
+                                    "340282366920938463463374607431768211456",
+                                    "0.00000000000000000001",
+                                    "1e-8999999999999999",
+                                    "9e8999999999999999",
+                                    "12345678901234567890123",
+                                    "33.333333333333333333",
+                                    "-0.000123"};
+  for (int i = 0; i < 3000; ++i) texts.push_back(randomDecimalText(random));
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const std::string& ta = texts[i];
+    const std::string& tb = texts[(i * 7 + 3) % texts.size()];
+    const std::string pair = ta + " and " + tb;
+    const auto binary = [&](auto op) {
+      return [&, op] { return op(Decimal::fromString(ta), Decimal::fromString(tb)).toString(); };
+    };
+    expectSame(binary([](const Decimal& a, const Decimal& b) { return a + b; }), "+ " + pair);
+    expectSame(binary([](const Decimal& a, const Decimal& b) { return a - b; }), "- " + pair);
+    expectSame(binary([](const Decimal& a, const Decimal& b) { return a * b; }), "* " + pair);
+    expectSame(binary([](const Decimal& a, const Decimal& b) { return a / b; }), "/ " + pair);
+    expectSame(
+        [&] {
+          const auto order = Decimal::fromString(ta) <=> Decimal::fromString(tb);
+          return std::string(order < 0 ? "<" : order > 0 ? ">" : "=");
+        },
+        "<=> " + pair);
+    expectSame([&] { return Decimal::fromString(ta).negated().toString(); }, "negated " + ta);
+    expectSame([&] { return Decimal::fromString(ta).abs().toString(); }, "abs " + ta);
+    const int places = static_cast<int>(random() % 41) - 10;
+    expectSame([&] { return Decimal::fromString(ta).roundToPlaces(places).toString(); },
+               "roundToPlaces " + std::to_string(places) + " " + ta);
+    expectSame(
+        [&] {
+          const double value = Decimal::fromString(ta).toDouble();
+          return std::to_string(std::bit_cast<std::uint64_t>(value));
+        },
+        "toDouble " + ta);
+  }
+}
+
+TEST_F(MachineIntegerPaths, ReadDoublesAsTheirShortestText) {
+  std::mt19937_64 random(20261218);
+  std::vector<double> values = {0.1,
+                                0.2,
+                                0.3,
+                                80.55,
+                                1e-7,
+                                123456.789,
+                                9007199254740991.0,
+                                9007199254740993.0,
+                                4503599627370496.5,
+                                0.000001,
+                                5e-324,
+                                1.7976931348623157e308,
+                                -0.0,
+                                1e22,
+                                1e23,
+                                2.5,
+                                1.0 / 3};
+  for (int i = 0; i < 20000; ++i) {
+    switch (random() % 3) {
+      case 0:  // any bit pattern
+        values.push_back(std::bit_cast<double>(random()));
+        break;
+      case 1:  // a decimal amount as a REAL column holds it
+        values.push_back(static_cast<double>(random() % 100000000000ULL) /
+                         std::pow(10.0, static_cast<double>(random() % 12)));
+        break;
+      default:  // a product, as computed rates are
+        values.push_back(static_cast<double>(random() % 1000000) / 997.0 *
+                         (random() % 2 == 0 ? 1 : -1));
+    }
+  }
+  for (const double value : values) {
+    if (std::isnan(value)) continue;
+    expectSame([&] { return Decimal::fromDouble(value).toString(); },
+               "fromDouble " + std::to_string(std::bit_cast<std::uint64_t>(value)));
   }
 }
 

@@ -1,0 +1,34 @@
+// The page side of the net-worth bench: the built module behind the page's own seam wrappers,
+// timed from the question of which prices are needed to the breakdown.
+import { calculateNetWorth, loadCore, netWorthPriceRequests, openImage } from "../src/core";
+import type { PriceAnswer } from "../src/core";
+
+export interface NetWorthBenchArgs {
+  runs: number;
+  today: string;
+  now: number;
+  /** The answers the market data service would give, by ticker. */
+  answers: Record<string, PriceAnswer>;
+}
+
+declare global {
+  interface Window {
+    kwintarNetWorthBench?: (args: NetWorthBenchArgs) => Promise<number[]>;
+  }
+}
+
+window.kwintarNetWorthBench = async ({ runs, today, now, answers }) => {
+  await loadCore();
+  const image = await fetch("/networth.db");
+  openImage(new Uint8Array(await image.arrayBuffer()));
+  const times: number[] = [];
+  for (let run = 0; run <= runs; run += 1) {
+    const start = performance.now();
+    const prices: Record<string, PriceAnswer> = {};
+    for (const ticker of netWorthPriceRequests(null)) prices[ticker] = answers[ticker] ?? null;
+    const result = calculateNetWorth({ subPortfolioId: null, today, now, prices });
+    if (!result.validation.isValid) throw new Error(result.validation.errors.join("; "));
+    if (run > 0) times.push(performance.now() - start);
+  }
+  return times;
+};

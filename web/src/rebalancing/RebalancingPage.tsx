@@ -58,6 +58,9 @@ const CAUSE_TEXTS: Record<string, string> = {
   BELOW_MIN: "korekta poniżej minimalnej transakcji",
 };
 
+// Contribution-limit statuses arrive with the limits hook; until then IKE and IKZE get no new money.
+const NO_STATUSES: never[] = [];
+
 const percentFormat = new Intl.NumberFormat("pl-PL", { maximumFractionDigits: 2 });
 const unitsFormat = new Intl.NumberFormat("pl-PL", { maximumFractionDigits: 6 });
 
@@ -135,7 +138,7 @@ export function RebalancingPage() {
   );
   const session = useRebalancingSession({
     accounts,
-    statuses: [],
+    statuses: NO_STATUSES,
     loading: strategy.loading || accountsLoading,
   });
   const accountName = (id: string) => accounts.find((a) => a.id === id)?.name ?? id;

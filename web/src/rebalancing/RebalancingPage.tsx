@@ -146,7 +146,7 @@ export function RebalancingPage() {
   return (
     <div data-testid="rebalancing-page" className="flex flex-col gap-4">
       <div>
-        <h1 className="text-2xl font-semibold">Rebalansowanie</h1>
+        <h2 className="font-heading text-2xl font-semibold">Rebalansowanie</h2>
         <p className="text-muted-foreground">
           Ustal docelowy udział instrumentów w portfelu i wskaż, na których kontach można je kupić
         </p>

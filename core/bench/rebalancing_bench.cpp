@@ -44,7 +44,8 @@ Book makeBook() {
   rb::RebalancingInput& in = book.input;
   in.today = "2026-11-15";
   in.doplata = Money(Decimal(50'000), "PLN");
-  in.tolerance.threshold = Decimal(1);
+  in.tolerance.preset = "RELATIVE";  // most targets out of band: many swaps
+  in.tolerance.threshold = Decimal(25);
   in.tolerance.minTrade = Money(Decimal(100), "PLN");
   const char* types[] = {"REGULAR", "REGULAR", "REGULAR", "REGULAR", "IKE",
                          "IKZE",    "OKI",     "REGULAR", "REGULAR", "REGULAR"};

@@ -221,6 +221,10 @@ class Planner {
                        [&](const RebalancingTarget& t) { return t.ticker == ticker; });
   }
   Measure measure(const RebalancingTarget& t) const { return measureOf(in_, ledger_, total_, t); }
+  // The PLN deviation alone: what partner choice and swap sizes read, many times per account.
+  Money deviation(const std::string& ticker) const {
+    return ledger_.value(ticker).subtract(goalValue_.find(ticker)->second);
+  }
   const RebalancingTarget& target(std::string_view ticker) const {
     return *std::find_if(in_.targets.begin(), in_.targets.end(),
                          [&](const RebalancingTarget& t) { return t.ticker == ticker; });
@@ -242,6 +246,7 @@ class Planner {
   Money moneyLeft_ = pln(Decimal());
   Money goal_ = pln(Decimal());
   Money total_ = pln(Decimal());
+  std::map<std::string, Money, std::less<>> goalValue_;  // T × pct / 100, fixed after new money
   std::set<std::string, std::less<>> suppressed_;
   int suppressedDoplata_ = 0;
   int suppressedCorrection_ = 0;
@@ -374,8 +379,8 @@ void Planner::trySwap(const RebalancingAccount& account, const std::string& sell
                       std::set<std::pair<std::string, std::string>>& tried,
                       std::vector<PlannedTrade>& trades) {
   if (!tried.insert({sell, buy}).second) return;
-  const Money dSell = measure(target(sell)).d;
-  const Money dBuy = measure(target(buy)).d.abs();
+  const Money dSell = deviation(sell);
+  const Money dBuy = deviation(buy).abs();
   const Money heldValue = ledger_.heldValue(account.id, sell);
   Money s = dSell;
   if (dBuy.lessThan(s)) s = dBuy;
@@ -442,7 +447,7 @@ std::vector<PlannedTrade> Planner::drift(const RebalancingAccount& account) {
   };
   const auto byDistance = [&](std::vector<std::string>& tickers) {
     std::vector<std::pair<Money, std::string>> ranked;
-    for (const std::string& t : tickers) ranked.emplace_back(measure(target(t)).d.abs(), t);
+    for (const std::string& t : tickers) ranked.emplace_back(deviation(t).abs(), t);
     std::stable_sort(ranked.begin(), ranked.end(),
                      [](const auto& a, const auto& b) { return a.first.greaterThan(b.first); });
     tickers.clear();
@@ -467,7 +472,7 @@ std::vector<PlannedTrade> Planner::drift(const RebalancingAccount& account) {
     std::vector<std::string> partners;
     for (const RebalancingTarget& t : in_.targets) {
       if (t.ticker == e) continue;
-      const Money d = measure(t).d;
+      const Money d = deviation(t.ticker);
       if (over ? d.isNegative() && available(account.id, t.ticker)
                : d.isPositive() && heldOn(t.ticker)) {
         partners.push_back(t.ticker);
@@ -552,6 +557,9 @@ RebalancingOutput Planner::run() {
   for (const RebalancingAccount* a : order_) bought[a->id] = newMoney(*a);
 
   total_ = ledger_.total();
+  for (const RebalancingTarget& t : in_.targets) {
+    goalValue_.insert_or_assign(t.ticker, total_.multiply(t.pct / Decimal(100)));
+  }
   Money deposits = pln(Decimal());
   for (const RebalancingAccount* a : order_) {
     std::vector<PlannedTrade> trades = bought[a->id];

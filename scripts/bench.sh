@@ -9,7 +9,8 @@ build=build
 # made, and the ratio of the two.
 # The compiler's output is shown only when the build fails.
 if ! log=$(cmake -S core/bench -B "$build/core-bench" -DCMAKE_BUILD_TYPE=Release 2>&1 &&
-  cmake --build "$build/core-bench" -j "$(nproc)" --target kwintar_core_bench kwintar_returns_bench 2>&1); then
+  cmake --build "$build/core-bench" -j "$(nproc)" --target kwintar_core_bench kwintar_returns_bench \
+    kwintar_rebalancing_bench 2>&1); then
   echo "$log" >&2
   exit 1
 fi
@@ -51,6 +52,22 @@ if log=$(emcmake cmake -S core/bench -B "$build/core-bench-wasm" -DCMAKE_BUILD_T
 else
   echo "$log" >&2
   echo "returns (module): not built"
+fi
+
+# One rebalancing plan (200 instruments, 10 accounts, cost lots from 10,000 transactions),
+# natively and as WebAssembly under Node.
+rebalancing_native=$("$build/core-bench/kwintar_rebalancing_bench")
+echo "$rebalancing_native"
+if log=$(cmake --build "$build/core-bench-wasm" -j "$(nproc)" --target kwintar_rebalancing_bench 2>&1); then
+  rebalancing_wasm=$(node --no-experimental-fetch "$build/core-bench-wasm/kwintar_rebalancing_bench.js")
+  native_plan=$(awk '/^rebalancing: plan/ {print $(NF-1)}' <<<"$rebalancing_native")
+  wasm_plan=$(awk '/^rebalancing: plan/ {print $(NF-1)}' <<<"$rebalancing_wasm")
+  echo "rebalancing (module): plan $wasm_plan ms"
+  awk -v w="$wasm_plan" -v n="$native_plan" \
+    'BEGIN {printf "rebalancing: module/native: %.2fx (target: within 1.5x)\n", w / n}'
+else
+  echo "$log" >&2
+  echo "rebalancing (module): not built"
 fi
 
 # Saving a 10 MB image: durable write, the db_write command and the ratio to a plain memcpy.

@@ -107,6 +107,7 @@ CommandTable makeCommandTable() {
   registerNetWorthCommands(table);
   registerFundingCommands(table);
   registerPriceCommands(table);
+  registerRebalancingCommands(table);
   return table;
 }
 

@@ -81,6 +81,7 @@ void registerSourceCommands(CommandTable& table);
 void registerNetWorthCommands(CommandTable& table);
 void registerFundingCommands(CommandTable& table);
 void registerPriceCommands(CommandTable& table);
+void registerRebalancingCommands(CommandTable& table);
 
 // The table with every command of the core.
 CommandTable makeCommandTable();

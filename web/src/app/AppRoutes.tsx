@@ -9,8 +9,8 @@ import {
   NetworkLogPage,
   PortfolioPage,
   PriceStatusPage,
-  RebalancingPage,
 } from "../screens/placeholders/pages";
+import { RebalancingPage } from "../rebalancing/RebalancingPage";
 import { SETTINGS_SECTIONS } from "../settings/sections";
 import { SettingsPage, SettingsSectionPage } from "../settings/SettingsPages";
 import { AppShell } from "./AppShell";

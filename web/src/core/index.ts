@@ -69,6 +69,7 @@ export function runCommand(name: string, args: unknown = {}): unknown {
 export * from "./network-commands";
 export * from "./market-commands";
 export * from "./price-commands";
+export * from "./rebalancing";
 
 export function openImage(bytes?: Uint8Array): void {
   core().open(bytes);

@@ -14,10 +14,6 @@ export function CashLedgerPage() {
   return <PlaceholderPage title="Gotówka" testId="cash-ledger-page" />;
 }
 
-export function RebalancingPage() {
-  return <PlaceholderPage title="Rebalansowanie" testId="rebalancing-page" />;
-}
-
 export function DividendsPage() {
   return <PlaceholderPage title={UI_TEXTS.PL.DIVIDENDS.TITLE} testId="dividends-page" />;
 }

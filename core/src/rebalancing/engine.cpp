@@ -1,0 +1,705 @@
+// The rebalancing plan: new money by account priority, drift corrections by swaps on one account,
+// merge and netting per account, and the tax estimate of each taxable sell.
+#include "rebalancing/engine.h"
+
+#include <algorithm>
+#include <cctype>
+#include <stdexcept>
+#include <utility>
+
+#include "domain/bonds.h"
+#include "domain/polish_collation.h"
+#include "market/bond_ticker.h"
+
+namespace kwintar::rebalancing {
+
+namespace {
+
+Money pln(const Decimal& amount) { return Money(amount, "PLN"); }
+const Money kNewBondPrice = pln(Decimal(domain::kBondFaceValue));
+
+Decimal floorOf(const Decimal& x) {
+  Decimal r = x.roundToPlaces(0);
+  return r > x ? r - Decimal(1) : r;
+}
+
+Decimal ceilOf(const Decimal& x) {
+  Decimal r = x.roundToPlaces(0);
+  return r < x ? r + Decimal(1) : r;
+}
+
+bool positivePrice(const std::optional<Money>& price) { return price && price->isPositive(); }
+
+// The working state of one plan: value per target and units per account and ticker.
+class Ledger {
+ public:
+  Ledger(const RebalancingInput& input) : input_(input) {
+    for (const RebalancingTarget& t : input.targets) value_.emplace(t.ticker, pln(Decimal()));
+  }
+
+  Decimal held(std::string_view account, std::string_view ticker) const {
+    const auto acc = units_.find(account);
+    if (acc == units_.end()) return Decimal();
+    for (const auto& [t, u] : acc->second) {
+      if (t == ticker) return u;
+    }
+    return Decimal();
+  }
+
+  std::vector<std::string> heldAssets(std::string_view account, std::string_view target) const {
+    std::vector<std::string> out;
+    const auto acc = units_.find(account);
+    if (acc == units_.end()) return out;
+    for (const auto& [ticker, units] : acc->second) {
+      if (units.isPositive() && strategyTickerOf(ticker) == target) out.push_back(ticker);
+    }
+    if (isBondType(target))
+      std::stable_sort(out.begin(), out.end(),
+                       [](const auto& a, const auto& b) { return maturesBefore(a, b); });
+    return out;
+  }
+
+  Money price(std::string_view ticker) const {
+    if (std::optional<Money> p = planPrice(input_, ticker)) return *p;
+    if (market::isTreasuryBondTicker(ticker)) return kNewBondPrice;
+    throw std::logic_error("No session price for " + std::string(ticker));
+  }
+
+  Money heldValue(std::string_view account, std::string_view target) const {
+    Money sum = pln(Decimal());
+    for (const std::string& ticker : heldAssets(account, target)) {
+      sum = sum.add(price(ticker).multiply(held(account, ticker)));
+    }
+    return sum;
+  }
+
+  void apply(std::string_view account, std::string_view ticker, const Decimal& units,
+             const Money& value) {
+    auto& list = units_[std::string(account)];
+    auto it =
+        std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.first == ticker; });
+    if (it == list.end()) {
+      list.emplace_back(std::string(ticker), units);
+    } else {
+      it->second = it->second + units;
+    }
+    auto v = value_.find(strategyTickerOf(ticker));
+    if (v != value_.end()) v->second = v->second.add(value);
+  }
+
+  Money value(std::string_view target) const {
+    const auto it = value_.find(target);
+    return it == value_.end() ? pln(Decimal()) : it->second;
+  }
+
+  Money total() const {
+    Money sum = pln(Decimal());
+    for (const auto& [t, v] : value_) sum = sum.add(v);
+    return sum;
+  }
+
+ private:
+  const RebalancingInput& input_;
+  std::map<std::string, Money, std::less<>> value_;
+  std::map<std::string, std::vector<std::pair<std::string, Decimal>>, std::less<>> units_;
+};
+
+struct Measure {
+  Money d = pln(Decimal());  // PLN above the target's share
+  Decimal m;                 // in the preset's unit
+  bool out = false;
+};
+
+Measure measureOf(const RebalancingInput& input, const Ledger& ledger, const Money& total,
+                  const RebalancingTarget& target) {
+  Measure out;
+  const Money v = ledger.value(target.ticker);
+  out.d = v.subtract(total.multiply(target.pct / Decimal(100)));
+  const std::string& preset = input.tolerance.preset;
+  if (total.isZero()) {
+    out.m = preset == "PLN_ONLY" ? out.d.getAmount() : Decimal();
+    return out;
+  }
+  const Decimal absolute = v.getAmount() / total.getAmount() * Decimal(100) - target.pct;
+  if (preset == "PLN_ONLY") {
+    out.m = out.d.getAmount();
+  } else if (preset == "RELATIVE" && !target.pct.isZero()) {
+    out.m = absolute / target.pct * Decimal(100);
+  } else {
+    out.m = absolute;
+  }
+  out.out = target.pct.isZero() ? v.isPositive() : out.m.abs() > input.tolerance.threshold;
+  return out;
+}
+
+bool sameReason(const Reason& a, const Reason& b) {
+  return a.code == b.code && a.ticker == b.ticker;
+}
+
+void addReason(std::vector<Reason>& reasons, const Reason& reason) {
+  if (std::none_of(reasons.begin(), reasons.end(),
+                   [&](const Reason& r) { return sameReason(r, reason); })) {
+    reasons.push_back(reason);
+  }
+}
+
+}  // namespace
+
+std::vector<PlannedTrade> mergeAndNet(const std::vector<PlannedTrade>& trades) {
+  std::vector<PlannedTrade> merged;
+  for (const PlannedTrade& t : trades) {
+    auto it = std::find_if(merged.begin(), merged.end(), [&](const PlannedTrade& m) {
+      return m.side == t.side && m.ticker == t.ticker;
+    });
+    if (it == merged.end()) {
+      merged.push_back(t);
+      continue;
+    }
+    it->units = it->units + t.units;
+    it->amount = it->amount.add(t.amount);
+    for (const Reason& r : t.reasons) addReason(it->reasons, r);
+  }
+  std::vector<PlannedTrade> kept;
+  for (PlannedTrade t : merged) {
+    bool gone = false;
+    for (auto k = kept.begin(); k != kept.end(); ++k) {
+      if (k->ticker != t.ticker || k->side == t.side) continue;
+      if (k->amount.getAmount() * t.units != t.amount.getAmount() * k->units) break;
+      if (t.units == k->units) {
+        kept.erase(k);
+        gone = true;
+      } else if (t.units < k->units) {
+        k->units = k->units - t.units;
+        k->amount = k->amount.subtract(t.amount);
+        gone = true;
+      } else {
+        t.units = t.units - k->units;
+        t.amount = t.amount.subtract(k->amount);
+        kept.erase(k);
+      }
+      break;
+    }
+    if (!gone) kept.push_back(std::move(t));
+  }
+  std::vector<PlannedTrade> ordered;
+  for (const PlannedTrade& t : kept) {
+    if (t.side == "SELL") ordered.push_back(t);
+  }
+  for (const PlannedTrade& t : kept) {
+    if (t.side == "BUY") ordered.push_back(t);
+  }
+  return ordered;
+}
+
+namespace {
+
+// The instrument a purchase of the target buys and its unit price; nothing without a price.
+std::optional<std::pair<std::string, Money>> instrumentOf(const RebalancingInput& input,
+                                                          const std::string& target) {
+  if (isBondType(target)) return std::pair(newBondSeries(target, input.today), kNewBondPrice);
+  const std::optional<Money> price = planPrice(input, target);
+  if (!positivePrice(price)) return std::nullopt;
+  return std::pair(target, *price);
+}
+
+class Planner {
+ public:
+  explicit Planner(const RebalancingInput& input) : in_(input), ledger_(input) {}
+
+  RebalancingOutput run();
+
+ private:
+  bool available(std::string_view account, std::string_view target) const {
+    return in_.availability.contains(availabilityKey(account, target));
+  }
+  bool availableAnywhere(std::string_view target) const {
+    return std::any_of(order_.begin(), order_.end(),
+                       [&](const RebalancingAccount* a) { return available(a->id, target); });
+  }
+  bool isTarget(std::string_view ticker) const {
+    return std::any_of(in_.targets.begin(), in_.targets.end(),
+                       [&](const RebalancingTarget& t) { return t.ticker == ticker; });
+  }
+  Measure measure(const RebalancingTarget& t) const { return measureOf(in_, ledger_, total_, t); }
+  // The PLN deviation alone: what partner choice and swap sizes read, many times per account.
+  Money deviation(const std::string& ticker) const {
+    return ledger_.value(ticker).subtract(goalValue_.find(ticker)->second);
+  }
+  const RebalancingTarget& target(std::string_view ticker) const {
+    return *std::find_if(in_.targets.begin(), in_.targets.end(),
+                         [&](const RebalancingTarget& t) { return t.ticker == ticker; });
+  }
+
+  void orderAccounts();
+  void capacities(std::vector<Warning>& warnings);
+  std::vector<PlannedTrade> newMoney(const RebalancingAccount& account);
+  std::vector<PlannedTrade> drift(const RebalancingAccount& account);
+  void trySwap(const RebalancingAccount& account, const std::string& sell, const std::string& buy,
+               const std::string& driftTarget, std::set<std::pair<std::string, std::string>>& tried,
+               std::vector<PlannedTrade>& trades);
+  void estimateTax(PlannedTrade& trade, PlanSummary& summary) const;
+
+  const RebalancingInput& in_;
+  Ledger ledger_;
+  std::vector<const RebalancingAccount*> order_;
+  std::map<std::string, std::optional<Money>, std::less<>> capacity_;  // nothing: unlimited
+  Money moneyLeft_ = pln(Decimal());
+  Money goal_ = pln(Decimal());
+  Money total_ = pln(Decimal());
+  std::map<std::string, Money, std::less<>> goalValue_;  // T × pct / 100, fixed after new money
+  std::set<std::string, std::less<>> suppressed_;
+  int suppressedDoplata_ = 0;
+  int suppressedCorrection_ = 0;
+};
+
+void Planner::orderAccounts() {
+  const auto& priority = in_.priority ? *in_.priority : kDefaultAccountPriority;
+  std::vector<std::pair<std::size_t, const RebalancingAccount*>> ranked;
+  for (const RebalancingAccount& a : in_.accounts) {
+    for (std::size_t g = 0; g < priority.size(); ++g) {
+      if (std::find(priority[g].begin(), priority[g].end(), a.type) != priority[g].end()) {
+        ranked.emplace_back(g, &a);
+        break;
+      }
+    }
+  }
+  std::stable_sort(ranked.begin(), ranked.end(), [](const auto& x, const auto& y) {
+    if (x.first != y.first) return x.first < y.first;
+    const int byName = domain::comparePolish(x.second->name, y.second->name);
+    if (byName != 0) return byName < 0;
+    return x.second->id < y.second->id;
+  });
+  for (const auto& [g, a] : ranked) order_.push_back(a);
+}
+
+void Planner::capacities(std::vector<Warning>& warnings) {
+  for (const RebalancingAccount* a : order_) {
+    std::optional<Money> cap;
+    if (a->type == "IKE" || a->type == "IKZE") {
+      if (a->retirement && a->retirement->state == "ok") {
+        cap = a->retirement->remaining.isNegative() ? pln(Decimal()) : a->retirement->remaining;
+      } else {
+        cap = pln(Decimal());
+        warnings.push_back({"RETIREMENT_LIMIT", a->id, "",
+                            a->retirement ? a->retirement->state : std::string("missing")});
+      }
+    } else if (a->type == "OKI") {
+      if (!a->okiLimit) {
+        cap = pln(Decimal());
+        warnings.push_back({"OKI_NO_LIMIT", a->id, "", ""});
+      } else {
+        Money worth = pln(Decimal());
+        std::optional<std::string> unpriced;
+        for (const Holding& h : in_.holdings) {
+          if (h.accountId != a->id) continue;
+          const std::optional<Money> p = planPrice(in_, h.ticker);
+          if (!p) {
+            unpriced = h.ticker;
+            break;
+          }
+          worth = worth.add(p->multiply(h.units));
+        }
+        if (unpriced) {
+          cap = pln(Decimal());
+          warnings.push_back({"OKI_UNPRICED_HOLDING", a->id, *unpriced, ""});
+        } else {
+          const Money room = a->okiLimit->subtract(worth);
+          cap = room.isNegative() ? pln(Decimal()) : room;
+        }
+      }
+    }
+    capacity_[a->id] = cap;
+  }
+}
+
+std::vector<PlannedTrade> Planner::newMoney(const RebalancingAccount& account) {
+  std::vector<PlannedTrade> trades;
+  const std::optional<Money> cap = capacity_[account.id];
+  if (!moneyLeft_.isPositive() || (cap && !cap->isPositive())) return trades;
+
+  struct Candidate {
+    const RebalancingTarget* target;
+    std::string instrument;
+    Money price;
+    Money deficit;
+  };
+  std::vector<Candidate> candidates;
+  for (const RebalancingTarget& t : in_.targets) {
+    if (!available(account.id, t.ticker)) continue;
+    const auto instrument = instrumentOf(in_, t.ticker);
+    if (!instrument) continue;
+    const Money deficit = goal_.multiply(t.pct / Decimal(100)).subtract(ledger_.value(t.ticker));
+    if (deficit.isPositive())
+      candidates.push_back({&t, instrument->first, instrument->second, deficit});
+  }
+  std::stable_sort(
+      candidates.begin(), candidates.end(),
+      [](const Candidate& a, const Candidate& b) { return a.deficit.greaterThan(b.deficit); });
+
+  Money budget = moneyLeft_;
+  std::optional<Money> capLeft = cap;
+  Money spent = pln(Decimal());
+  for (const Candidate& c : candidates) {
+    Money want = c.deficit.lessThan(budget) ? c.deficit : budget;
+    bool capped = false;
+    if (capLeft && capLeft->lessThan(want)) {
+      want = *capLeft;
+      capped = true;
+    }
+    const Decimal units = floorOf(want.getAmount() / c.price.getAmount());
+    if (!units.isPositive()) continue;
+    const Money amount = c.price.multiply(units);
+    if (amount.lessThan(in_.tolerance.minTrade)) {
+      ++suppressedDoplata_;
+      suppressed_.insert(c.target->ticker);
+      continue;
+    }
+    const bool rounded = amount.lessThan(want);
+    budget = budget.subtract(amount);
+    if (capLeft) capLeft = capLeft->subtract(amount);
+    spent = spent.add(amount);
+    ledger_.apply(account.id, c.instrument, units, amount);
+    PlannedTrade trade{account.id, c.instrument, c.target->ticker, "BUY", units, amount, {}, {},
+                       {}};
+    trade.reasons.push_back({"UNDERWEIGHT", "", {}, {}});
+    if (account.type != "REGULAR") trade.reasons.push_back({"TAX_FREE_ACCOUNT", "", {}, {}});
+    if (capped) {
+      trade.reasons.push_back(
+          {account.type == "OKI" ? "CAPPED_BY_OKI_LIMIT" : "CAPPED_BY_LIMIT", "", {}, {}});
+    }
+    if (rounded) trade.reasons.push_back({"ROUNDED", "", {}, {}});
+    trades.push_back(std::move(trade));
+  }
+  moneyLeft_ = moneyLeft_.subtract(spent);
+  return trades;
+}
+
+void Planner::trySwap(const RebalancingAccount& account, const std::string& sell,
+                      const std::string& buy, const std::string& driftTarget,
+                      std::set<std::pair<std::string, std::string>>& tried,
+                      std::vector<PlannedTrade>& trades) {
+  if (!tried.insert({sell, buy}).second) return;
+  const Money dSell = deviation(sell);
+  const Money dBuy = deviation(buy).abs();
+  const Money heldValue = ledger_.heldValue(account.id, sell);
+  Money s = dSell;
+  if (dBuy.lessThan(s)) s = dBuy;
+  if (heldValue.lessThan(s)) s = heldValue;
+  if (!s.isPositive()) return;
+  const auto instrument = instrumentOf(in_, buy);
+  if (!instrument) return;
+  const Money& buyPrice = instrument->second;
+
+  struct Slice {
+    std::string ticker;
+    Decimal units;
+    Money amount;
+  };
+  const auto slices = [&](Money x, bool ceil) {
+    std::vector<Slice> out;
+    Money total = pln(Decimal());
+    for (const std::string& ticker : ledger_.heldAssets(account.id, sell)) {
+      if (!x.isPositive()) break;
+      const Money price = ledger_.price(ticker);
+      if (!price.isPositive()) continue;
+      const Decimal whole = x.getAmount() / price.getAmount();
+      const Decimal units =
+          Decimal::min(ceil ? ceilOf(whole) : floorOf(whole), ledger_.held(account.id, ticker));
+      if (!units.isPositive()) continue;
+      const Money amount = price.multiply(units);
+      out.push_back({ticker, units, amount});
+      total = total.add(amount);
+      x = x.subtract(amount);
+    }
+    return std::pair(out, total);
+  };
+  const auto floorSet = slices(s, false);
+  const Decimal units = floorOf(floorSet.second.getAmount() / buyPrice.getAmount());
+  if (!units.isPositive()) return;
+  const Money buyAmount = buyPrice.multiply(units);
+  const auto ceilSet = slices(buyAmount, true);
+  const auto& chosen = ceilSet.second.compareTo(floorSet.second) <= 0 ? ceilSet : floorSet;
+  if (buyAmount.lessThan(in_.tolerance.minTrade)) {
+    ++suppressedCorrection_;
+    suppressed_.insert(sell);
+    suppressed_.insert(buy);
+    return;
+  }
+  std::vector<Reason> reasons{
+      {"DRIFT", driftTarget, measure(target(driftTarget)).m.abs(), in_.tolerance.threshold}};
+  if (account.type != "REGULAR") reasons.push_back({"TAX_FREE_ACCOUNT", "", {}, {}});
+  for (const Slice& slice : chosen.first) {
+    ledger_.apply(account.id, slice.ticker, slice.units.negated(),
+                  slice.amount.multiply(Decimal(-1)));
+    trades.push_back(
+        {account.id, slice.ticker, sell, "SELL", slice.units, slice.amount, reasons, {}, {}});
+  }
+  ledger_.apply(account.id, instrument->first, units, buyAmount);
+  PlannedTrade bought{account.id, instrument->first, buy, "BUY", units, buyAmount, reasons, {}, {}};
+  if (buyAmount.lessThan(s)) bought.reasons.push_back({"ROUNDED", "", {}, {}});
+  trades.push_back(std::move(bought));
+}
+
+std::vector<PlannedTrade> Planner::drift(const RebalancingAccount& account) {
+  std::vector<PlannedTrade> trades;
+  const auto heldOn = [&](const std::string& t) {
+    return !ledger_.heldAssets(account.id, t).empty();
+  };
+  const auto byDistance = [&](std::vector<std::string>& tickers) {
+    std::vector<std::pair<Money, std::string>> ranked;
+    for (const std::string& t : tickers) ranked.emplace_back(deviation(t).abs(), t);
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto& a, const auto& b) { return a.first.greaterThan(b.first); });
+    tickers.clear();
+    for (auto& [d, t] : ranked) tickers.push_back(std::move(t));
+  };
+
+  std::vector<std::string> driftTargets;
+  for (const RebalancingTarget& t : in_.targets) {
+    const Measure m = measure(t);
+    if (!m.out) continue;
+    if (m.d.isPositive() ? heldOn(t.ticker) : available(account.id, t.ticker)) {
+      driftTargets.push_back(t.ticker);
+    }
+  }
+  byDistance(driftTargets);
+
+  std::set<std::pair<std::string, std::string>> tried;
+  for (const std::string& e : driftTargets) {
+    const Measure me = measure(target(e));
+    if (!me.out) continue;
+    const bool over = me.d.isPositive();
+    std::vector<std::string> partners;
+    for (const RebalancingTarget& t : in_.targets) {
+      if (t.ticker == e) continue;
+      const Money d = deviation(t.ticker);
+      if (over ? d.isNegative() && available(account.id, t.ticker)
+               : d.isPositive() && heldOn(t.ticker)) {
+        partners.push_back(t.ticker);
+      }
+    }
+    byDistance(partners);
+    for (const std::string& p : partners) {
+      if (over) {
+        trySwap(account, e, p, e, tried, trades);
+      } else {
+        trySwap(account, p, e, e, tried, trades);
+      }
+    }
+  }
+  return trades;
+}
+
+void Planner::estimateTax(PlannedTrade& trade, PlanSummary& summary) const {
+  const std::string key = availabilityKey(trade.accountId, trade.ticker);
+  const auto lots = in_.costLots.find(key);
+  const FifoTake take = lots == in_.costLots.end() ? fifoTake({}, trade.units)
+                                                   : fifoTake(lots->second.lots, trade.units);
+  std::optional<std::string> lotCurrency;
+  for (const CostLot& slice : take.slices) {
+    if (slice.unitCost && slice.unitCost->getCurrency() != "PLN") {
+      lotCurrency = slice.unitCost->getCurrency();
+      break;
+    }
+  }
+  const Proceeds proceeds = sellProceeds(in_, trade, lotCurrency);
+  BelkaInput belka;
+  belka.slices = take.slices;
+  belka.shortfall = take.shortfall;
+  if (lots != in_.costLots.end()) belka.lastPriceAdjustment = lots->second.lastPriceAdjustment;
+  belka.proceedsPln = proceeds.pln;
+  belka.proceedsApproximate = proceeds.approximate;
+  if (lotCurrency) {
+    if (const auto rates = in_.fxT1.find(*lotCurrency); rates != in_.fxT1.end()) {
+      for (const auto& [date, rate] : rates->second) belka.lotFxT1.emplace(date, rate);
+    }
+  }
+  if (const auto avg = in_.overrides.avgPrice.find(key); avg != in_.overrides.avgPrice.end()) {
+    belka.avgPriceOverride = avg->second;
+  }
+  trade.belka = belkaTax(belka);
+  if (proceeds.fee) trade.redemptionFee = proceeds.fee;
+  ++summary.taxableSells;
+  if (!trade.belka->unknownCost) summary.totalBelka = summary.totalBelka.add(trade.belka->tax);
+}
+
+RebalancingOutput Planner::run() {
+  RebalancingOutput out;
+  orderAccounts();
+  const auto takesPart = [&](std::string_view id) {
+    return std::any_of(order_.begin(), order_.end(),
+                       [&](const RebalancingAccount* a) { return a->id == id; });
+  };
+  for (const Holding& h : in_.holdings) {
+    if (takesPart(h.accountId) && !isTarget(strategyTickerOf(h.ticker))) {
+      out.warnings.push_back({"OUTSIDE_STRATEGY", h.accountId, h.ticker, ""});
+    }
+  }
+  for (const RebalancingTarget& t : in_.targets) {
+    if (!availableAnywhere(t.ticker)) out.warnings.push_back({"NOT_AVAILABLE", "", t.ticker, ""});
+  }
+  capacities(out.warnings);
+
+  out.blockers = rebalancingBlockers(in_);
+  if (!out.blockers.empty()) {
+    out.blocked = true;
+    return out;
+  }
+
+  for (const Holding& h : in_.holdings) {
+    if (!takesPart(h.accountId) || !isTarget(strategyTickerOf(h.ticker))) continue;
+    ledger_.apply(h.accountId, h.ticker, h.units, ledger_.price(h.ticker).multiply(h.units));
+  }
+
+  goal_ = ledger_.total().add(in_.doplata);
+  moneyLeft_ = in_.doplata;
+  std::map<std::string, std::vector<PlannedTrade>, std::less<>> bought;
+  for (const RebalancingAccount* a : order_) bought[a->id] = newMoney(*a);
+
+  total_ = ledger_.total();
+  for (const RebalancingTarget& t : in_.targets) {
+    goalValue_.insert_or_assign(t.ticker, total_.multiply(t.pct / Decimal(100)));
+  }
+  Money deposits = pln(Decimal());
+  for (const RebalancingAccount* a : order_) {
+    std::vector<PlannedTrade> trades = bought[a->id];
+    for (PlannedTrade& t : drift(*a)) trades.push_back(std::move(t));
+    trades = mergeAndNet(trades);
+    if (trades.empty()) continue;
+    Money net = pln(Decimal());
+    for (PlannedTrade& t : trades) {
+      net = t.side == "BUY" ? net.add(t.amount) : net.subtract(t.amount);
+      if (t.side == "SELL" && a->type == "REGULAR") estimateTax(t, out.summary);
+      out.trades.push_back(std::move(t));
+    }
+    AccountCash cash{a->id, pln(Decimal()), pln(Decimal())};
+    if (net.isPositive()) cash.deposit = net;
+    if (net.isNegative()) cash.leftover = net.abs();
+    deposits = deposits.add(cash.deposit);
+    out.summary.accountCash.push_back(std::move(cash));
+  }
+  out.summary.unallocatedDoplata = in_.doplata.subtract(deposits);
+  out.summary.suppressedDoplata = suppressedDoplata_;
+  out.summary.suppressedCorrection = suppressedCorrection_;
+
+  for (const RebalancingTarget& t : in_.targets) {
+    const Measure m = measure(t);
+    if (!m.out) continue;
+    std::string cause = "NO_CAPACITY";
+    if (m.d.isNegative() && !availableAnywhere(t.ticker)) {
+      cause = "NOT_AVAILABLE";
+    } else if (suppressed_.contains(t.ticker)) {
+      cause = "BELOW_MIN";
+    }
+    out.summary.outOfBand.push_back({t.ticker, m.m, cause});
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string strategyTickerOf(std::string_view ticker) {
+  if (!market::isTreasuryBondTicker(ticker)) return std::string(ticker);
+  std::string type(ticker.substr(0, 3));
+  std::transform(type.begin(), type.end(), type.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return type;
+}
+
+std::string availabilityKey(std::string_view accountId, std::string_view ticker) {
+  return std::string(accountId) + "|" + std::string(ticker);
+}
+
+bool isRebalancingAccountType(std::string_view type) {
+  return std::find(kRebalancingAccountTypes.begin(), kRebalancingAccountTypes.end(), type) !=
+         kRebalancingAccountTypes.end();
+}
+
+Decimal defaultThreshold(std::string_view preset) {
+  if (preset == "RELATIVE") return Decimal(25);
+  if (preset == "PLN_ONLY") return Decimal(1000);
+  return Decimal(5);
+}
+
+std::optional<Money> planPrice(const RebalancingInput& input, std::string_view ticker) {
+  if (const auto it = input.overrides.price.find(ticker); it != input.overrides.price.end()) {
+    return it->second;
+  }
+  if (const auto it = input.prices.find(ticker); it != input.prices.end()) return it->second;
+  return std::nullopt;
+}
+
+std::vector<Blocker> rebalancingBlockers(const RebalancingInput& input) {
+  if (input.doplata.getCurrency() != "PLN" || input.doplata.isNegative()) {
+    return {{"INVALID_DOPLATA", {}, ""}};
+  }
+  if (input.targets.empty()) return {{"NO_TARGETS", {}, ""}};
+  Decimal sum;
+  for (const RebalancingTarget& t : input.targets) sum = sum + t.pct;
+  if (sum != Decimal(100)) return {{"TARGETS_SUM", sum, ""}};
+
+  std::vector<Blocker> out;
+  std::set<std::string, std::less<>> reported;
+  const auto report = [&](const std::string& ticker) {
+    if (reported.insert(ticker).second) out.push_back({"MISSING_PRICE", {}, ticker});
+  };
+  const auto onInputAccount = [&](std::string_view id) {
+    return std::any_of(input.accounts.begin(), input.accounts.end(),
+                       [&](const RebalancingAccount& a) { return a.id == id; });
+  };
+  for (const RebalancingTarget& t : input.targets) {
+    for (const Holding& h : input.holdings) {
+      if (onInputAccount(h.accountId) && strategyTickerOf(h.ticker) == t.ticker &&
+          !positivePrice(planPrice(input, h.ticker))) {
+        report(h.ticker);
+      }
+    }
+    if (isBondType(t.ticker)) continue;
+    const bool availableSomewhere =
+        std::any_of(input.accounts.begin(), input.accounts.end(), [&](const RebalancingAccount& a) {
+          return input.availability.contains(availabilityKey(a.id, t.ticker));
+        });
+    if (availableSomewhere && !positivePrice(planPrice(input, t.ticker))) report(t.ticker);
+  }
+  return out;
+}
+
+Proceeds sellProceeds(const RebalancingInput& input, const PlannedTrade& trade,
+                      const std::optional<std::string>& lotCurrency) {
+  if (isBondType(trade.strategyTicker)) {
+    const auto lots = input.bondLots.find(availabilityKey(trade.accountId, trade.ticker));
+    Decimal left = trade.units;
+    Money proceeds = pln(Decimal());
+    Money fee = pln(Decimal());
+    if (lots != input.bondLots.end()) {
+      for (const BondLotEntry& lot : lots->second) {
+        if (!left.isPositive()) break;
+        if (!lot.quantity.isPositive()) continue;  // never a divisor
+        const Decimal taken = Decimal::min(left, lot.quantity);
+        proceeds = proceeds.add(lot.netValue.multiply(taken).divide(lot.quantity));
+        fee = fee.add(lot.fee.multiply(taken).divide(lot.quantity));
+        left = left - taken;
+      }
+    }
+    if (!left.isPositive()) return {proceeds, false, fee};
+    return {trade.amount, true, std::nullopt};
+  }
+  const auto native = input.nativePrices.find(trade.ticker);
+  const std::optional<std::string> currency = native != input.nativePrices.end()
+                                                  ? std::optional(native->second.getCurrency())
+                                                  : lotCurrency;
+  if (!currency || *currency == "PLN") return {trade.amount, false, std::nullopt};
+  if (native == input.nativePrices.end() || input.overrides.price.contains(trade.ticker)) {
+    return {trade.amount, true, std::nullopt};
+  }
+  std::optional<Decimal> rate;
+  if (const auto rates = input.fxT1.find(*currency); rates != input.fxT1.end()) {
+    if (const auto r = rates->second.find(input.today); r != rates->second.end()) rate = r->second;
+  }
+  if (!rate || !rate->isFinite() || rate->isZero()) return {trade.amount, true, std::nullopt};
+  return {native->second.multiply(trade.units).convertTo("PLN", *rate), false, std::nullopt};
+}
+
+RebalancingOutput planRebalancing(const RebalancingInput& input) { return Planner(input).run(); }
+
+}  // namespace kwintar::rebalancing

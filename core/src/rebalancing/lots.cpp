@@ -1,0 +1,194 @@
+// Cost lots and the Belka estimate: every amount exact, every date a local calendar date.
+#include "rebalancing/lots.h"
+
+#include <algorithm>
+#include <cctype>
+#include <ctime>
+#include <stdexcept>
+
+#include "domain/calendar.h"
+
+namespace kwintar::rebalancing {
+
+namespace {
+
+std::string upper(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return out;
+}
+
+std::string twoDigits(std::int64_t n) {
+  const std::string s = std::to_string(n % 100);
+  return s.size() == 1 ? "0" + s : s;
+}
+
+// Takes `units` from the oldest lots: slices of what was taken; the lots keep the rest.
+FifoTake consume(std::vector<CostLot>& lots, const Decimal& units) {
+  FifoTake out;
+  Decimal left = units;
+  std::size_t used = 0;
+  for (CostLot& lot : lots) {
+    if (!left.isPositive()) break;
+    if (!lot.quantity.isPositive()) {  // never divided by below, but never taken either
+      ++used;
+      continue;
+    }
+    CostLot slice = lot;
+    slice.quantity = Decimal::min(left, lot.quantity);
+    left = left - slice.quantity;
+    lot.quantity = lot.quantity - slice.quantity;
+    if (lot.quantity.isZero()) ++used;
+    out.slices.push_back(std::move(slice));
+  }
+  lots.erase(lots.begin(), lots.begin() + static_cast<std::ptrdiff_t>(used));
+  out.shortfall = left.isPositive() ? left : Decimal();
+  return out;
+}
+
+}  // namespace
+
+const std::map<std::string, int, std::less<>>& bondMaturityMonths() {
+  static const std::map<std::string, int, std::less<>> months{
+      {"OTS", 3},  {"ROR", 12}, {"DOR", 24},  {"TOS", 36},
+      {"COI", 48}, {"ROS", 72}, {"EDO", 120}, {"ROD", 144}};
+  return months;
+}
+
+bool isBondType(std::string_view text) { return bondMaturityMonths().contains(upper(text)); }
+
+std::string newBondSeries(std::string_view type, std::string_view date) {
+  const std::string code = upper(type);
+  const auto it = bondMaturityMonths().find(code);
+  const std::optional<domain::CivilDate> day = domain::parseCalendarDate(date);
+  if (it == bondMaturityMonths().end() || !day) {
+    throw std::invalid_argument("Unknown bond type: " + std::string(type));
+  }
+  const std::int64_t months = day->year * 12 + (day->month - 1) + it->second;
+  return code + twoDigits(months % 12 + 1) + twoDigits(months / 12);
+}
+
+bool maturesBefore(std::string_view a, std::string_view b) {
+  const auto key = [](std::string_view t) {
+    const std::string_view last = t.size() >= 4 ? t.substr(t.size() - 4) : t;
+    return std::string(last.substr(std::min<std::size_t>(2, last.size()))) +
+           std::string(last.substr(0, std::min<std::size_t>(2, last.size())));
+  };
+  return key(a) < key(b);
+}
+
+std::string localDateString(std::int64_t epochMs) {
+  if (!domain::isEpochMs(epochMs)) throw domain::InvalidTimeValue();
+  // Whole seconds toward earlier instants, as a JavaScript Date reads a fraction.
+  std::int64_t seconds = epochMs / 1000;
+  if (epochMs % 1000 < 0) --seconds;
+  const std::time_t t = static_cast<std::time_t>(seconds);
+  std::tm local{};
+  if (localtime_r(&t, &local) == nullptr) {
+    return domain::formatCalendarDate(domain::civilFromEpochMs(epochMs));
+  }
+  return domain::formatCalendarDate(
+      {static_cast<std::int64_t>(local.tm_year) + 1900, local.tm_mon + 1, local.tm_mday});
+}
+
+CostLots costLotsOf(const std::vector<domain::TransactionRow>& transactions,
+                    std::string_view accountId, std::string_view assetId) {
+  struct Step {
+    const domain::TransactionRow* tx;
+    std::string date;
+    Decimal delta;
+  };
+  std::vector<Step> steps;
+  for (const domain::TransactionRow& t : transactions) {
+    if (t.accountId != accountId || t.assetId != assetId) continue;
+    if (t.type != "BUY" && t.type != "SELL" && t.type != "PRICE_ADJUSTMENT") continue;
+    const Decimal delta = t.type == "SELL" ? t.quantity.negated() : t.quantity;
+    if (delta.isZero() || !delta.isFinite()) continue;
+    steps.push_back({&t, localDateString(t.date), delta});
+  }
+  std::stable_sort(steps.begin(), steps.end(), [](const Step& a, const Step& b) {
+    if (a.date != b.date) return a.date < b.date;
+    if (a.delta.isPositive() != b.delta.isPositive()) return a.delta.isPositive();
+    if (a.tx->date != b.tx->date) return a.tx->date < b.tx->date;
+    return a.delta > b.delta;
+  });
+
+  CostLots out;
+  for (const Step& step : steps) {
+    const domain::TransactionRow& t = *step.tx;
+    if (t.type == "PRICE_ADJUSTMENT") out.lastPriceAdjustment = step.date;
+    if (step.delta.isNegative()) {
+      consume(out.lots, step.delta.negated());  // an uncovered rest is ignored
+      continue;
+    }
+    CostLot lot;
+    lot.quantity = step.delta;
+    lot.date = step.date;
+    const domain::MajorAmount major = domain::toMajorUnit(Decimal(1), t.currency);
+    const bool minor = major.amount != Decimal(1);
+    const std::optional<std::string> majorCode =
+        t.currency.empty() ? std::optional<std::string>() : std::optional(major.currency);
+    const bool pln = majorCode == "PLN";
+    // A PLN lot without a stored rate counts at 1; a foreign one without a usable rate has no
+    // known cost: costing it at 0 would overstate the tax.
+    std::optional<Decimal> rate = t.fxRate;
+    if (rate && (!rate->isFinite() || rate->isZero())) rate.reset();
+    if (!rate && pln) rate = Decimal(1);
+    lot.fxRate = rate ? (minor ? *rate * Decimal(100) : *rate) : Decimal();
+    if (t.type == "BUY" && majorCode && rate && t.price.isFinite()) {
+      const Decimal fee = t.fee && t.fee->isFinite() ? *t.fee : Decimal();
+      const Decimal perUnit = (step.delta * t.price + fee) / step.delta;
+      const domain::MajorAmount cost = domain::toMajorUnit(perUnit, t.currency);
+      lot.unitCost = Money(cost.amount, cost.currency);
+    }
+    out.lots.push_back(std::move(lot));
+  }
+  return out;
+}
+
+FifoTake fifoTake(const std::vector<CostLot>& lots, const Decimal& units) {
+  std::vector<CostLot> copy = lots;
+  return consume(copy, units);
+}
+
+BelkaResult belkaTax(const BelkaInput& input) {
+  Decimal totalUnits = input.shortfall;
+  for (const CostLot& slice : input.slices) totalUnits = totalUnits + slice.quantity;
+
+  BelkaResult result;
+  Money cost = Money::zero("PLN");
+  bool ownRate = false;
+  if (input.avgPriceOverride) {
+    cost = input.avgPriceOverride->multiply(totalUnits);
+  } else {
+    if (input.shortfall.isPositive()) return {.unknownCost = true};
+    for (const CostLot& slice : input.slices) {
+      if (!slice.unitCost) return {.unknownCost = true};
+      if (input.lastPriceAdjustment && slice.date <= *input.lastPriceAdjustment) {
+        return {.unknownCost = true};
+      }
+    }
+    for (const CostLot& slice : input.slices) {
+      const Money lotCost = slice.unitCost->multiply(slice.quantity);
+      if (lotCost.getCurrency() == "PLN") {
+        cost = cost.add(lotCost);
+        continue;
+      }
+      const auto t1 = input.lotFxT1.find(slice.date);
+      if (t1 != input.lotFxT1.end() && t1->second && t1->second->isFinite() &&
+          !t1->second->isZero()) {
+        cost = cost.add(lotCost.convertTo("PLN", *t1->second));
+      } else {
+        cost = cost.add(lotCost.convertTo("PLN", slice.fxRate));
+        ownRate = true;
+      }
+    }
+  }
+  result.gain = input.proceedsPln.subtract(cost);
+  result.tax = result.gain.isPositive() ? result.gain.multiply(kBelkaRate) : Money::zero("PLN");
+  result.approximateFx = input.proceedsApproximate || ownRate;
+  return result;
+}
+
+}  // namespace kwintar::rebalancing

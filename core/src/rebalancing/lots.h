@@ -1,0 +1,79 @@
+// Treasury bond series of a purchase, first-in first-out cost lots and the capital-gains tax
+// (Belka) estimate of a sell.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "domain/decimal.h"
+#include "domain/money.h"
+#include "domain/scope.h"
+
+namespace kwintar::rebalancing {
+
+using domain::Decimal;
+using domain::Money;
+
+// Treasury savings bond type -> months from purchase to maturity (BOND_MATURITY_MONTHS).
+const std::map<std::string, int, std::less<>>& bondMaturityMonths();
+// Whether the upper-case form of the text is a bond type.
+bool isBondType(std::string_view text);
+// The series a purchase of that type on that date ("YYYY-MM-DD") buys: EDO on 2026-11-15 gives
+// EDO1136. Throws std::invalid_argument "Unknown bond type: <type>" for another type and for a
+// date that is not a calendar date.
+std::string newBondSeries(std::string_view type, std::string_view date);
+// Maturity order of series tickers: by their last four characters read as year, then month.
+bool maturesBefore(std::string_view a, std::string_view b);
+
+// The local calendar date (the process's time zone; the page's under WebAssembly) of an instant.
+// Throws domain::InvalidTimeValue outside the range of JavaScript dates.
+std::string localDateString(std::int64_t epochMs);
+
+struct CostLot {
+  Decimal quantity;
+  std::string date;               // local date of the opening transaction
+  std::optional<Money> unitCost;  // major currency; nothing when the cost is unknown
+  Decimal fxRate;                 // PLN per major unit, as stored on the transaction
+};
+
+struct CostLots {
+  std::vector<CostLot> lots;
+  std::optional<std::string> lastPriceAdjustment;  // local date of the last quantity adjustment
+};
+
+// The FIFO lots that the account's BUY, SELL and PRICE_ADJUSTMENT rows of the asset leave open.
+CostLots costLotsOf(const std::vector<domain::TransactionRow>& transactions,
+                    std::string_view accountId, std::string_view assetId);
+
+struct FifoTake {
+  std::vector<CostLot> slices;  // parts of lots, oldest first
+  Decimal shortfall;            // what no lot covered
+};
+FifoTake fifoTake(const std::vector<CostLot>& lots, const Decimal& units);
+
+struct BelkaInput {
+  std::vector<CostLot> slices;
+  Decimal shortfall;
+  std::optional<std::string> lastPriceAdjustment;
+  Money proceedsPln = Money::zero("PLN");
+  bool proceedsApproximate = false;
+  std::map<std::string, std::optional<Decimal>, std::less<>> lotFxT1;  // lot date -> T-1 rate
+  std::optional<Money> avgPriceOverride;                               // PLN per unit
+};
+
+struct BelkaResult {
+  bool unknownCost = false;
+  Money tax = Money::zero("PLN");   // not rounded
+  Money gain = Money::zero("PLN");  // may be negative
+  bool approximateFx = false;
+};
+
+inline constexpr std::string_view kBelkaRate = "0.19";
+
+BelkaResult belkaTax(const BelkaInput& input);
+
+}  // namespace kwintar::rebalancing

@@ -106,6 +106,9 @@ CommandTable makeCommandTable() {
   registerSourceCommands(table);
   registerNetWorthCommands(table);
   registerFundingCommands(table);
+  registerDividendCommands(table);
+  registerGuideCommands(table);
+  registerLimitStatusCommands(table);
   return table;
 }
 

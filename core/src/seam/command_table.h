@@ -80,6 +80,9 @@ void registerMarketDataCommands(CommandTable& table);
 void registerSourceCommands(CommandTable& table);
 void registerNetWorthCommands(CommandTable& table);
 void registerFundingCommands(CommandTable& table);
+void registerDividendCommands(CommandTable& table);
+void registerGuideCommands(CommandTable& table);
+void registerLimitStatusCommands(CommandTable& table);
 
 // The table with every command of the core.
 CommandTable makeCommandTable();

@@ -1,9 +1,14 @@
 // The application's pages whose screens are not built yet, each under its own name.
-import { UI_TEXTS } from "../../app/texts";
+import { DashboardCards } from "./DashboardCards";
 import { PlaceholderPage } from "./PlaceholderPage";
 
 export function DashboardPage() {
-  return <PlaceholderPage title="Dashboard" testId="dashboard-page" />;
+  return (
+    <>
+      <PlaceholderPage title="Dashboard" testId="dashboard-page" />
+      <DashboardCards />
+    </>
+  );
 }
 
 export function PortfolioPage() {
@@ -16,10 +21,6 @@ export function CashLedgerPage() {
 
 export function RebalancingPage() {
   return <PlaceholderPage title="Rebalansowanie" testId="rebalancing-page" />;
-}
-
-export function DividendsPage() {
-  return <PlaceholderPage title={UI_TEXTS.PL.DIVIDENDS.TITLE} testId="dividends-page" />;
 }
 
 export function DebugPage() {

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <stdexcept>
 
-#include "db/dates.h"
 #include "db/portfolio_rows.h"
 #include "domain/calendar.h"
 #include "domain/polish_collation.h"
@@ -66,28 +66,27 @@ std::string listingCurrency(const Json& metadata) {
   return "PLN";
 }
 
-// Unit changes of one asset by UTC date; units held on a date sum the changes up to it.
+// Unit changes of one asset by UTC day number; units held on a day sum the changes up to it.
 class UnitLedger {
  public:
-  void add(const std::string& date, const Decimal& change) {
-    changes_[date] = changes_[date] + change;
-  }
-  Decimal heldOn(std::string_view date) const {
+  void add(std::int64_t day, const Decimal& change) { changes_[day] = changes_[day] + change; }
+  Decimal heldOn(std::int64_t day) const {
     Decimal units;
-    for (const auto& [day, change] : changes_) {
-      if (day > date) break;
+    for (const auto& [changeDay, change] : changes_) {
+      if (changeDay > day) break;
       units = units + change;
     }
     return units;
   }
 
  private:
-  std::map<std::string, Decimal, std::less<>> changes_;
+  std::map<std::int64_t, Decimal> changes_;
 };
 
 struct Payment {
   const domain::TransactionRow* tx;
-  std::string date;
+  std::int64_t day;  // UTC day number
+  domain::CivilDate civil;
 };
 
 }  // namespace
@@ -119,25 +118,27 @@ DividendReport buildDividendReport(const std::vector<domain::AccountRow>& accoun
     reportAssets.push_back(it->second);
   }
 
-  const std::string oneYearBack = db::addDays(today, -365);
-  const std::int64_t thisYear = yearOf(today);
+  const std::optional<domain::CivilDate> todayCivil = domain::parseCalendarDate(today);
+  if (!todayCivil) throw std::invalid_argument("today must be a calendar date");
+  const std::int64_t todayDay = domain::daysFromCivil(*todayCivil);
+  const std::int64_t oneYearBack = todayDay - 365;
+  const std::int64_t thisYear = todayCivil->year;
 
   std::vector<Payment> payments;
   std::map<std::string, UnitLedger, std::less<>> units;
   for (const domain::TransactionRow& t : transactions) {
     if (!reportIds.contains(t.assetId) || !scope.isAssetTxInScope(t)) continue;
-    if (!domain::isEpochMs(t.date)) continue;
-    std::string date = utcDate(t.date);
-    if (date > today) continue;
+    const std::int64_t day = domain::utcDayFromEpochMs(t.date);
+    if (day > todayDay) continue;
     if (t.type == "DIVIDEND") {
       if (!domain::isCurrencyCode(t.currency)) {
         throw db::dataError("transactions", "currency", t.id);
       }
-      payments.push_back({&t, std::move(date)});
+      payments.push_back({&t, day, domain::civilFromDays(day)});
     } else if (t.type == "BUY" || t.type == "PRICE_ADJUSTMENT") {
-      units[t.assetId].add(date, t.quantity);
+      units[t.assetId].add(day, t.quantity);
     } else if (t.type == "SELL") {
-      units[t.assetId].add(date, -t.quantity);
+      units[t.assetId].add(day, -t.quantity);
     }
   }
   std::stable_sort(payments.begin(), payments.end(), [](const Payment& a, const Payment& b) {
@@ -154,21 +155,26 @@ DividendReport buildDividendReport(const std::vector<domain::AccountRow>& accoun
   for (const Payment& p : payments) {
     const domain::TransactionRow& t = *p.tx;
     const Decimal net = dividendNetAmount(t);
-    DividendPayment out{t.id, t.assetId, assetById.at(t.assetId)->name, t.accountId,
-                        "",   p.date,    majorMoney(net, t.currency),   Money::zero("PLN"),
-                        false};
+    const std::string date = domain::formatCalendarDate(p.civil);
+    DividendPayment out;
+    out.txId = t.id;
+    out.assetId = t.assetId;
+    out.assetName = assetById.at(t.assetId)->name;
+    out.accountId = t.accountId;
+    out.date = date;
+    out.amount = majorMoney(net, t.currency);
     if (const auto it = accountById.find(t.accountId); it != accountById.end()) {
       out.accountName = it->second->name;
     }
-    if (const std::optional<Decimal> rate = rateAt(history, t.currency, p.date)) {
+    if (const std::optional<Decimal> rate = rateAt(history, t.currency, date)) {
       out.amountPln = Money(net * *rate, "PLN");
     } else {
       const Decimal stored = t.fxRate && !t.fxRate->isZero() ? *t.fxRate : Decimal(1);
       out.amountPln = Money(net * stored, "PLN");
       out.fxApproximate = true;
     }
-    if (p.date > oneYearBack) report.totals.last12m = report.totals.last12m.add(out.amountPln);
-    const std::int64_t year = yearOf(p.date);
+    if (p.day > oneYearBack) report.totals.last12m = report.totals.last12m.add(out.amountPln);
+    const std::int64_t year = p.civil.year;
     if (year == thisYear) report.totals.currentYear = report.totals.currentYear.add(out.amountPln);
     byYear[year] = byYear[year] + out.amountPln.getAmount();
     report.payments.push_back(std::move(out));
@@ -179,7 +185,7 @@ DividendReport buildDividendReport(const std::vector<domain::AccountRow>& accoun
 
   for (const db::AssetRecord* asset : reportAssets) {
     const auto ledger = units.find(asset->id);
-    const Decimal held = ledger == units.end() ? Decimal() : ledger->second.heldOn(today);
+    const Decimal held = ledger == units.end() ? Decimal() : ledger->second.heldOn(todayDay);
     if (!held.isPositive()) continue;
     const std::optional<Decimal> manual = manualDividendPerShare(asset->metadata);
     const bool hasPayment = std::any_of(payments.begin(), payments.end(), [&](const Payment& p) {
@@ -189,8 +195,8 @@ DividendReport buildDividendReport(const std::vector<domain::AccountRow>& accoun
 
     std::vector<Money> perShare;
     for (const Payment& p : payments) {
-      if (p.tx->assetId != asset->id || p.date <= oneYearBack) continue;
-      const Decimal unitsThen = ledger->second.heldOn(p.date);
+      if (p.tx->assetId != asset->id || p.day <= oneYearBack) continue;
+      const Decimal unitsThen = ledger->second.heldOn(p.day);
       if (!unitsThen.isPositive()) continue;
       perShare.push_back(majorMoney(dividendNetAmount(*p.tx) / unitsThen, p.tx->currency));
     }

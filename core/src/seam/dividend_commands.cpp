@@ -1,4 +1,5 @@
 // Commands of the dividends area: the report and the booking of one dividend row.
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -133,6 +134,11 @@ void registerDividendCommands(CommandTable& table) {
     db::Database& database = ctx.database();
     if (!db::findAccount(database, accountId)) {
       throw CoreError("NotFoundError", "Nie znaleziono konta");
+    }
+    const std::vector<db::AssetRecord> assets = db::readAssetRecords(database);
+    if (std::none_of(assets.begin(), assets.end(),
+                     [&](const db::AssetRecord& a) { return a.id == assetId; })) {
+      throw CoreError("NotFoundError", "Nie znaleziono aktywa");
     }
     const std::string id = ctx.ids().next();
     db::inWriteTransaction(database, [&] {

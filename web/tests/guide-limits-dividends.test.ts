@@ -145,6 +145,7 @@ describe.skipIf(!realModuleBuilt)("the guide over the real database", () => {
           },
           { funding: "EXTERNAL" },
           now.getTime(),
+          { id: "x", type: "STOCK" },
         ),
       );
     await purchase("today", Date.UTC(2025, 5, 15));

@@ -18,11 +18,6 @@ std::int64_t countTransactions(Database& db) {
   return count(stmt);
 }
 
-std::int64_t countAccounts(Database& db) {
-  Statement stmt = db.prepare("SELECT COUNT(*) FROM " + std::string(tables::accounts.sqlName));
-  return count(stmt);
-}
-
 std::int64_t countBuysBefore(Database& db, std::int64_t before) {
   // A date stored as anything but an integer is not a dated purchase.
   Statement stmt = db.prepare("SELECT COUNT(*) FROM " + std::string(tables::transactions.sqlName) +

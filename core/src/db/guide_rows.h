@@ -9,7 +9,6 @@
 namespace kwintar::db {
 
 std::int64_t countTransactions(Database& db);
-std::int64_t countAccounts(Database& db);
 // BUY transactions dated (epoch ms) before `before`.
 std::int64_t countBuysBefore(Database& db, std::int64_t before);
 std::int64_t countPriceHistoryRows(Database& db, std::string_view ticker);

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 
+#include "db/accounts.h"
 #include "db/app_settings.h"
 #include "db/guide_rows.h"
 #include "db/portfolio_rows.h"

@@ -43,7 +43,7 @@ describe("Polish plural forms", () => {
     [23, "23 aktywa bez ceny"],
     [25, "25 aktywów bez ceny"],
   ])("the unpriced line for %i reads %s", (count, text) => {
-    render(
+    const { unmount } = render(
       createElement(
         MemoryRouter,
         null,
@@ -53,7 +53,7 @@ describe("Polish plural forms", () => {
     expect(screen.getByTestId("next-steps-unpriced").textContent).toBe(
       `${text} — podłącz źródło cen albo wpisz cenę ręcznie w edycji aktywa.`,
     );
-    screen.getByTestId("next-steps").remove();
+    unmount();
   });
 });
 

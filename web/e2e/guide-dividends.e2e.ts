@@ -105,7 +105,9 @@ describe("a new user", () => {
   });
 
   it("finds a booked dividend on the dividends page and in the projection", async () => {
-    const ikeId = await page.evaluate(() => window.__kwintarTest.addAccount("Drugie", "BROKERAGE"));
+    const brokerId = await page.evaluate(() =>
+      window.__kwintarTest.addAccount("Drugie", "REGULAR"),
+    );
     await page.evaluate(
       ([accountId, date, fxRate]) =>
         window.__kwintarTest
@@ -127,7 +129,7 @@ describe("a new user", () => {
               fxRate,
             }),
           ),
-      [ikeId, utcMidnight(20), USD_MID] as const,
+      [brokerId, utcMidnight(20), USD_MID] as const,
     );
 
     await page.getByTestId("nav-dividends").first().click();

@@ -1,10 +1,11 @@
 // The start guide, the limit card and the dividend texts: Polish plurals, the local midnight
 // under the Polish time zone, and the guide's decision over the real core module.
-import { render, screen } from "@testing-library/react";
+import { act, render, renderHook, screen, waitFor } from "@testing-library/react";
 import { createElement } from "react";
 import { MemoryRouter } from "react-router";
 import { afterAll, describe, expect, it, vi } from "vitest";
 import * as core from "../src/core";
+import { useDividendReport } from "../src/dividends/use-dividend-report";
 import { NextStepsCard } from "../src/guide/GuideCards";
 import { localMidnight, writeGuideSetting } from "../src/guide/start-guide";
 import { mutateDatabase } from "../src/lib/db";
@@ -159,5 +160,55 @@ describe.skipIf(!realModuleBuilt)("the guide over the real database", () => {
 
     await writeGuideSetting("guide_hidden_at", now.getTime());
     expect(core.decideGuide(localMidnight(now)).decision.card).toBeNull();
+  });
+});
+
+describe.skipIf(!realModuleBuilt)("useDividendReport", () => {
+  useRealDatabase();
+
+  async function bookDividend(amount: string) {
+    const account = core.listAccounts()[0];
+    const asset = core.findAssetByTicker("AAPL");
+    if (!account || !asset) throw new Error("Expected the default account and AAPL");
+    await mutateDatabase((db) =>
+      db.insertDividend(
+        {
+          assetId: asset.id,
+          accountId: account.id,
+          date: Date.now() - 86_400_000,
+          amount,
+          currency: "PLN",
+          fxRate: "1",
+        },
+        Date.now(),
+      ),
+    );
+  }
+
+  it("recomputes 500 ms after a change, not before", async () => {
+    const { result } = renderHook(() => useDividendReport(null));
+    await waitFor(() => expect(result.current.report).not.toBeNull());
+    expect(result.current.report?.payments).toEqual([]);
+
+    await act(() => bookDividend("12.5"));
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    expect(result.current.report?.payments).toEqual([]);
+    await waitFor(() => expect(result.current.report?.payments).toHaveLength(1), {
+      timeout: 1000,
+    });
+    expect(result.current.report?.totals.last12m).toEqual({ amount: "12.5", currency: "PLN" });
+  });
+
+  it("clears the report at once when the scope changes and keeps the new scope's result", async () => {
+    await bookDividend("7");
+    const { result, rerender } = renderHook(({ scope }) => useDividendReport(scope), {
+      initialProps: { scope: null as string | null },
+    });
+    await waitFor(() => expect(result.current.report?.payments).toHaveLength(1));
+    rerender({ scope: "elsewhere" });
+    expect(result.current.report).toBeNull();
+    expect(result.current.loading).toBe(true);
+    await waitFor(() => expect(result.current.loading).toBe(false));
+    expect(result.current.report?.payments).toEqual([]);
   });
 });

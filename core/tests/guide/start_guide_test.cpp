@@ -65,6 +65,9 @@ TEST_F(GuideCommand, StartCardUntilTheFirstTransaction) {
       (Json{{"card", "start"}, {"items", {{"sourceDone", false}, {"sourceSkipped", false}}}}));
   ok(*core_, "guide.writeSetting", {{"key", "guide_source_skipped_at"}, {"value", kJune15}});
   EXPECT_EQ(decide()["decision"]["items"]["sourceSkipped"], true);
+  sql("INSERT INTO price_sources (id, name, kind, url_template, mapping, position, asset_types, "
+      "created_at, updated_at) VALUES ('src', 'Arkusz', 'sheet', 'x', '{}', 0, '[]', 0, 0)");
+  EXPECT_EQ(decide()["decision"]["items"]["sourceDone"], true);
 
   const Json refused =
       call(*core_, "guide.writeSetting", {{"key", "benchmark_ticker"}, {"value", kJune15}});

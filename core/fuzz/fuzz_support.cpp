@@ -119,6 +119,10 @@ Listed readEverything(seam::Core& core) {
   listed.accounts = idsOf(callChecked(core, "accounts.list"));
   listed.subPortfolios = idsOf(callChecked(core, "subPortfolios.list"));
   callChecked(core, "limits.read");
+  callChecked(core, "limits.statuses", {{"today", kToday}});
+  callChecked(core, "guide.decide", {{"localMidnight", kNow}});
+  callChecked(core, "dividends.report",
+              {{"subPortfolioId", nullptr}, {"today", kToday}, {"utcOffsetMinutes", 60}});
   for (const std::string_view key : settings::SETTING_KEYS) {
     callChecked(core, "settings.get", {{"key", key}});
   }
@@ -132,6 +136,8 @@ Listed readEverything(seam::Core& core) {
   callChecked(core, "market.search", {{"query", "a"}});
   for (const std::string& id : listed.subPortfolios) {
     callChecked(core, "settings.benchmarkFor", {{"subPortfolioId", id}});
+    callChecked(core, "dividends.report",
+                {{"subPortfolioId", id}, {"today", kToday}, {"utcOffsetMinutes", 60}});
   }
   for (const std::string& id : listed.accounts) {
     callChecked(core, "cash.accountBalance", {{"accountId", id}, {"date", kToday}});

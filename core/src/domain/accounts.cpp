@@ -83,63 +83,6 @@ bool isHexColor(std::string_view text) {
   });
 }
 
-// JavaScript's white space and line terminators (what \s matches).
-bool isJsWhiteSpace(char32_t c) {
-  switch (c) {
-    case 0x09:
-    case 0x0A:
-    case 0x0B:
-    case 0x0C:
-    case 0x0D:
-    case 0x20:
-    case 0xA0:
-    case 0x1680:
-    case 0x2028:
-    case 0x2029:
-    case 0x202F:
-    case 0x205F:
-    case 0x3000:
-    case 0xFEFF:
-      return true;
-    default:
-      return c >= 0x2000 && c <= 0x200A;
-  }
-}
-
-// Removes every white-space character (numbers are often typed with spaces or no-break spaces
-// between thousands) and turns the first comma into a point. Bytes that are not valid UTF-8
-// are kept; they fail the digit rule later.
-std::string compactAmountText(std::string_view text) {
-  std::string out;
-  bool commaSeen = false;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = lead < 0x80    ? 1
-                         : lead >= 0xF0 ? 4
-                         : lead >= 0xE0 ? 3
-                         : lead >= 0xC0 ? 2
-                                        : 1;
-    if (i + length > text.size()) length = 1;
-    char32_t cp = lead;
-    if (length > 1) {
-      cp = lead & (0xFF >> (length + 1));
-      for (std::size_t k = 1; k < length; ++k) {
-        cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-      }
-    }
-    if (!isJsWhiteSpace(cp)) {
-      if (cp == ',' && !commaSeen) {
-        out += '.';
-        commaSeen = true;
-      } else {
-        out.append(text.substr(i, length));
-      }
-    }
-    i += length;
-  }
-  return out;
-}
-
 bool isDigits(std::string_view text) {
   return !text.empty() &&
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -355,7 +298,7 @@ FormValidation validateSubPortfolioForm(FormSchema schema, const JsonValue& valu
 
 Parsed<std::optional<std::string>> normalizeOkiLimit(std::string_view text) {
   using Result = Parsed<std::optional<std::string>>;
-  const std::string compact = compactAmountText(text);
+  const std::string compact = normalizeAmountText(text);
   if (compact.empty()) return Result::success(std::nullopt);
   const Parsed<std::string> checked =
       checkAmount(compact, "Podaj kwotę w złotych, np. 120000 lub 120000,50", nullptr);
@@ -365,7 +308,7 @@ Parsed<std::optional<std::string>> normalizeOkiLimit(std::string_view text) {
 
 Parsed<std::string> normalizeRetirementLimitAmount(std::string_view text) {
   static const Decimal kMaxLimit(1'000'000);
-  return checkAmount(compactAmountText(text), "Podaj kwotę w złotych, np. 28260 lub 9388,80",
+  return checkAmount(normalizeAmountText(text), "Podaj kwotę w złotych, np. 28260 lub 9388,80",
                      &kMaxLimit);
 }
 

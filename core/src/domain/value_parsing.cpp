@@ -271,4 +271,10 @@ Parsed<std::string> parseDateCell(std::string_view value) {
   return Parsed<std::string>::success(formatCalendarDate({year, month, day}));
 }
 
+std::string normalizeAmountText(std::string_view text) {
+  std::string out = removeWhiteSpace(text);
+  if (const std::size_t comma = out.find(','); comma != std::string::npos) out[comma] = '.';
+  return out;
+}
+
 }  // namespace kwintar::domain

@@ -48,6 +48,11 @@ std::string detectDelimiter(std::string_view text);
 // in groups of three; white space anywhere is ignored. Fails with "Not a number: " + text.
 Parsed<Decimal> parseDecimalText(std::string_view text, char decimalSeparator);
 
+// The one normaliser of typed amount fields: every white-space character of JavaScript's \s
+// removed (Polish number formatting writes no-break and narrow no-break spaces between
+// thousands) and the first comma turned into a point. The result is not checked further.
+std::string normalizeAmountText(std::string_view text);
+
 // The decimal separator that the samples agree on (',' or '.'), or nothing when they vote for
 // neither or for both.
 std::optional<char> detectDecimalSeparator(const std::vector<std::string>& samples);

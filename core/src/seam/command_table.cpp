@@ -108,6 +108,9 @@ CommandTable makeCommandTable() {
   registerFundingCommands(table);
   registerPriceCommands(table);
   registerRebalancingCommands(table);
+  registerDividendCommands(table);
+  registerGuideCommands(table);
+  registerLimitStatusCommands(table);
   return table;
 }
 

@@ -82,6 +82,9 @@ void registerNetWorthCommands(CommandTable& table);
 void registerFundingCommands(CommandTable& table);
 void registerPriceCommands(CommandTable& table);
 void registerRebalancingCommands(CommandTable& table);
+void registerDividendCommands(CommandTable& table);
+void registerGuideCommands(CommandTable& table);
+void registerLimitStatusCommands(CommandTable& table);
 
 // The table with every command of the core.
 CommandTable makeCommandTable();

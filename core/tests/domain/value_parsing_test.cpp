@@ -203,5 +203,27 @@ TEST(ParseDateCell, ReadsEpochIsoAndDottedDates) {
   }
 }
 
+TEST(NormalizeAmountText, RemovesEveryWhiteSpaceAndReadsTheFirstCommaAsAPoint) {
+  struct Case {
+    const char* text;
+    const char* expected;
+  };
+  const std::vector<Case> cases = {
+      {"28 260", "28260"},
+      {"28\u00a0260,50", "28260.50"},      // no-break space, as Intl writes thousands
+      {"1\u202f000\u202f000", "1000000"},  // narrow no-break space
+      {" \t9388,80\n", "9388.80"},
+      {"1,2,3", "1.2,3"},
+      {"\u3000", ""},
+      {"\xff 1",
+       "\xff"
+       "1"},  // a byte that is not UTF-8 stays for the digit rule to refuse
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(normalizeAmountText(c.text), c.expected);
+  }
+}
+
 }  // namespace
 }  // namespace kwintar::domain

@@ -1,11 +1,11 @@
 // The route table: which page each path shows, every one inside the application shell.
 import type { ComponentType } from "react";
 import { Navigate, Outlet, Route, Routes } from "react-router";
+import { DividendsPage } from "../dividends/DividendsPage";
 import {
   CashLedgerPage,
   DashboardPage,
   DebugPage,
-  DividendsPage,
   NetworkLogPage,
   PortfolioPage,
   PriceStatusPage,

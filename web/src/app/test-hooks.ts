@@ -5,6 +5,7 @@ import { savePriceSource } from "../core/sources";
 import {
   flushSave,
   getDatabaseSummary,
+  getQueryDb,
   getSaveStatus,
   localDateString,
   mutateDatabase,
@@ -68,6 +69,27 @@ export interface TestHooks {
     prices: Record<string, { amount: string; currency: string; asOfDate: string }>;
     statuses: Record<string, string>;
   }>;
+  /** Adds an account through the one write path; resolves with its id. */
+  addAccount(name: string, type: string): Promise<string>;
+  /** Books a purchase of the stored asset with this ticker, paid from outside. */
+  addPurchase(entry: TestEntry & { quantity: string }): Promise<void>;
+  /** Books a net dividend on the stored asset with this ticker. */
+  bookDividend(entry: TestEntry & { fxRate: string }): Promise<void>;
+}
+
+/** A test booking: asset by ticker, epoch-ms date, amount or price as decimal text. */
+export interface TestEntry {
+  ticker: string;
+  accountId: string;
+  date: number;
+  price: string;
+  currency: string;
+}
+
+function storedAssetId(ticker: string): string {
+  const asset = getQueryDb().findAssetByTicker(ticker);
+  if (!asset) throw new Error(`No stored asset ${ticker}`);
+  return asset.id;
 }
 
 declare global {
@@ -198,6 +220,33 @@ export function installTestHooks(): void {
         if (tickers.includes(row.ticker)) statuses[row.ticker] = row.status;
       }
       return { prices, statuses };
+    addAccount: async (name, type) => {
+      const created = await mutateDatabase((db) =>
+        db.createAccount(
+          { name, institution: "Test", type, currency: "PLN" },
+          null,
+          Date.now(),
+          localDateString(),
+        ),
+      );
+      return created.id;
+    },
+    addPurchase: async ({ ticker, accountId, date, quantity, price, currency }) => {
+      await mutateDatabase((db) =>
+        db.planAndApplyFunding(
+          { assetId: storedAssetId(ticker), accountId, date, quantity, price, currency },
+          { funding: "EXTERNAL" },
+          Date.now(),
+        ),
+      );
+    },
+    bookDividend: async ({ ticker, accountId, date, price, currency, fxRate }) => {
+      await mutateDatabase((db) =>
+        db.insertDividend(
+          { assetId: storedAssetId(ticker), accountId, date, amount: price, currency, fxRate },
+          Date.now(),
+        ),
+      );
     },
   };
 }

@@ -70,6 +70,7 @@ export * from "./network-commands";
 export * from "./market-commands";
 export * from "./price-commands";
 export * from "./rebalancing";
+export * from "./report-commands";
 
 export function openImage(bytes?: Uint8Array): void {
   core().open(bytes);

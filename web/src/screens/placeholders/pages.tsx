@@ -1,9 +1,14 @@
 // The application's pages whose screens are not built yet, each under its own name.
-import { UI_TEXTS } from "../../app/texts";
+import { DashboardCards } from "./DashboardCards";
 import { PlaceholderPage } from "./PlaceholderPage";
 
 export function DashboardPage() {
-  return <PlaceholderPage title="Dashboard" testId="dashboard-page" />;
+  return (
+    <>
+      <PlaceholderPage title="Dashboard" testId="dashboard-page" />
+      <DashboardCards />
+    </>
+  );
 }
 
 export function PortfolioPage() {
@@ -12,10 +17,6 @@ export function PortfolioPage() {
 
 export function CashLedgerPage() {
   return <PlaceholderPage title="Gotówka" testId="cash-ledger-page" />;
-}
-
-export function DividendsPage() {
-  return <PlaceholderPage title={UI_TEXTS.PL.DIVIDENDS.TITLE} testId="dividends-page" />;
 }
 
 export function DebugPage() {

@@ -1,0 +1,156 @@
+// A new user's first steps in Chromium: the start guide on a fresh database, "Co dalej?" once
+// accounts and purchases exist, the IKE limit card, and a booked dividend on "/dividends" with
+// its PLN amount and in the projection.
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import type { Page } from "playwright-core";
+import { build } from "vite";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import type { TestEntry } from "../src/app/test-hooks";
+import { launchChromium, type Browser } from "./browser";
+import { contentSecurityPolicy } from "./csp";
+import { startStaticServer, type StaticServer } from "./static-server";
+
+interface GuideHooks {
+  summary(): { assets: number };
+  addAccount(name: string, type: string): Promise<string>;
+  addPurchase(entry: TestEntry & { quantity: string }): Promise<void>;
+  bookDividend(entry: TestEntry & { fxRate: string }): Promise<void>;
+}
+declare const window: Window & { __kwintarTest: GuideHooks };
+
+const WEB = resolve(import.meta.dirname, "..");
+const DAY = 86_400_000;
+// The fake NBP's USD mid.
+const USD_MID = "3.9631";
+
+let outDir: string;
+let server: StaticServer;
+let browser: Browser;
+let page: Page;
+
+/** UTC midnight `daysBack` days before the browser's today, as the forms store a day. */
+function utcMidnight(daysBack: number): number {
+  const now = Date.now();
+  return now - (now % DAY) - daysBack * DAY;
+}
+
+beforeAll(async () => {
+  outDir = mkdtempSync(join(tmpdir(), "kwintar-e2e-guide-"));
+  await build({ root: WEB, mode: "e2e", logLevel: "error", build: { outDir, emptyOutDir: true } });
+  server = await startStaticServer(outDir, contentSecurityPolicy(undefined, { testHosts: true }));
+  browser = await launchChromium();
+  page = await browser.context.newPage();
+  await page.goto(`${server.url}/`);
+  await page.getByTestId("app-header-title").waitFor({ timeout: 20_000 });
+  await page.waitForFunction(
+    () => {
+      try {
+        return window.__kwintarTest.summary().assets === 31;
+      } catch {
+        return false;
+      }
+    },
+    undefined,
+    { timeout: 20_000 },
+  );
+}, 120_000);
+
+afterAll(async () => {
+  await browser?.close();
+  await server?.close();
+  if (outDir) rmSync(outDir, { recursive: true, force: true });
+});
+
+describe("a new user", () => {
+  it("sees the start guide on a fresh database", async () => {
+    const guide = page.getByTestId("start-guide");
+    await guide.waitFor({ timeout: 10_000 });
+    expect(await guide.getByRole("heading").textContent()).toBe("Jak zacząć");
+    expect(await page.getByTestId("start-guide-skip").isVisible()).toBe(true);
+
+    await page.getByTestId("start-guide-skip").click();
+    await page.getByTestId("start-guide-skip-warning").waitFor();
+    expect(await page.getByTestId("start-guide-skip").count()).toBe(0);
+  });
+
+  it("is led on to the next steps once accounts and purchases exist", async () => {
+    const ikeId = await page.evaluate(() => window.__kwintarTest.addAccount("Moje IKE", "IKE"));
+    await page.evaluate(
+      ([accountId, date]) =>
+        window.__kwintarTest.addPurchase({
+          ticker: "AAPL",
+          accountId,
+          date,
+          quantity: "5",
+          price: "200",
+          currency: "USD",
+        }),
+      [ikeId, utcMidnight(10)] as const,
+    );
+    const next = page.getByTestId("next-steps");
+    await next.waitFor({ timeout: 10_000 });
+    expect(await next.getByRole("heading").textContent()).toBe("Co dalej?");
+    expect(await page.getByTestId("start-guide").count()).toBe(0);
+    // AAPL has no price source, and the purchase is dated before today.
+    expect(await page.getByTestId("next-steps-unpriced").textContent()).toContain(
+      "1 aktywo bez ceny",
+    );
+    expect(await page.getByTestId("next-steps-purchaseDates").count()).toBe(0);
+
+    const limitState = page.getByTestId(`limit-state-${ikeId}`);
+    await limitState.waitFor();
+    expect(await limitState.textContent()).toMatch(/^Brak limitu na \d{4} — ustaw w Ustawieniach$/);
+  });
+
+  it("finds a booked dividend on the dividends page and in the projection", async () => {
+    const brokerId = await page.evaluate(() =>
+      window.__kwintarTest.addAccount("Drugie", "REGULAR"),
+    );
+    await page.evaluate(
+      ([accountId, date, fxRate]) =>
+        window.__kwintarTest
+          .addPurchase({
+            ticker: "AAPL",
+            accountId,
+            date,
+            quantity: "5",
+            price: "200",
+            currency: "USD",
+          })
+          .then(() =>
+            window.__kwintarTest.bookDividend({
+              ticker: "AAPL",
+              accountId,
+              date: date + 5 * 86_400_000,
+              price: "10",
+              currency: "USD",
+              fxRate,
+            }),
+          ),
+      [brokerId, utcMidnight(20), USD_MID] as const,
+    );
+
+    await page.getByTestId("nav-dividends").first().click();
+    const payment = page.locator('[data-testid^="dividends-payment-"]').first();
+    await payment.waitFor({ timeout: 10_000 });
+    // 10 USD at 3.9631, whether the synced NBP mid or the stored rate converts it.
+    expect(await payment.getByTestId("dividends-payment-pln").textContent()).toMatch(
+      /^39,63\s?zł$/,
+    );
+    expect(await payment.getByTestId("dividends-payment-amount").textContent()).toMatch(
+      /^10,00\s?USD$/,
+    );
+
+    // 10 USD over the 5 units held then (the second account's), times the 10 units held now.
+    const row = page.getByTestId("dividends-projection-row-AAPL");
+    await row.getByTestId("dividends-projection-amount").waitFor({ timeout: 20_000 });
+    expect(await row.getByTestId("dividends-projection-amount").textContent()).toMatch(
+      /^79,26\s?zł$/,
+    );
+    expect(await row.getByTestId("dividends-projection-source").textContent()).toBe(
+      "z historii (1) wypłata",
+    );
+  });
+});

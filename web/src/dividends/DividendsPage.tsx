@@ -1,0 +1,257 @@
+// The dividends page: net dividends received in PLN, their totals and the next 12 months' estimate.
+import { Link } from "react-router";
+import { UI_TEXTS, fillText } from "../app/texts";
+import type { DividendProjectionItem, DividendReport, MoneyAmount, SubPortfolio } from "../core";
+import { usePortfolioSelection } from "../lib/accounts";
+import { formatMoney } from "../lib/format/money";
+import { polishPlural } from "../lib/format/plural";
+import { BaseCard, Skeleton, mergeClasses } from "../ui";
+import { useDividendReport } from "./use-dividend-report";
+
+const T = UI_TEXTS.PL.DIVIDENDS;
+
+const money = (value: MoneyAmount) => formatMoney(value.amount, value.currency);
+
+const dateFormat = new Intl.DateTimeFormat("pl-PL", { timeZone: "UTC" });
+const formatUtcDate = (date: string) => dateFormat.format(new Date(`${date}T00:00:00Z`));
+
+const unitsFormat = new Intl.NumberFormat("pl-PL", { maximumFractionDigits: 6 });
+const formatUnits = (quantity: string) => unitsFormat.format(quantity as Intl.StringNumericLiteral);
+
+interface ScopePillsProps {
+  subPortfolios: SubPortfolio[];
+  selectedId: string | null;
+  onSelect: (id: string | null) => void;
+  busy: boolean;
+}
+
+// The sub-portfolio choice: "Wszystko" and one pill per sub-portfolio.
+function ScopePills({ subPortfolios, selectedId, onSelect, busy }: ScopePillsProps) {
+  if (subPortfolios.length === 0) return null;
+  const pill = (id: string | null, label: string, color: string | null) => {
+    const active = selectedId === id;
+    return (
+      <button
+        key={id ?? "all"}
+        type="button"
+        data-testid={id === null ? "pill-all" : `pill-${id}`}
+        data-active={active ? "true" : "false"}
+        aria-pressed={active}
+        onClick={() => onSelect(id)}
+        className={mergeClasses(
+          "rounded-full border px-3 py-1 text-sm",
+          active ? "bg-primary text-primary-foreground" : "bg-background hover:bg-muted",
+        )}
+        style={color ? { borderColor: color, ...(active ? { backgroundColor: color } : {}) } : {}}
+      >
+        {label}
+      </button>
+    );
+  };
+  return (
+    <div
+      role="group"
+      aria-label="Sub-portfele"
+      aria-busy={busy}
+      data-testid="portfolio-pills"
+      className="flex flex-wrap gap-2"
+    >
+      {pill(null, "Wszystko", null)}
+      {subPortfolios.map((sp) => pill(sp.id, sp.name, sp.color))}
+    </div>
+  );
+}
+
+function sourceLabel(item: DividendProjectionItem): string {
+  if (item.source === "manual") return T.SOURCE_MANUAL;
+  const n = item.paymentsCount;
+  return `${fillText(T.SOURCE_HISTORY, { n })} ${polishPlural(n, "wypłata", "wypłaty", "wypłat")}`;
+}
+
+function Summary({ report }: { report: DividendReport }) {
+  const { totals } = report;
+  return (
+    <BaseCard title={T.SUMMARY_TITLE} data-testid="dividends-summary">
+      <dl className="grid grid-cols-2 gap-4">
+        <div>
+          <dt className="text-sm text-muted-foreground">{T.LAST_12M}</dt>
+          <dd data-testid="dividends-last12m" className="text-xl font-semibold">
+            {money(totals.last12m)}
+          </dd>
+        </div>
+        <div>
+          <dt className="text-sm text-muted-foreground">
+            {fillText(T.CURRENT_YEAR, { year: totals.year })}
+          </dt>
+          <dd data-testid="dividends-current-year" className="text-xl font-semibold">
+            {money(totals.currentYear)}
+          </dd>
+        </div>
+      </dl>
+      {report.payments.length > 0 && (
+        <div className="mt-4">
+          <p className="text-sm font-medium">{T.BY_YEAR}</p>
+          <ul className="text-sm">
+            {totals.byYear.map(({ year, total }) => (
+              <li
+                key={year}
+                data-testid={`dividends-year-${year}`}
+                className="flex justify-between gap-2"
+              >
+                <span>{year}</span>
+                <span>{money(total)}</span>
+              </li>
+            ))}
+          </ul>
+        </div>
+      )}
+    </BaseCard>
+  );
+}
+
+function Projection({ report }: { report: DividendReport }) {
+  const { projection } = report;
+  if (projection.items.length === 0) return null;
+  return (
+    <BaseCard title={T.PROJECTION_TITLE} data-testid="dividends-projection">
+      <p data-testid="dividends-projection-total" className="text-xl font-semibold">
+        {money(projection.totalPln)}
+      </p>
+      <p className="mb-3 text-sm text-muted-foreground">{T.PROJECTION_HINT}</p>
+      <ul className="divide-y">
+        {projection.items.map((item) => (
+          <li
+            key={item.assetId}
+            data-testid={`dividends-projection-row-${item.ticker}`}
+            className="flex flex-wrap items-baseline justify-between gap-2 py-2"
+          >
+            <div>
+              <p className="font-medium">{item.assetName}</p>
+              <p
+                data-testid="dividends-projection-detail"
+                className="text-sm text-muted-foreground"
+              >
+                {item.dps ? `${money(item.dps)} ${T.DPS}` : "—"}
+                {" · "}
+                <span data-testid="dividends-projection-source">{sourceLabel(item)}</span>
+                {" · "}
+                {formatUnits(item.quantity)} {T.QUANTITY}
+              </p>
+            </div>
+            {item.projectedPln ? (
+              <span data-testid="dividends-projection-amount" className="font-semibold">
+                {money(item.projectedPln)}
+              </span>
+            ) : (
+              <span
+                data-testid="dividends-projection-missing-fx"
+                className="text-sm text-amber-600 dark:text-amber-400"
+              >
+                {T.MISSING_FX}
+              </span>
+            )}
+          </li>
+        ))}
+      </ul>
+    </BaseCard>
+  );
+}
+
+function History({ report }: { report: DividendReport }) {
+  return (
+    <BaseCard title={T.HISTORY_TITLE} data-testid="dividends-history">
+      {report.payments.length === 0 ? (
+        <p data-testid="dividends-empty" className="text-sm text-muted-foreground">
+          {T.EMPTY}
+        </p>
+      ) : (
+        <ul className="divide-y">
+          {report.payments.map((p) => (
+            <li
+              key={p.txId}
+              data-testid={`dividends-payment-${p.txId}`}
+              className="flex flex-wrap items-baseline justify-between gap-2 py-2"
+            >
+              <div>
+                <p className="font-medium">{p.assetName}</p>
+                <p className="text-sm text-muted-foreground">
+                  {formatUtcDate(p.date)}
+                  {p.accountName ? ` · ${p.accountName}` : ""}
+                </p>
+              </div>
+              <div className="text-right">
+                <p data-testid="dividends-payment-pln" className="font-semibold">
+                  {money(p.amountPln)}
+                </p>
+                {p.amount.currency !== "PLN" && (
+                  <p
+                    data-testid="dividends-payment-amount"
+                    className="text-sm text-muted-foreground"
+                  >
+                    {money(p.amount)}
+                  </p>
+                )}
+                {p.fxApproximate && (
+                  <p
+                    data-testid="dividends-payment-fx-approx"
+                    className="text-xs text-amber-600 dark:text-amber-400"
+                  >
+                    {T.FX_APPROXIMATE}
+                  </p>
+                )}
+              </div>
+            </li>
+          ))}
+        </ul>
+      )}
+      <Link
+        to="/portfolio/gotowka"
+        data-testid="dividends-cash-ledger-link"
+        className="mt-3 inline-block text-sm text-primary underline-offset-4 hover:underline"
+      >
+        {UI_TEXTS.PL.CASH_LEDGER.ALL_LINK}
+      </Link>
+    </BaseCard>
+  );
+}
+
+export function DividendsPage() {
+  const selection = usePortfolioSelection();
+  const { report, loading, error } = useDividendReport(selection.selectedId);
+  const pending = selection.isPending;
+  return (
+    <section
+      data-testid="dividends-page"
+      className={mergeClasses("space-y-4", pending && "pointer-events-none opacity-60")}
+      aria-busy={pending}
+      inert={pending}
+    >
+      <div>
+        <h2 className="font-heading text-2xl font-semibold">{T.TITLE}</h2>
+        <p className="text-sm text-muted-foreground">{T.SUBTITLE}</p>
+      </div>
+      <ScopePills
+        subPortfolios={selection.subPortfolios}
+        selectedId={selection.selectedId}
+        onSelect={selection.select}
+        busy={pending || loading}
+      />
+      {error ? (
+        <p data-testid="dividends-error" className="text-destructive">
+          {T.LOAD_ERROR}: {error}
+        </p>
+      ) : loading || !report ? (
+        <>
+          <Skeleton data-testid="dividends-skeleton" className="h-32 w-full" />
+          <Skeleton data-testid="dividends-skeleton" className="h-48 w-full" />
+        </>
+      ) : (
+        <>
+          <Summary report={report} />
+          <Projection report={report} />
+          <History report={report} />
+        </>
+      )}
+    </section>
+  );
+}

@@ -1,0 +1,60 @@
+// The start guide's state: the card the data calls for, and the two settings that hide the guide
+// and skip its price-source step.
+import { useCallback, useEffect, useRef, useState } from "react";
+import { isDemoMode } from "../app/demo-mode";
+import type { GuideCard, GuideSettingKey } from "../core";
+import { getQueryDb, initializeDatabase, mutateDatabase, onDataChanged } from "../lib/db";
+
+export const NO_GUIDE: GuideCard = Object.freeze({ card: null, items: [] }) as GuideCard;
+
+/** The instant that starts the local calendar day of `now`. */
+export function localMidnight(now: Date = new Date()): number {
+  return new Date(now.getFullYear(), now.getMonth(), now.getDate()).getTime();
+}
+
+/** Stores the key (insert or replace) through the one write path. */
+export function writeGuideSetting(key: GuideSettingKey, value: number): Promise<void> {
+  return mutateDatabase((db) => db.storeGuideSetting(key, value));
+}
+
+export interface UseStartGuide {
+  decision: GuideCard;
+  hide: () => Promise<void>;
+  skipSource: () => Promise<void>;
+}
+
+/**
+ * Decides at once and again on every change notice of this page or another tab; a failed read
+ * keeps the previous decision. In the demo there is never a card.
+ */
+export function useStartGuide(): UseStartGuide {
+  const [decision, setDecision] = useState<GuideCard>(NO_GUIDE);
+  const mounted = useRef(true);
+
+  useEffect(() => {
+    mounted.current = true;
+    if (isDemoMode()) return;
+    const decide = async () => {
+      try {
+        await initializeDatabase();
+        const next = getQueryDb().decideGuide(localMidnight()).decision;
+        if (mounted.current) setDecision(next);
+      } catch {
+        // The previous decision stays; the guide is a hint, not worth a message.
+      }
+    };
+    void decide();
+    const stop = onDataChanged(() => void decide());
+    return () => {
+      mounted.current = false;
+      stop();
+    };
+  }, []);
+
+  const hide = useCallback(() => writeGuideSetting("guide_hidden_at", Date.now()), []);
+  const skipSource = useCallback(
+    () => writeGuideSetting("guide_source_skipped_at", Date.now()),
+    [],
+  );
+  return { decision, hide, skipSource };
+}

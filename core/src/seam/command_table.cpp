@@ -106,6 +106,7 @@ CommandTable makeCommandTable() {
   registerSourceCommands(table);
   registerNetWorthCommands(table);
   registerFundingCommands(table);
+  registerPortabilityCommands(table);
   return table;
 }
 

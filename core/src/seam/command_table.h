@@ -80,6 +80,7 @@ void registerMarketDataCommands(CommandTable& table);
 void registerSourceCommands(CommandTable& table);
 void registerNetWorthCommands(CommandTable& table);
 void registerFundingCommands(CommandTable& table);
+void registerPortabilityCommands(CommandTable& table);
 
 // The table with every command of the core.
 CommandTable makeCommandTable();

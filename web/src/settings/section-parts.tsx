@@ -16,15 +16,7 @@ export function FxSourceSection() {
   return null;
 }
 
-export function DataPortabilitySection() {
-  return null;
-}
-
 export function AppearanceSection() {
-  return null;
-}
-
-export function MaintenanceSection() {
   return null;
 }
 
@@ -32,4 +24,6 @@ export function FeedbackForm() {
   return null;
 }
 
+export { DataPortabilitySection } from "../portability/DataPortabilitySection";
+export { MaintenanceSection } from "../portability/MaintenanceSection";
 export { SecuritySection, StorageInfo } from "../protection/SecuritySection";

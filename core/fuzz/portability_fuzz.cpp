@@ -51,12 +51,11 @@ void transactionsCsv(seam::Core& core, std::string_view text) {
   const Json prices = Json::parse(
       R"({"AAPL":{"price":"190.5","currency":"USD","stale":false},"CDR":{"error":"x"}})");
   const Json read = fuzz::checkResponse(
-      "transactionsCsv.parse",
-      core.call("transactionsCsv.parse", Json{{"text", std::string(text)},
-                                              {"now", fuzz::kNow},
-                                              {"prices", prices},
-                                              {"rates", {{"USD", "3.9"}}}}
-                                             .dump()));
+      "transactionsCsv.parse", core.call("transactionsCsv.parse", Json{{"text", std::string(text)},
+                                                                       {"now", fuzz::kNow},
+                                                                       {"prices", prices},
+                                                                       {"rates", {{"USD", "3.9"}}}}
+                                                                      .dump()));
   if (!fuzz::succeeded(read)) return;
   const Json& rows = read["result"]["rows"];
   if (rows.empty()) return;

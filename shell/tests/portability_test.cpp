@@ -73,20 +73,22 @@ TEST(Portability, ImportAndExportGoThroughTheNativeDialogs) {
     evaluate(view,
              "history.pushState({}, '', '/settings/dane'); "
              "dispatchEvent(new PopStateEvent('popstate')); 'moved'");
-    json screen = poll(view, kScreen, [](const json& s) { return s["panel"] == true; },
-                       std::chrono::seconds(20));
+    json screen = poll(
+        view, kScreen, [](const json& s) { return s["panel"] == true; }, std::chrono::seconds(20));
     if (screen["panel"] != true) {
       ADD_FAILURE() << "no import panel: " << screen.dump();
       return finish();
     }
 
     EXPECT_EQ(evaluate(view, click("import-pick-file-btn")), "clicked");
-    screen = poll(view, kScreen, [](const json& s) { return s["preview"].is_string(); },
-                  std::chrono::seconds(20));
+    screen = poll(
+        view, kScreen, [](const json& s) { return s["preview"].is_string(); },
+        std::chrono::seconds(20));
     EXPECT_EQ(screen["preview"], "2") << screen.dump();
     EXPECT_EQ(evaluate(view, click("import-append-btn")), "clicked");
-    screen = poll(view, kScreen, [](const json& s) { return s["note"].is_string(); },
-                  std::chrono::seconds(20));
+    screen = poll(
+        view, kScreen, [](const json& s) { return s["note"].is_string(); },
+        std::chrono::seconds(20));
     EXPECT_EQ(screen["note"], "Zaimportowano pomyślnie 2 pozycji.") << screen.dump();
 
     EXPECT_EQ(evaluate(view, click("export-csv-btn")), "clicked");

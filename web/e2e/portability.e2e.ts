@@ -121,6 +121,10 @@ describe("data portability in the browser", () => {
     expect(exported.name).toMatch(/^kwintar-eksport-\d{4}-\d{2}-\d{2}\.csv$/);
     csv = exported.text;
     expect(csv).toBe(PORTFOLIO_CSV);
+
+    const tool = await downloadText(() => page.getByTestId("save-decrypt-tool").click());
+    expect(tool.name).toBe("kwintar-decrypt.html");
+    expect(tool.text).toContain("<html");
   });
 
   it("clears all data, restores the backup and shows the same portfolio", async () => {

@@ -29,8 +29,8 @@ std::vector<Json> priceHistoryOfSources(Database& db, std::span<const std::strin
 }
 
 void deletePriceHistoryOfSources(Database& db, std::span<const std::string_view> sources) {
-  Statement stmt =
-      db.prepare("DELETE FROM price_history WHERE source IN (" + placeholders(sources.size()) + ")");
+  Statement stmt = db.prepare("DELETE FROM price_history WHERE source IN (" +
+                              placeholders(sources.size()) + ")");
   int index = 1;
   for (std::string_view source : sources) stmt.bindText(index++, source);
   stmt.step();
@@ -53,8 +53,8 @@ std::map<std::string, std::string, std::less<>> assetIdsByTicker(Database& db) {
 }
 
 std::optional<Json> assetByTicker(Database& db, std::string_view ticker) {
-  Statement stmt =
-      db.prepare("SELECT id, ticker, name, type FROM assets WHERE ticker = ? ORDER BY rowid LIMIT 1");
+  Statement stmt = db.prepare(
+      "SELECT id, ticker, name, type FROM assets WHERE ticker = ? ORDER BY rowid LIMIT 1");
   stmt.bindText(1, ticker);
   if (!stmt.step()) return std::nullopt;
   Json row = Json::object();

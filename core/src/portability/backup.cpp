@@ -30,7 +30,7 @@ enum class Kind {
   Integer,      // whole number or null
   Instant,      // epoch ms or null
   Real,         // finite number or null
-  Object,       // object or null
+  Json,         // any JSON value (a JSON column)
   Checked,      // checked elsewhere (price sources)
 };
 
@@ -47,33 +47,37 @@ struct ListDef {
 };
 
 constexpr Field kAccountFields[] = {
-    {"id", Kind::Id},          {"name", Kind::Text},          {"institution", Kind::Text},
-    {"type", Kind::Text},      {"currency", Kind::Text},      {"subPortfolioId", Kind::Text},
-    {"ikzeBusiness", Kind::Integer}, {"okiLimit", Kind::DecimalText}, {"createdAt", Kind::Instant},
-    {"updatedAt", Kind::Instant},
-};
-constexpr Field kSubPortfolioFields[] = {
-    {"id", Kind::Id},          {"name", Kind::Text},         {"color", Kind::Text},
-    {"description", Kind::Text}, {"benchmarkTicker", Kind::Text}, {"createdAt", Kind::Instant},
-    {"updatedAt", Kind::Instant},
-};
-constexpr Field kAssetFields[] = {
     {"id", Kind::Id},
-    {"ticker", Kind::Text},
     {"name", Kind::Text},
+    {"institution", Kind::Text},
     {"type", Kind::Text},
+    {"currency", Kind::Text},
     {"subPortfolioId", Kind::Text},
-    {"managementMode", Kind::Text},
-    {"metadata", Kind::Object},
+    {"ikzeBusiness", Kind::Integer},
+    {"okiLimit", Kind::DecimalText},
     {"createdAt", Kind::Instant},
     {"updatedAt", Kind::Instant},
 };
+constexpr Field kSubPortfolioFields[] = {
+    {"id", Kind::Id},
+    {"name", Kind::Text},
+    {"color", Kind::Text},
+    {"description", Kind::Text},
+    {"benchmarkTicker", Kind::Text},
+    {"createdAt", Kind::Instant},
+    {"updatedAt", Kind::Instant},
+};
+constexpr Field kAssetFields[] = {
+    {"id", Kind::Id},           {"ticker", Kind::Text},         {"name", Kind::Text},
+    {"type", Kind::Text},       {"subPortfolioId", Kind::Text}, {"managementMode", Kind::Text},
+    {"metadata", Kind::Json}, {"createdAt", Kind::Instant},   {"updatedAt", Kind::Instant},
+};
 constexpr Field kTransactionFields[] = {
-    {"id", Kind::Id},           {"assetId", Kind::Text},        {"accountId", Kind::Text},
-    {"type", Kind::Text},       {"date", Kind::Instant},        {"quantity", Kind::Real},
-    {"price", Kind::Real},      {"currency", Kind::Text},       {"fxRate", Kind::Real},
-    {"fee", Kind::Real},        {"notes", Kind::Text},          {"subPortfolioId", Kind::Text},
-    {"fundedTxId", Kind::Text}, {"createdAt", Kind::Instant},   {"updatedAt", Kind::Instant},
+    {"id", Kind::Id},           {"assetId", Kind::Text},      {"accountId", Kind::Text},
+    {"type", Kind::Text},       {"date", Kind::Instant},      {"quantity", Kind::Real},
+    {"price", Kind::Real},      {"currency", Kind::Text},     {"fxRate", Kind::Real},
+    {"fee", Kind::Real},        {"notes", Kind::Text},        {"subPortfolioId", Kind::Text},
+    {"fundedTxId", Kind::Text}, {"createdAt", Kind::Instant}, {"updatedAt", Kind::Instant},
 };
 constexpr Field kStrategyFields[] = {
     {"id", Kind::Id},
@@ -83,7 +87,7 @@ constexpr Field kStrategyFields[] = {
     {"updatedAt", Kind::Instant},
 };
 constexpr Field kTargetFields[] = {
-    {"strategyId", Kind::Text},   {"ticker", Kind::Text},       {"targetPct", Kind::DecimalText},
+    {"strategyId", Kind::Text},      {"ticker", Kind::Text},       {"targetPct", Kind::DecimalText},
     {"displayOrder", Kind::Integer}, {"createdAt", Kind::Instant}, {"updatedAt", Kind::Instant},
 };
 constexpr Field kAvailabilityFields[] = {
@@ -139,22 +143,33 @@ const ListDef& listDef(std::string_view key) {
 
 // Deleted before the inserts, in this order.
 const db::TableDef* const kClearedTables[] = {
-    &db::tables::instrumentCatalog,       &db::tables::priceStatus,
-    &db::tables::priceSources,            &db::tables::retirementLimits,
-    &db::tables::rebalancingAvailability, &db::tables::rebalancingTargets,
-    &db::tables::rebalancingStrategies,   &db::tables::transactions,
-    &db::tables::assets,                  &db::tables::accounts,
+    &db::tables::instrumentCatalog,
+    &db::tables::priceStatus,
+    &db::tables::priceSources,
+    &db::tables::retirementLimits,
+    &db::tables::rebalancingAvailability,
+    &db::tables::rebalancingTargets,
+    &db::tables::rebalancingStrategies,
+    &db::tables::transactions,
+    &db::tables::assets,
+    &db::tables::accounts,
     &db::tables::subPortfolios,
 };
 // Inserted in this order: what others refer to first.
 constexpr std::string_view kInsertOrder[] = {
-    "subPortfolios",       "accounts",         "assets",          "transactions",
-    "rebalancingStrategies", "rebalancingTargets", "rebalancingAvailability", "retirementLimits",
+    "subPortfolios",
+    "accounts",
+    "assets",
+    "transactions",
+    "rebalancingStrategies",
+    "rebalancingTargets",
+    "rebalancingAvailability",
+    "retirementLimits",
     "priceSources",
 };
 constexpr std::string_view kOptionalLists[] = {
-    "rebalancingStrategies",  "rebalancingTargets", "rebalancingAvailability",
-    "retirementLimits",       "priceSources",       "priceHistory",
+    "rebalancingStrategies", "rebalancingTargets", "rebalancingAvailability",
+    "retirementLimits",      "priceSources",       "priceHistory",
 };
 
 CoreError refused(const std::string& message) { return CoreError("RefusedError", message); }
@@ -195,9 +210,7 @@ std::optional<std::string> usageIssue(const Json& usage) {
     const Json* value = member(usage, key);
     const bool nullable = std::string_view(key) != "promptOrdinal";
     if (value != nullptr && value->is_null() && nullable) continue;
-    if (value == nullptr || !value->is_number()) {
-      return typeMessage(nullable ? "number" : "number", value);
-    }
+    if (value == nullptr || !value->is_number()) return typeMessage("number", value);
     if (!domain::wholeNumber(*value)) return "Invalid input: expected int, received number";
     if (!isWholeNonNegative(*value)) return "Too small: expected number to be >=0";
   }
@@ -266,8 +279,7 @@ std::string kindWord(Kind kind) {
       return "liczby całkowitej";
     case Kind::Real:
       return "liczby";
-    case Kind::Object:
-      return "obiektu";
+    case Kind::Json:
     case Kind::Checked:
       break;
   }
@@ -293,8 +305,8 @@ bool fieldFits(Kind kind, const Json& value) {
     }
     case Kind::Real:
       return value.is_number() && std::isfinite(value.get<double>());
-    case Kind::Object:
-      return value.is_object();
+    case Kind::Json:
+      return true;
     default:
       return true;
   }
@@ -307,8 +319,8 @@ void checkRowFields(const Json& data) {
     if (rows == nullptr) continue;
     for (std::size_t i = 0; i < rows->size(); ++i) {
       const Json& row = (*rows)[i];
-      const std::string where = "Lista \"" + std::string(list.key) + "\", wiersz " +
-                                std::to_string(i + 1);
+      const std::string where =
+          "Lista \"" + std::string(list.key) + "\", wiersz " + std::to_string(i + 1);
       if (!row.is_object()) throw refused(where + ": oczekiwano obiektu");
       for (const Field& field : list.fields) {
         const Json* value = member(row, field.name);
@@ -477,8 +489,10 @@ void restoreBackup(db::Database& db, std::string_view text, db::IdGenerator& ids
         for (const Json& row : *history) {
           if (row["source"] != source) continue;
           market::PriceHistoryRow out{row["ticker"].get<std::string>(),
-                                      row["date"].get<std::string>(), row["close"].get<double>(),
-                                      row["currency"].get<std::string>(), std::nullopt,
+                                      row["date"].get<std::string>(),
+                                      row["close"].get<double>(),
+                                      row["currency"].get<std::string>(),
+                                      std::nullopt,
                                       std::nullopt};
           if (const Json* low = member(row, "low"); low && !low->is_null()) {
             out.low = low->get<double>();

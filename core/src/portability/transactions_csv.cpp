@@ -139,7 +139,8 @@ std::string unguarded(std::string text) {
 using Record = std::vector<std::string>;
 
 // Splits into records of trimmed fields: ";" between fields, a line feed between records, both
-// literal inside a field that opens with a double quote (doubled quotes stand for one).
+// literal inside a field that opens with a double quote (doubled quotes stand for one; what
+// follows the closing quote is dropped).
 // Records that are blank after trimming are dropped.
 std::vector<Record> readRecords(std::string_view input) {
   if (input.substr(0, kBom.size()) == kBom) input.remove_prefix(kBom.size());
@@ -150,7 +151,7 @@ std::vector<Record> readRecords(std::string_view input) {
   bool quoted = false;
   bool recordHasText = false;
   const auto endField = [&] {
-    fields.push_back(quoted ? current : trimmed(current));
+    fields.push_back(trimmed(current));
     recordHasText = recordHasText || quoted || !fields.back().empty();
     current.clear();
     quoted = false;
@@ -242,7 +243,10 @@ std::optional<std::int64_t> csvDate(const std::string& text) {
     const std::int64_t offset = (zoneHours * 60LL + zoneMinutes) * 60'000;
     ms += zone[0] == '+' ? -offset : offset;
   }
-  return domain::isEpochMs(ms) ? std::optional<std::int64_t>(ms) : std::nullopt;
+  // The export writes four-digit years only, so the instant must stay within them.
+  static const std::int64_t kFirst = *db::parseIsoDate("0000-01-01");
+  static const std::int64_t kLast = *db::parseIsoDate("9999-12-31") + 86'400'000 - 1;
+  return ms >= kFirst && ms <= kLast ? std::optional<std::int64_t>(ms) : std::nullopt;
 }
 
 std::optional<std::string> typeOfWord(std::string_view word) {
@@ -449,8 +453,8 @@ CsvReading parseTransactionsCsv(db::Database& db, std::string_view text,
         continue;
       }
       const Json* priceValue = member(*answer, "price");
-      const std::optional<Decimal> parsed =
-          priceValue && priceValue->is_string() ? csvNumber(priceValue->get<std::string>())
+      const std::optional<Decimal> parsed = priceValue && priceValue->is_string()
+                                                ? csvNumber(priceValue->get<std::string>())
                                                 : std::nullopt;
       currency = textOf(*answer, "currency");
       if (!parsed || !domain::isCurrencyCode(currency)) {
@@ -465,9 +469,9 @@ CsvReading parseTransactionsCsv(db::Database& db, std::string_view text,
         rate = 1;
       } else {
         const Json* rateValue = member(services.rates, major);
-        const std::optional<Decimal> parsedRate =
-            rateValue && rateValue->is_string() ? csvNumber(rateValue->get<std::string>())
-                                                : std::nullopt;
+        const std::optional<Decimal> parsedRate = rateValue && rateValue->is_string()
+                                                      ? csvNumber(rateValue->get<std::string>())
+                                                      : std::nullopt;
         if (!parsedRate || !parsedRate->isPositive()) {
           fail("Brak kursu NBP " + major + " dla \"" + line.ticker + "\"");
           continue;
@@ -502,20 +506,20 @@ CsvReading parseTransactionsCsv(db::Database& db, std::string_view text,
     }
     const domain::MajorAmount majorPrice = domain::toMajorUnit(price, currency);
     const domain::MajorAmount majorFee = domain::toMajorUnit(fee, currency);
-    Json row{{"line", line.line},
-             {"ticker", line.ticker},
-             {"name", name},
-             {"type", type},
-             {"transactionType", line.transactionType},
-             {"date", date},
-             {"quantity", line.quantity.toPlainString()},
-             {"price", majorPrice.amount.toPlainString()},
-             {"currency", majorPrice.currency},
-             {"fxRate", rate.toPlainString()},
-             {"fee", majorFee.amount.toPlainString()},
-             {"subPortfolioName",
-              line.subPortfolio.empty() ? Json(nullptr) : Json(line.subPortfolio)},
-             {"metadata", metadata}};
+    Json row{
+        {"line", line.line},
+        {"ticker", line.ticker},
+        {"name", name},
+        {"type", type},
+        {"transactionType", line.transactionType},
+        {"date", date},
+        {"quantity", line.quantity.toPlainString()},
+        {"price", majorPrice.amount.toPlainString()},
+        {"currency", majorPrice.currency},
+        {"fxRate", rate.toPlainString()},
+        {"fee", majorFee.amount.toPlainString()},
+        {"subPortfolioName", line.subPortfolio.empty() ? Json(nullptr) : Json(line.subPortfolio)},
+        {"metadata", metadata}};
     reading.rows.push_back(std::move(row));
   }
   for (const LineError& error : checked.errors) {
@@ -590,7 +594,8 @@ ImportRow importRow(const Json& row, std::size_t index) {
   if (!oneOf(db::kAssetTypeValues, out.type) ||
       !oneOf(db::kTransactionTypeValues, out.transactionType) ||
       !domain::isCurrencyCode(out.currency)) {
-    throw invalidArgument("Import row " + std::to_string(index) + " has an unknown type or currency");
+    throw invalidArgument("Import row " + std::to_string(index) +
+                          " has an unknown type or currency");
   }
   const Json* date = member(row, "date");
   const auto whole = date ? domain::wholeNumber(*date) : std::nullopt;
@@ -670,7 +675,8 @@ ImportResult applyTransactionsImport(db::Database& db, db::IdGenerator& ids, con
                                                      {"createdAt", now},
                                                      {"updatedAt", now}},
                                                 defaults);
-    if (row.transactionType == "BUY") result.purchaseIds.push_back(inserted["id"].get<std::string>());
+    if (row.transactionType == "BUY")
+      result.purchaseIds.push_back(inserted["id"].get<std::string>());
     ++result.count;
   }
   return result;

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "domain/money.h"
-
 #include "db/table_io.h"
+#include "domain/money.h"
 #include "portability/backup.h"
 #include "portability/transactions_csv.h"
 #include "seam/command_table.h"
@@ -23,13 +22,15 @@ const Json& objectOrEmpty(const Json& args, const char* key) {
   static const Json kEmpty = Json::object();
   const auto it = args.find(key);
   if (it == args.end() || it->is_null()) return kEmpty;
-  if (!it->is_object()) throw invalidArgument(std::string("Argument ") + key + " must be an object");
+  if (!it->is_object())
+    throw invalidArgument(std::string("Argument ") + key + " must be an object");
   return *it;
 }
 
 bool boolArg(const Json& args, const char* key) {
   const Json& value = requireArg(args, key);
-  if (!value.is_boolean()) throw invalidArgument(std::string("Argument ") + key + " must be a boolean");
+  if (!value.is_boolean())
+    throw invalidArgument(std::string("Argument ") + key + " must be a boolean");
   return value.get<bool>();
 }
 
@@ -108,8 +109,8 @@ void registerPortabilityCommands(CommandTable& table) {
                 const std::string code = currency->get<std::string>();
                 if (!domain::isCurrencyCode(code)) continue;
                 const std::string major = domain::majorCurrencyOf(code).value_or(code);
-                if (major != "PLN" && std::find(currencies.begin(), currencies.end(), major) ==
-                                          currencies.end()) {
+                if (major != "PLN" &&
+                    std::find(currencies.begin(), currencies.end(), major) == currencies.end()) {
                   currencies.push_back(major);
                 }
               }
@@ -117,16 +118,18 @@ void registerPortabilityCommands(CommandTable& table) {
             });
 
   // {text, now, prices?, rates?} -> {quickStart, rows, errors, newTickers, existingTickers}.
-  table.add("transactionsCsv.parse", Access::Read, [](CommandContext& ctx, const Json& args) -> Json {
-    portability::CsvServices services{objectOrEmpty(args, "prices"), objectOrEmpty(args, "rates")};
-    const portability::CsvReading reading = portability::parseTransactionsCsv(
-        ctx.database(), stringArg(args, "text"), services, epochMsArg(args, "now"));
-    return Json{{"quickStart", reading.quickStart},
-                {"rows", reading.rows},
-                {"errors", reading.errors},
-                {"newTickers", reading.newTickers},
-                {"existingTickers", reading.existingTickers}};
-  });
+  table.add("transactionsCsv.parse", Access::Read,
+            [](CommandContext& ctx, const Json& args) -> Json {
+              portability::CsvServices services{objectOrEmpty(args, "prices"),
+                                                objectOrEmpty(args, "rates")};
+              const portability::CsvReading reading = portability::parseTransactionsCsv(
+                  ctx.database(), stringArg(args, "text"), services, epochMsArg(args, "now"));
+              return Json{{"quickStart", reading.quickStart},
+                          {"rows", reading.rows},
+                          {"errors", reading.errors},
+                          {"newTickers", reading.newTickers},
+                          {"existingTickers", reading.existingTickers}};
+            });
 
   // {rows, mode, now} -> {imported, fundingDeposits}: rows and the funding top-ups in one write.
   table.add("transactionsCsv.import", Access::Write,

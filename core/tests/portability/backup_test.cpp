@@ -35,7 +35,8 @@ class Backup : public testing::PortfolioFixture {
     Json form = testing::jsonForm();
     form["apiKey"] = "sekret-123";
     ok(*core_, "sources.save", {{"input", form}, {"now", kJune15}});
-    sql("INSERT INTO price_history VALUES ('CDR', '2025-06-10', 101.5, 'PLN', 'import', NULL, NULL),"
+    sql("INSERT INTO price_history VALUES ('CDR', '2025-06-10', 101.5, 'PLN', 'import', NULL, "
+        "NULL),"
         "('CDR', '2025-06-11', 102.25, 'PLN', 'manual', 100, 103),"
         "('CDR', '2025-06-12', 99, 'PLN', 'forward', NULL, NULL),"
         "('CDR', '2025-06-13', 98, 'PLN', 'sync', NULL, NULL)");
@@ -76,8 +77,9 @@ TEST_F(Backup, ExportThenRestoreGivesEqualRowsInEveryList) {
               secrets ? Json("sekret-123") : Json(nullptr));
     EXPECT_FALSE(before["data"]["priceSources"][0].contains("lastSuccessAt"));
     EXPECT_EQ(before["data"]["priceHistory"].size(), 3u);  // the sync close stays out
-    EXPECT_EQ(before["data"]["usage"],
-              Json::parse(R"({"termsAcceptedAt":1700000000000,"nextPromptAt":null,"promptOrdinal":2})"));
+    EXPECT_EQ(
+        before["data"]["usage"],
+        Json::parse(R"({"termsAcceptedAt":1700000000000,"nextPromptAt":null,"promptOrdinal":2})"));
 
     // Change everything, then bring the backup back.
     sql("DELETE FROM transactions WHERE id = 't1'");
@@ -106,15 +108,17 @@ TEST_F(Backup, EveryCheckOfAFileHasItsExactMessage) {
   const auto file = [&](const std::string& extra) {
     return R"({"version":1,"timestamp":1,"data":{)" + lists + extra + "}}";
   };
-  const std::string badHistory =
-      file(R"(,"priceHistory":[{"ticker":"A","date":"2025-01-01","close":0,"currency":"PLN","source":"import"}])");
-  const std::string badDate =
-      file(R"(,"priceHistory":[{"ticker":"A","date":"1.1.2025","close":1,"currency":"PLN","source":"manual"}])");
-  const std::string badSource =
-      file(R"(,"priceHistory":[{"ticker":"A","date":"2025-01-01","close":1,"currency":"PLN","source":"sync"}])");
-  const std::string textQuantity = R"({"version":1,"data":{"accounts":[],"subPortfolios":[],"assets":[],)"
-                                   R"("transactions":[{"id":"t1"},{"id":"t2","quantity":"1,5"}]}})";
-  const std::string noId = R"({"version":1,"data":{"accounts":[{"name":"A"}],"subPortfolios":[],"assets":[],"transactions":[]}})";
+  const std::string badHistory = file(
+      R"(,"priceHistory":[{"ticker":"A","date":"2025-01-01","close":0,"currency":"PLN","source":"import"}])");
+  const std::string badDate = file(
+      R"(,"priceHistory":[{"ticker":"A","date":"1.1.2025","close":1,"currency":"PLN","source":"manual"}])");
+  const std::string badSource = file(
+      R"(,"priceHistory":[{"ticker":"A","date":"2025-01-01","close":1,"currency":"PLN","source":"sync"}])");
+  const std::string textQuantity =
+      R"({"version":1,"data":{"accounts":[],"subPortfolios":[],"assets":[],)"
+      R"("transactions":[{"id":"t1"},{"id":"t2","quantity":"1,5"}]}})";
+  const std::string noId =
+      R"({"version":1,"data":{"accounts":[{"name":"A"}],"subPortfolios":[],"assets":[],"transactions":[]}})";
   const std::string cases[][2] = {
       {"{nope", "Nieprawidłowy format JSON"},
       {"[1,2]", "Oczekiwano obiektu JSON na poziomie głównym"},
@@ -124,8 +128,7 @@ TEST_F(Backup, EveryCheckOfAFileHasItsExactMessage) {
       {R"({"version":1,"data":[]})", "Brak sekcji \"data\" w pliku kopii zapasowej"},
       {R"({"version":1,"data":{"accounts":[],"subPortfolios":[],"assets":{}}})",
        "Brak wymaganej tablicy \"assets\" w sekcji \"data\""},
-      {file(R"(,"priceSources":{})"),
-       "Pole \"priceSources\" w sekcji \"data\" musi być tablicą"},
+      {file(R"(,"priceSources":{})"), "Pole \"priceSources\" w sekcji \"data\" musi być tablicą"},
       {file(R"(,"priceSources":[{"id":"p"}])"),
        "Nieprawidłowe źródła cen w kopii: Invalid input: expected string, received undefined"},
       {badHistory, "Nieprawidłowa historia cen w kopii: Too small: expected number to be >0"},
@@ -190,16 +193,24 @@ TEST_F(Backup, RestoredHistoryFollowsTheRankRuleAndUsageKeepsAcceptance) {
 
   // Without usage the state stays as it was, and without sources none remain.
   ok(*core_, "sources.save", {{"input", testing::jsonForm()}, {"now", kJune15}});
-  ASSERT_TRUE(restore(R"({"version":1,"data":{"accounts":[],"subPortfolios":[],"assets":[],"transactions":[]}})")["ok"].get<bool>());
+  ASSERT_TRUE(
+      restore(
+          R"({"version":1,"data":{"accounts":[],"subPortfolios":[],"assets":[],"transactions":[]}})")
+          ["ok"]
+              .get<bool>());
   EXPECT_EQ(setting("usage_prompt_ordinal"), Json::parse(R"([["3"]])"));
   EXPECT_EQ(rows("SELECT count(*) FROM price_sources"), Json::parse("[[0]]"));
 }
 
 TEST_F(Backup, ReminderFollowsTrackingExportsSnoozeAndDataChanges) {
-  const auto reminder = [&](std::int64_t now) { return ok(*core_, "backup.reminder", {{"now", now}}); };
+  const auto reminder = [&](std::int64_t now) {
+    return ok(*core_, "backup.reminder", {{"now", now}});
+  };
   ok(*core_, "backup.startTracking", {{"now", kJune15}});
-  EXPECT_EQ(reminder(kJune15 + 40 * kDay),
-            Json::parse(R"({"trackingStarted":true,"showBar":false,"hasUnbackedChanges":false,"lastBackupAt":null,"daysSinceBackup":null})"));
+  EXPECT_EQ(
+      reminder(kJune15 + 40 * kDay),
+      Json::parse(
+          R"({"trackingStarted":true,"showBar":false,"hasUnbackedChanges":false,"lastBackupAt":null,"daysSinceBackup":null})"));
 
   account("a1", "Ogólne", "REGULAR");
   cash("t1", "a1", "DEPOSIT", kJune15, "100");
@@ -214,9 +225,11 @@ TEST_F(Backup, ReminderFollowsTrackingExportsSnoozeAndDataChanges) {
 
   ok(*core_, "backup.recordExport", {{"now", kJune15 + 31 * kDay}});
   EXPECT_EQ(setting("backup_reminder_snoozed_until"), Json::array());
-  EXPECT_EQ(reminder(kJune15 + 33 * kDay + 5),
-            Json::parse(R"({"trackingStarted":true,"showBar":false,"hasUnbackedChanges":false,"lastBackupAt":)" +
-                        std::to_string(kJune15 + 31 * kDay) + R"(,"daysSinceBackup":2})"));
+  EXPECT_EQ(
+      reminder(kJune15 + 33 * kDay + 5),
+      Json::parse(
+          R"({"trackingStarted":true,"showBar":false,"hasUnbackedChanges":false,"lastBackupAt":)" +
+          std::to_string(kJune15 + 31 * kDay) + R"(,"daysSinceBackup":2})"));
   sql("INSERT INTO app_settings VALUES ('display_settings', '{}')");
   EXPECT_FALSE(reminder(kJune15 + 33 * kDay)["hasUnbackedChanges"].get<bool>());
   sql("UPDATE transactions SET price = 200 WHERE id = 't1'");

@@ -68,7 +68,8 @@ class Backup : public testing::PortfolioFixture {
 
 TEST_F(Backup, ExportThenRestoreGivesEqualRowsInEveryList) {
   populate();
-  for (const bool secrets : {false, true}) {
+  // Encrypted first: a plain restore drops the key, which the encrypted round would then miss.
+  for (const bool secrets : {true, false}) {
     SCOPED_TRACE(secrets ? "encrypted" : "plain");
     const Json before = build(secrets);
     EXPECT_EQ(before["version"], 1);
@@ -86,7 +87,8 @@ TEST_F(Backup, ExportThenRestoreGivesEqualRowsInEveryList) {
     asset("x9", "NEW", "ETF");
     sql("UPDATE accounts SET name = 'Zmienione' WHERE id = 'a2'");
     sql("DELETE FROM price_sources");
-    sql("INSERT INTO instrument_catalog (source_id, ticker, name) VALUES ('q', 'Q', 'Q')");
+    sql("INSERT INTO instrument_catalog (source_id, ticker, name, dimensions, refreshed_at) "
+        "VALUES ('q', 'Q', 'Q', '{}', 1)");
     const Json restored = restore(before.dump());
     ASSERT_TRUE(restored["ok"].get<bool>()) << restored.dump();
 

@@ -68,8 +68,8 @@ constexpr Field kSubPortfolioFields[] = {
     {"updatedAt", Kind::Instant},
 };
 constexpr Field kAssetFields[] = {
-    {"id", Kind::Id},           {"ticker", Kind::Text},         {"name", Kind::Text},
-    {"type", Kind::Text},       {"subPortfolioId", Kind::Text}, {"managementMode", Kind::Text},
+    {"id", Kind::Id},         {"ticker", Kind::Text},         {"name", Kind::Text},
+    {"type", Kind::Text},     {"subPortfolioId", Kind::Text}, {"managementMode", Kind::Text},
     {"metadata", Kind::Json}, {"createdAt", Kind::Instant},   {"updatedAt", Kind::Instant},
 };
 constexpr Field kTransactionFields[] = {

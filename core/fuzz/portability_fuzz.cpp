@@ -18,17 +18,21 @@ using kwintar::Json;
 namespace fuzz = kwintar::fuzz;
 namespace seam = kwintar::seam;
 
+// Arguments as the page sends them: JSON text, so bytes that are not UTF-8 arrive replaced.
+std::string argsText(const Json& args) {
+  return args.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
 std::vector<std::uint8_t> imageOf(seam::Core& core) {
   fuzz::checkResponse("export", core.exportImage());
   return core.exported();
 }
 
 void backup(seam::Core& core, std::string_view text) {
-  const Json args{{"text", std::string(text)}};
-  const Json checked = fuzz::checkResponse("backup.check", core.call("backup.check", args.dump()));
+  const std::string args = argsText(Json{{"text", std::string(text)}});
+  const Json checked = fuzz::checkResponse("backup.check", core.call("backup.check", args));
   const std::vector<std::uint8_t> before = imageOf(core);
-  const Json restored =
-      fuzz::checkResponse("backup.restore", core.call("backup.restore", args.dump()));
+  const Json restored = fuzz::checkResponse("backup.restore", core.call("backup.restore", args));
   if (fuzz::succeeded(checked) != fuzz::succeeded(restored) && fuzz::succeeded(restored)) {
     fuzz::finding("a restore took a file that the check refused");
   }
@@ -50,12 +54,12 @@ void backup(seam::Core& core, std::string_view text) {
 void transactionsCsv(seam::Core& core, std::string_view text) {
   const Json prices = Json::parse(
       R"({"AAPL":{"price":"190.5","currency":"USD","stale":false},"CDR":{"error":"x"}})");
-  const Json read = fuzz::checkResponse(
-      "transactionsCsv.parse", core.call("transactionsCsv.parse", Json{{"text", std::string(text)},
-                                                                       {"now", fuzz::kNow},
-                                                                       {"prices", prices},
-                                                                       {"rates", {{"USD", "3.9"}}}}
-                                                                      .dump()));
+  const std::string args = argsText(Json{{"text", std::string(text)},
+                                         {"now", fuzz::kNow},
+                                         {"prices", prices},
+                                         {"rates", {{"USD", "3.9"}}}});
+  const Json read =
+      fuzz::checkResponse("transactionsCsv.parse", core.call("transactionsCsv.parse", args));
   if (!fuzz::succeeded(read)) return;
   const Json& rows = read["result"]["rows"];
   if (rows.empty()) return;

@@ -1,7 +1,7 @@
 // Fuzzes the backup reader and the transactions CSV reader through the seam, against a fresh
 // copy of the seeded database. The first byte picks the reader, the rest is the file:
-//   b  a JSON backup: checked, then restored; a refused restore must leave the database as it
-//      was, and an accepted one must export a backup that is accepted again
+//   b  a JSON backup: checked, then restored; a refused restore must leave the data as it was,
+//      and an accepted one must export a backup that is accepted again
 //   c  a transactions CSV: read (with one fetched price and rate for quick-start lines), its
 //      rows imported; the database's own export must then read back without a line error
 #include <cstddef>
@@ -23,21 +23,29 @@ std::string argsText(const Json& args) {
   return args.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-std::vector<std::uint8_t> imageOf(seam::Core& core) {
-  fuzz::checkResponse("export", core.exportImage());
-  return core.exported();
+// What a restore or an import writes, read back: the whole backup, the counters and the CSV.
+// (The image's bytes are not compared: SQLite counts a rolled-back write in its header.)
+std::string contentOf(seam::Core& core) {
+  std::string content;
+  for (const auto& [name, args] :
+       {std::pair<const char*, Json>{"backup.build", {{"includeSecrets", true}, {"now", 1}}},
+        {"backup.reminder", {{"now", fuzz::kNow}}},
+        {"transactionsCsv.export", Json::object()}}) {
+    content += fuzz::checkResponse(name, core.call(name, argsText(args))).dump() + "\n";
+  }
+  return content;
 }
 
 void backup(seam::Core& core, std::string_view text) {
   const std::string args = argsText(Json{{"text", std::string(text)}});
   const Json checked = fuzz::checkResponse("backup.check", core.call("backup.check", args));
-  const std::vector<std::uint8_t> before = imageOf(core);
+  const std::string before = contentOf(core);
   const Json restored = fuzz::checkResponse("backup.restore", core.call("backup.restore", args));
   if (fuzz::succeeded(checked) != fuzz::succeeded(restored) && fuzz::succeeded(restored)) {
     fuzz::finding("a restore took a file that the check refused");
   }
   if (!fuzz::succeeded(restored)) {
-    if (imageOf(core) != before) fuzz::finding("a refused restore changed the database");
+    if (contentOf(core) != before) fuzz::finding("a refused restore changed the data");
     return;
   }
   const Json built = fuzz::checkResponse(
@@ -63,13 +71,13 @@ void transactionsCsv(seam::Core& core, std::string_view text) {
   if (!fuzz::succeeded(read)) return;
   const Json& rows = read["result"]["rows"];
   if (rows.empty()) return;
-  const std::vector<std::uint8_t> before = imageOf(core);
+  const std::string before = contentOf(core);
   const Json imported = fuzz::checkResponse(
       "transactionsCsv.import",
       core.call("transactionsCsv.import",
                 Json{{"rows", rows}, {"mode", "append"}, {"now", fuzz::kNow}}.dump()));
   if (!fuzz::succeeded(imported)) {
-    if (imageOf(core) != before) fuzz::finding("a refused import changed the database");
+    if (contentOf(core) != before) fuzz::finding("a refused import changed the data");
     return;
   }
   const Json exported =

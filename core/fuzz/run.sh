@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer harnesses (clang, ASan + UBSan, every finding fatal) and runs each one for
 # FUZZ_SECONDS (default 600) on its corpus, then prints executions and coverage per harness.
-# FUZZ_TARGETS picks harnesses (default: seam image rows text). Exits 1 when any harness found
+# FUZZ_TARGETS picks harnesses (default: seam image rows text portability). Exits 1 when any harness found
 # something; its input is then under build/fuzz/findings/<harness>/.
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 
 seconds=${FUZZ_SECONDS:-600}
-targets=${FUZZ_TARGETS:-seam image rows text}
+targets=${FUZZ_TARGETS:-seam image rows text portability}
 jobs=${JOBS:-4}
 build=build/fuzz
 
@@ -35,7 +35,7 @@ export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:report_error_type=1
 max_len() {
   case $1 in
     seam) echo 65536 ;;
-    text) echo 32768 ;;
+    text | portability) echo 32768 ;;
     rows) echo 4096 ;;
     image) echo 262144 ;;
   esac

@@ -111,6 +111,7 @@ CommandTable makeCommandTable() {
   registerDividendCommands(table);
   registerGuideCommands(table);
   registerLimitStatusCommands(table);
+  registerPortabilityCommands(table);
   return table;
 }
 

@@ -85,6 +85,7 @@ void registerRebalancingCommands(CommandTable& table);
 void registerDividendCommands(CommandTable& table);
 void registerGuideCommands(CommandTable& table);
 void registerLimitStatusCommands(CommandTable& table);
+void registerPortabilityCommands(CommandTable& table);
 
 // The table with every command of the core.
 CommandTable makeCommandTable();

@@ -11,6 +11,7 @@
 #include "domain/funding.h"
 #include "domain/json_text.h"
 #include "seam/command_table.h"
+#include "seam/funding_backfill.h"
 #include "seam/money_json.h"
 
 namespace kwintar::seam {
@@ -325,41 +326,7 @@ void registerMaintenance(CommandTable& table) {
     const std::string& accountId = stringArg(args, "accountId");
     const std::vector<std::string> ids = idsArg(args, "purchaseIds");
     const std::int64_t now = epochMsArg(args, "now");
-    if (ids.empty()) return Json{{"created", 0}};
-    db::Database& database = ctx.database();
-    return db::inWriteTransaction(database, [&]() -> Json {
-      const domain::AccountRow account = loadAccount(database, accountId);
-      const std::vector<domain::TransactionRow> rows =
-          db::readAccountCashRows(database, accountId, std::nullopt);
-      const std::vector<domain::ScopeAsset> assets = db::readScopeAssets(database);
-      const std::vector<std::string> funded = db::fundedPurchaseIds(database, accountId);
-      std::vector<const domain::TransactionRow*> candidates;
-      std::vector<const domain::ScopeAsset*> candidateAssets;
-      for (const std::string& id : ids) {
-        const auto row = std::find_if(rows.begin(), rows.end(),
-                                      [&](const auto& t) { return t.id == id && t.type == "BUY"; });
-        if (row == rows.end() || std::find(funded.begin(), funded.end(), id) != funded.end()) {
-          continue;
-        }
-        if (std::find(candidates.begin(), candidates.end(), &*row) != candidates.end()) continue;
-        const auto asset = std::find_if(assets.begin(), assets.end(),
-                                        [&](const auto& a) { return a.id == row->assetId; });
-        if (asset == assets.end() || asset->type == "LIABILITY") continue;
-        candidates.push_back(&*row);
-        candidateAssets.push_back(&*asset);
-      }
-      const std::vector<domain::BackfillDeposit> deposits =
-          cashRules([&] { return domain::backfillDeposits(account, rows, assets, candidates); });
-      const db::RowDefaults defaults{now, ctx.ids()};
-      for (const domain::BackfillDeposit& deposit : deposits) {
-        db::insertTransaction(
-            database,
-            depositRow(ctx, *candidates[deposit.candidate], account,
-                       *candidateAssets[deposit.candidate], deposit.amount.getAmount(), now),
-            defaults);
-      }
-      return Json{{"created", deposits.size()}};
-    });
+    return Json{{"created", backfillFunding(ctx, accountId, ids, now)}};
   });
 
   // {purchaseIds}: deletes the deposits linked to them.
@@ -469,6 +436,45 @@ void registerMaintenance(CommandTable& table) {
 }
 
 }  // namespace
+
+std::size_t backfillFunding(CommandContext& ctx, const std::string& accountId,
+                            const std::vector<std::string>& ids, std::int64_t now) {
+  if (ids.empty()) return 0;
+  db::Database& database = ctx.database();
+  return db::inWriteTransaction(database, [&]() -> std::size_t {
+    const domain::AccountRow account = loadAccount(database, accountId);
+    const std::vector<domain::TransactionRow> rows =
+        db::readAccountCashRows(database, accountId, std::nullopt);
+    const std::vector<domain::ScopeAsset> assets = db::readScopeAssets(database);
+    const std::vector<std::string> funded = db::fundedPurchaseIds(database, accountId);
+    std::vector<const domain::TransactionRow*> candidates;
+    std::vector<const domain::ScopeAsset*> candidateAssets;
+    for (const std::string& id : ids) {
+      const auto row = std::find_if(rows.begin(), rows.end(),
+                                    [&](const auto& t) { return t.id == id && t.type == "BUY"; });
+      if (row == rows.end() || std::find(funded.begin(), funded.end(), id) != funded.end()) {
+        continue;
+      }
+      if (std::find(candidates.begin(), candidates.end(), &*row) != candidates.end()) continue;
+      const auto asset = std::find_if(assets.begin(), assets.end(),
+                                      [&](const auto& a) { return a.id == row->assetId; });
+      if (asset == assets.end() || asset->type == "LIABILITY") continue;
+      candidates.push_back(&*row);
+      candidateAssets.push_back(&*asset);
+    }
+    const std::vector<domain::BackfillDeposit> deposits =
+        cashRules([&] { return domain::backfillDeposits(account, rows, assets, candidates); });
+    const db::RowDefaults defaults{now, ctx.ids()};
+    for (const domain::BackfillDeposit& deposit : deposits) {
+      db::insertTransaction(
+          database,
+          depositRow(ctx, *candidates[deposit.candidate], account,
+                     *candidateAssets[deposit.candidate], deposit.amount.getAmount(), now),
+          defaults);
+    }
+    return deposits.size();
+  });
+}
 
 void registerFundingCommands(CommandTable& table) {
   registerPlans(table);

@@ -71,6 +71,7 @@ export * from "./market-commands";
 export * from "./price-commands";
 export * from "./rebalancing";
 export * from "./report-commands";
+export * from "./portability";
 
 export function openImage(bytes?: Uint8Array): void {
   core().open(bytes);

@@ -1,40 +1,27 @@
-// JSON backup export: the plain or password-encrypted file, saved through the platform facade.
-import { getQueryDb, initializeDatabase, verifyMasterPassword } from "../lib/db";
+// JSON backup: export (plain or encrypted under the master password), the file check and the restore.
+import { getQueryDb, initializeDatabase, mutateDatabase, verifyMasterPassword } from "../lib/db";
 import { isoDateUtc } from "../lib/db/dates";
 import { platform } from "../platform";
 import { encryptBackup } from "../protection/backup-crypto";
 
 export const BACKUP_MIME_TYPE = "application/json";
 
-/**
- * The backup text. Until the full backup (every user table, sources, price history, usage
- * state) is built, it holds the lists the page can read today: accounts and sub-portfolios.
- */
+/** The whole backup: every user list, the price sources, the kept price history, the usage state. */
 export async function buildBackupJson(options: { includeSecrets: boolean }): Promise<string> {
-  void options;
   await initializeDatabase();
-  const db = getQueryDb();
-  return JSON.stringify({
-    version: 1,
-    timestamp: Date.now(),
-    data: {
-      accounts: db.listAccounts(),
-      subPortfolios: db.listSubPortfolios(),
-      assets: [],
-      transactions: [],
-    },
-  });
+  return getQueryDb().buildBackupText(options.includeSecrets, Date.now());
 }
 
 /**
  * Saves a backup; with a password it is checked first, then the file is encrypted under it. A
- * cancelled save dialog rejects with SaveCancelledError.
+ * cancelled save dialog rejects with SaveCancelledError and records nothing.
  */
 export async function exportBackup(options: { password?: string } = {}): Promise<void> {
   const { password } = options;
   if (password !== undefined) await verifyMasterPassword(password);
   const text = await buildBackupJson({ includeSecrets: password !== undefined });
-  const date = isoDateUtc(new Date());
+  const now = Date.now();
+  const date = isoDateUtc(new Date(now));
   if (password === undefined) {
     await platform.saveFile(`kwintar-backup-${date}.json`, text, BACKUP_MIME_TYPE);
   } else {
@@ -44,4 +31,22 @@ export async function exportBackup(options: { password?: string } = {}): Promise
       BACKUP_MIME_TYPE,
     );
   }
+  await recordBackupExport(now);
+}
+
+/** The counters after a saved export: the data counts as backed up and the snooze ends. */
+export function recordBackupExport(now: number): Promise<void> {
+  return mutateDatabase((db) => db.recordBackupExport(now));
+}
+
+/** Checks a backup text; throws an Error whose message is the Polish reason. */
+export async function parseBackupJson(text: string): Promise<void> {
+  await initializeDatabase();
+  getQueryDb().checkBackupText(text);
+}
+
+/** Restores a backup in one transaction and announces the change. */
+export async function restoreBackup(text: string): Promise<void> {
+  await initializeDatabase();
+  await mutateDatabase((db) => db.restoreBackupText(text));
 }

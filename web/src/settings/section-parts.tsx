@@ -14,15 +14,7 @@ export function PriceSourcesSection() {
   return <HistoryImportButton />;
 }
 
-export function DataPortabilitySection() {
-  return null;
-}
-
 export function AppearanceSection() {
-  return null;
-}
-
-export function MaintenanceSection() {
   return null;
 }
 
@@ -31,4 +23,6 @@ export function FeedbackForm() {
 }
 
 export { FxSourceSection } from "../market/FxSourceSection";
+export { DataPortabilitySection } from "../portability/DataPortabilitySection";
+export { MaintenanceSection } from "../portability/MaintenanceSection";
 export { SecuritySection, StorageInfo } from "../protection/SecuritySection";

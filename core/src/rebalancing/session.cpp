@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "market/bond_ticker.h"
+#include "market/price_routes.h"
 #include "rebalancing/schemas.h"
 
 namespace kwintar::rebalancing {
@@ -61,20 +62,6 @@ Json tradeJson(const PlannedTrade& t) {
 
 bool excludedType(const std::string& type) {
   return type == "LIABILITY" || type == "CASH" || type == "REAL_ESTATE";
-}
-
-// BOND_SERIES_NAMES: the display name of each treasury bond type.
-const std::map<std::string, std::string, std::less<>>& bondSeriesNames() {
-  static const std::map<std::string, std::string, std::less<>> names{
-      {"EDO", "Obligacje EDO - Emerytalne Dziesięcioletnie Oszczędnościowe"},
-      {"COI", "Obligacje COI - Czteroletnie Indeksowane"},
-      {"DOR", "Obligacje DOR - Dziesięcioletnie Oprocentowane Stopą"},
-      {"TOS", "Obligacje TOS - Trzyletnnie Oprocentowane Stopą"},
-      {"ROR", "Obligacje ROR - Roczne Oprocentowane"},
-      {"OTS", "Obligacje OTS - Oprocentowane Stopą Sprzedaży"},
-      {"ROS", "Obligacje ROS - Rodzinne Sześcioletnie Oszczędnościowe"},
-      {"ROD", "Obligacje ROD - Rodzinne Dwunastoletnie Oszczędnościowe"}};
-  return names;
 }
 
 }  // namespace
@@ -324,7 +311,7 @@ std::vector<Candidate> targetCandidates(const std::vector<AssetInfo>& assets,
   }
   for (const auto& [type, months] : bondMaturityMonths()) {
     if (seen.insert(type).second) {
-      all.push_back({type, bondSeriesNames().at(type) + " (wszystkie serie)", "BOND"});
+      all.push_back({type, std::string(market::bondSeriesName(type).value_or(type)) + " (wszystkie serie)", "BOND"});
     }
   }
   const auto valueOf = [&](const std::string& ticker) -> const std::optional<Money>* {

@@ -220,6 +220,7 @@ export function installTestHooks(): void {
         if (tickers.includes(row.ticker)) statuses[row.ticker] = row.status;
       }
       return { prices, statuses };
+    },
     addAccount: async (name, type) => {
       const created = await mutateDatabase((db) =>
         db.createAccount(

@@ -9,6 +9,7 @@ import type {
 } from "../core";
 import { getQueryDb, initializeDatabase, mutateDatabase } from "../lib/db";
 import { isoDateUtc } from "../lib/db/dates";
+import { MarketDataService } from "../market/market-data-service";
 import { currentNbpRate } from "../market/rates";
 import { platform } from "../platform";
 
@@ -26,17 +27,8 @@ export interface CsvServices {
   getFXRate(currency: string): Promise<string | number>;
 }
 
-// The market data service installs its getLatestPrice here; until then quick-start lines
-// report that no price could be fetched.
-let latestPrice: CsvServices["getLatestPrice"] = () =>
-  Promise.reject(new Error("serwis cen jest niedostępny"));
-
-export function setQuickStartPriceLookup(lookup: CsvServices["getLatestPrice"]): void {
-  latestPrice = lookup;
-}
-
 const defaultServices = (): CsvServices => ({
-  getLatestPrice: (ticker) => latestPrice(ticker),
+  getLatestPrice: (ticker) => MarketDataService.getInstance().getLatestPrice(ticker),
   getFXRate: (currency) => currentNbpRate(currency),
 });
 

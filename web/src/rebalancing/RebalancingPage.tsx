@@ -4,6 +4,8 @@ import { useMemo, useState } from "react";
 import { Link } from "react-router";
 import type { Account, PlannedTrade, SessionIssue, TargetRow, TolerancePreset } from "../core";
 import { useAccounts } from "../lib/accounts";
+import { RetirementLimitsCard } from "../limits/RetirementLimitsCard";
+import { useRetirementLimits } from "../limits/use-retirement-limits";
 import { formatMoney } from "../lib/format/money";
 import {
   AlertDialog,
@@ -57,9 +59,6 @@ const CAUSE_TEXTS: Record<string, string> = {
   NO_CAPACITY: "konta nie pozwalają na korektę",
   BELOW_MIN: "korekta poniżej minimalnej transakcji",
 };
-
-// Contribution-limit statuses arrive with the limits hook; until then IKE and IKZE get no new money.
-const NO_STATUSES: never[] = [];
 
 const percentFormat = new Intl.NumberFormat("pl-PL", { maximumFractionDigits: 2 });
 const unitsFormat = new Intl.NumberFormat("pl-PL", { maximumFractionDigits: 6 });
@@ -136,10 +135,20 @@ export function RebalancingPage() {
     () => accounts.filter((a) => ACCOUNT_TYPES.includes(a.type)),
     [accounts],
   );
+  const limits = useRetirementLimits();
+  const statuses = useMemo(
+    () =>
+      limits.statuses.map((s) => ({
+        accountId: s.accountId,
+        state: s.state,
+        remaining: s.remaining?.amount ?? null,
+      })),
+    [limits.statuses],
+  );
   const session = useRebalancingSession({
     accounts,
-    statuses: NO_STATUSES,
-    loading: strategy.loading || accountsLoading,
+    statuses,
+    loading: strategy.loading || accountsLoading || limits.loading,
   });
   const accountName = (id: string) => accounts.find((a) => a.id === id)?.name ?? id;
 
@@ -169,6 +178,12 @@ export function RebalancingPage() {
           <AvailabilityEditor strategy={strategy} accounts={rebalancingAccounts} />
         )}
       </BaseCard>
+      <RetirementLimitsCard
+        statuses={limits.statuses}
+        accounts={accounts}
+        loading={limits.loading}
+        loadError={limits.loadError}
+      />
     </div>
   );
 }

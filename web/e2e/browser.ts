@@ -61,3 +61,28 @@ export async function launchChromium(): Promise<Browser> {
     },
   };
 }
+
+/**
+ * Accepts the usage terms once for the context, as a new user does, and waits until the
+ * database that remembers it is stored; later pages of the context open the application.
+ */
+export async function acceptUsageTerms(context: BrowserContext, url: string): Promise<void> {
+  const page = await context.newPage();
+  await page.goto(url);
+  await page.getByTestId("usage-terms-accept").click({ timeout: 30_000 });
+  await page.getByTestId("app-header-title").waitFor({ timeout: 20_000 });
+  await page.waitForFunction(
+    async () => {
+      try {
+        const root = await navigator.storage.getDirectory();
+        const file = await (await root.getFileHandle("kwintar.db")).getFile();
+        return file.size > 0;
+      } catch {
+        return false;
+      }
+    },
+    undefined,
+    { timeout: 20_000, polling: 100 },
+  );
+  await page.close();
+}

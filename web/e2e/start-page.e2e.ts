@@ -3,7 +3,7 @@ import { existsSync, mkdirSync, readdirSync, readFileSync } from "node:fs";
 import { join, resolve } from "node:path";
 import type { BrowserContext } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { launchChromium, type Browser } from "./browser";
+import { acceptUsageTerms, launchChromium, type Browser } from "./browser";
 import { contentSecurityPolicy } from "./csp";
 import { startStaticServer, type StaticServer } from "./static-server";
 
@@ -21,6 +21,7 @@ beforeAll(async () => {
   server = await startStaticServer(DIST, contentSecurityPolicy());
   browser = await launchChromium();
   context = browser.context;
+  await acceptUsageTerms(browser.context, `${server.url}/`);
 });
 
 afterAll(async () => {

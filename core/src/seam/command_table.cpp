@@ -106,6 +106,8 @@ CommandTable makeCommandTable() {
   registerSourceCommands(table);
   registerNetWorthCommands(table);
   registerFundingCommands(table);
+  registerDemoCommands(table);
+  registerUsageCommands(table);
   return table;
 }
 

@@ -80,6 +80,8 @@ void registerMarketDataCommands(CommandTable& table);
 void registerSourceCommands(CommandTable& table);
 void registerNetWorthCommands(CommandTable& table);
 void registerFundingCommands(CommandTable& table);
+void registerDemoCommands(CommandTable& table);
+void registerUsageCommands(CommandTable& table);
 
 // The table with every command of the core.
 CommandTable makeCommandTable();

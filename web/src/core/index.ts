@@ -63,6 +63,7 @@ export function runCommand(name: string, args: unknown = {}): unknown {
 
 export * from "./network-commands";
 export * from "./market-commands";
+export * from "./outside-commands";
 
 export function openImage(bytes?: Uint8Array): void {
   core().open(bytes);

@@ -28,8 +28,5 @@ export function MaintenanceSection() {
   return null;
 }
 
-export function FeedbackForm() {
-  return null;
-}
-
+export { FeedbackForm } from "../network/FeedbackForm";
 export { SecuritySection, StorageInfo } from "../protection/SecuritySection";

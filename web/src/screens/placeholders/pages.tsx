@@ -22,13 +22,8 @@ export function DividendsPage() {
   return <PlaceholderPage title={UI_TEXTS.PL.DIVIDENDS.TITLE} testId="dividends-page" />;
 }
 
-export function DebugPage() {
-  return <PlaceholderPage title="Diagnostyka" testId="debug-page" />;
-}
-
-export function NetworkLogPage() {
-  return <PlaceholderPage title="Log zapytań" testId="network-log-page" />;
-}
+export { NetworkLogPage } from "../../network/NetworkLogPage";
+export { DebugPage } from "../../settings/DebugPage";
 
 export function PriceStatusPage() {
   return <PlaceholderPage title="Stan cen" testId="price-status-page" />;

@@ -301,7 +301,7 @@ DemoSeedCounts seedDemoData(db::Database& db, db::IdGenerator& ids, std::int64_t
                                               {"fee", 0}},
                                              defaults);
       db::insertTransaction(db,
-                            {{"assetId", nullptr},
+                            {{"assetId", ""},
                              {"accountId", accountId},
                              {"type", "DEPOSIT"},
                              {"date", at},

@@ -71,7 +71,8 @@ TEST(DemoPlan, ThirtyTwoPurchasesForTwentyFiveMonths) {
   EXPECT_EQ(plan[7]["ticker"], "DEMOOBLIG");
   EXPECT_EQ(plan[8], Json({{"account", "brokerage"}, {"ticker", "DEMOUSA"}, {"month", 2},
                            {"amount", 800}}));
-  EXPECT_EQ(plan.back()["month"], 24);
+  EXPECT_EQ(plan.back(), Json({{"account", "ike"}, {"ticker", "DEMOSWIAT"}, {"month", 23},
+                              {"amount", 1000}}));
 }
 
 class DemoSeed : public testing::PortfolioFixture {

@@ -27,7 +27,7 @@ TEST(UsageState, AcceptanceSchedulesThePromptNinetyToOneHundredTwentyDaysLater) 
   auto core = migratedCore();
   EXPECT_EQ(ok(*core, "usage.gate", {{"now", kNow}}),
             Json({{"needsTerms", true}, {"promptDue", false}, {"nextOrdinal", 1}}));
-  for (const auto& [random, days] : {std::pair{0.0, 90}, {0.5, 105}, {0.999999, 120}}) {
+  for (const auto& [random, days] : {std::pair{0.0, 90}, std::pair{0.5, 105}, std::pair{0.999999, 120}}) {
     SCOPED_TRACE(random);
     const Json state = ok(*core, "usage.accept", {{"now", kNow}, {"random", random}});
     EXPECT_EQ(state["termsAcceptedAt"], kNow);

@@ -19,16 +19,16 @@ struct HistoryPath {
 };
 
 constexpr HistoryPath kPaths[] = {
-    {"DEMOSWIAT", 10000, 14441, 30},   {"DEMOUSA", 20000, 21509, 35},
-    {"DEMOEUROPA", 5000, 5802, 30},    {"DEMOEM", 4000, 4259, 45},
-    {"DEMOPOLSKA", 8000, 10144, 50},   {"DEMOOBLIG", 10000, 10530, 8},
-    {"DEMOZLOTO", 12000, 16958, 40},   {"DEMOTECH", 6000, 10498, 80},
+    {"DEMOSWIAT", 10000, 14441, 30},    {"DEMOUSA", 20000, 21509, 35},
+    {"DEMOEUROPA", 5000, 5802, 30},     {"DEMOEM", 4000, 4259, 45},
+    {"DEMOPOLSKA", 8000, 10144, 50},    {"DEMOOBLIG", 10000, 10530, 8},
+    {"DEMOZLOTO", 12000, 16958, 40},    {"DEMOTECH", 6000, 10498, 80},
     {"DEMOINDEKS", 100000, 117417, 30},
 };
 
 // Swings in units of the path's wobble, zero at both ends.
-constexpr int kWobble[25] = {0,  1,  -1, 2,  1, -2, 0,  2,  3, 1,  -1, -3, -2,
-                             -1, 1,  2,  0, -2, -1, 1,  2, 1,  -1, 1,  0};
+constexpr int kWobble[25] = {0,  1, -1, 2, 1,  -2, 0, 2, 3, 1,  -1, -3, -2,
+                             -1, 1, 2,  0, -2, -1, 1, 2, 1, -1, 1,  0};
 
 constexpr int kFirstYear = 2024;
 constexpr int kFirstMonth = 10;
@@ -62,8 +62,8 @@ std::string buildHistoryTab() {
           path.firstCents + (path.lastCents - path.firstCents) * i / (kMonths - 1);
       const std::int64_t close =
           straight + path.firstCents * path.wobblePermille * kWobble[i] / 1000;
-      text += std::string(path.ticker) + "," + lastWeekday(year, month) + "," + cents(close) +
-              ",PLN\n";
+      text +=
+          std::string(path.ticker) + "," + lastWeekday(year, month) + "," + cents(close) + ",PLN\n";
     }
   }
   return text;

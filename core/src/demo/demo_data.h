@@ -14,8 +14,7 @@ inline constexpr std::string_view DEMO_SHEET_KEY = "DEMO";
 inline constexpr std::string_view DEMO_PRICES_GID = "1";
 inline constexpr std::string_view DEMO_CATALOG_GID = "2";
 inline constexpr std::string_view DEMO_HISTORY_GID = "3";
-inline constexpr std::array<std::string_view, 2> DEMO_SATELLITE_TICKERS = {"DEMOZLOTO",
-                                                                           "DEMOTECH"};
+inline constexpr std::array<std::string_view, 2> DEMO_SATELLITE_TICKERS = {"DEMOZLOTO", "DEMOTECH"};
 inline constexpr std::string_view DEMO_IKE_LIMIT = "10000";
 
 struct DemoTarget {

@@ -134,9 +134,12 @@ std::string shiftMonthEnd(std::string_view date, std::string_view lastHistoryMon
 
 std::vector<DemoPurchase> demoPurchasePlan(int months) {
   std::vector<DemoPurchase> plan = {
-      {DemoAccount::Brokerage, "DEMOUSA", 1, 3000},  {DemoAccount::Brokerage, "DEMOEUROPA", 1, 1500},
-      {DemoAccount::Brokerage, "DEMOEM", 2, 1500},   {DemoAccount::Brokerage, "DEMOPOLSKA", 6, 1200},
-      {DemoAccount::Brokerage, "DEMOZLOTO", 9, 1000}, {DemoAccount::General, "DEMOTECH", 12, 800},
+      {DemoAccount::Brokerage, "DEMOUSA", 1, 3000},
+      {DemoAccount::Brokerage, "DEMOEUROPA", 1, 1500},
+      {DemoAccount::Brokerage, "DEMOEM", 2, 1500},
+      {DemoAccount::Brokerage, "DEMOPOLSKA", 6, 1200},
+      {DemoAccount::Brokerage, "DEMOZLOTO", 9, 1000},
+      {DemoAccount::General, "DEMOTECH", 12, 800},
   };
   for (int n = 1; n < months; ++n) {
     if (n % 2 == 1) plan.push_back({DemoAccount::Ike, "DEMOSWIAT", n, 1000});
@@ -195,10 +198,10 @@ DemoSeedCounts seedDemoData(db::Database& db, db::IdGenerator& ids, std::int64_t
       }
     }
     // 5.2 Sub-portfolios.
-    const std::string retirement =
-        db::insertSubPortfolio(db, {{"name", "DEMO Emerytura"}, {"color", nullptr}}, defaults)["id"];
-    const std::string satellite =
-        db::insertSubPortfolio(db, {{"name", "DEMO Satelita"}, {"color", "#d97706"}}, defaults)["id"];
+    const std::string retirement = db::insertSubPortfolio(
+        db, {{"name", "DEMO Emerytura"}, {"color", nullptr}}, defaults)["id"];
+    const std::string satellite = db::insertSubPortfolio(
+        db, {{"name", "DEMO Satelita"}, {"color", "#d97706"}}, defaults)["id"];
     counts.subPortfolios = 2;
     // 5.3 Accounts.
     const auto account = [&](const char* name, const char* type) {
@@ -267,8 +270,8 @@ DemoSeedCounts seedDemoData(db::Database& db, db::IdGenerator& ids, std::int64_t
     // 5.7 Current prices.
     const std::string tag = sources::ownSourceTag(sourceId);
     for (const DemoPrice& price : prices) {
-      db::putMarketCache(db, {price.ticker, price.price.toDouble(), price.currency, now, today,
-                              tag});
+      db::putMarketCache(db,
+                         {price.ticker, price.price.toDouble(), price.currency, now, today, tag});
     }
     counts.cacheRows = static_cast<int>(prices.size());
     // 5.8-5.9 Purchases, each with its linked top-up.

@@ -58,8 +58,7 @@ EventCheck checkUsageEvent(const Json& json) {
   }
   UsageEvent event;
   const Json* kind = json.contains("event") ? &json["event"] : nullptr;
-  if (!kind || !kind->is_string() ||
-      (*kind != "start" && *kind != "ping" && *kind != "feedback")) {
+  if (!kind || !kind->is_string() || (*kind != "start" && *kind != "ping" && *kind != "feedback")) {
     check.field = "event";
     check.problem = "Nieprawidłowe zdarzenie";
     return check;
@@ -218,8 +217,8 @@ UsageForm usageFormFromJson(const Json& json) {
     }
     return json[key].get<std::string>();
   };
-  UsageForm form{text("endpoint"),  text("eventField"), text("ordinalField"),
-                 text("ratingField"), text("textField"), text("versionField")};
+  UsageForm form{text("endpoint"),    text("eventField"), text("ordinalField"),
+                 text("ratingField"), text("textField"),  text("versionField")};
   // The endpoint is configuration; it still may not carry its own query or fragment.
   if (form.endpoint.rfind("https://", 0) != 0 ||
       form.endpoint.find_first_of("?# ") != std::string::npos) {

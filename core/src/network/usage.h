@@ -13,9 +13,9 @@
 
 namespace kwintar::network {
 
-inline constexpr std::size_t kUsageTextMax = 2000;      // UTF-16 code units, as the page counts
-inline constexpr std::size_t kUsagePendingMax = 20;     // newest events kept
-inline constexpr std::int64_t kPromptBaseDays = 90;     // plus 0 to 30 drawn days
+inline constexpr std::size_t kUsageTextMax = 2000;   // UTF-16 code units, as the page counts
+inline constexpr std::size_t kUsagePendingMax = 20;  // newest events kept
+inline constexpr std::int64_t kPromptBaseDays = 90;  // plus 0 to 30 drawn days
 inline constexpr std::int64_t kPromptSpreadDays = 31;
 inline constexpr std::int64_t kDayMs = 86'400'000;
 

@@ -62,17 +62,18 @@ TEST(DemoPlan, ThirtyTwoPurchasesForTwentyFiveMonths) {
   auto core = testing::makeCore();
   const Json plan = ok(*core, "demo.purchasePlan", {{"months", 25}});
   ASSERT_EQ(plan.size(), 32u);
-  EXPECT_EQ(plan[0], Json({{"account", "brokerage"}, {"ticker", "DEMOUSA"}, {"month", 1},
-                           {"amount", 3000}}));
-  EXPECT_EQ(plan[5], Json({{"account", "general"}, {"ticker", "DEMOTECH"}, {"month", 12},
-                           {"amount", 800}}));
+  EXPECT_EQ(
+      plan[0],
+      Json({{"account", "brokerage"}, {"ticker", "DEMOUSA"}, {"month", 1}, {"amount", 3000}}));
+  EXPECT_EQ(plan[5],
+            Json({{"account", "general"}, {"ticker", "DEMOTECH"}, {"month", 12}, {"amount", 800}}));
   // n = 1: IKE DEMOSWIAT, then IKE DEMOOBLIG; n = 2: brokerage DEMOUSA.
   EXPECT_EQ(plan[6]["ticker"], "DEMOSWIAT");
   EXPECT_EQ(plan[7]["ticker"], "DEMOOBLIG");
-  EXPECT_EQ(plan[8], Json({{"account", "brokerage"}, {"ticker", "DEMOUSA"}, {"month", 2},
-                           {"amount", 800}}));
-  EXPECT_EQ(plan.back(), Json({{"account", "ike"}, {"ticker", "DEMOSWIAT"}, {"month", 23},
-                              {"amount", 1000}}));
+  EXPECT_EQ(plan[8],
+            Json({{"account", "brokerage"}, {"ticker", "DEMOUSA"}, {"month", 2}, {"amount", 800}}));
+  EXPECT_EQ(plan.back(),
+            Json({{"account", "ike"}, {"ticker", "DEMOSWIAT"}, {"month", 23}, {"amount", 1000}}));
 }
 
 class DemoSeed : public testing::PortfolioFixture {
@@ -145,8 +146,9 @@ TEST_F(DemoSeed, TheLimitYearIsTheLocalYearOnTheFirstOfJanuary) {
 
 TEST_F(DemoSeed, AFailedSeedWritesNothing) {
   seed(kNow, "2026-12-17");
-  const Json before = rows("SELECT COUNT(*), (SELECT COUNT(*) FROM transactions), (SELECT "
-                           "COUNT(*) FROM accounts) FROM price_history");
+  const Json before = rows(
+      "SELECT COUNT(*), (SELECT COUNT(*) FROM transactions), (SELECT "
+      "COUNT(*) FROM accounts) FROM price_history");
   // The tickers exist already, so the second seed fails part way and is rolled back whole.
   const Json second = call(*core_, "demo.seed", {{"now", kNow}, {"today", "2026-12-17"}});
   EXPECT_FALSE(second["ok"].get<bool>());

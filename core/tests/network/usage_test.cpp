@@ -10,8 +10,8 @@ namespace kwintar::network {
 namespace {
 
 using testing::call;
-using testing::migratedCore;
 using testing::kDay;
+using testing::migratedCore;
 using testing::ok;
 
 constexpr std::int64_t kNow = 1'780'000'000'000;
@@ -27,7 +27,8 @@ TEST(UsageState, AcceptanceSchedulesThePromptNinetyToOneHundredTwentyDaysLater) 
   auto core = migratedCore();
   EXPECT_EQ(ok(*core, "usage.gate", {{"now", kNow}}),
             Json({{"needsTerms", true}, {"promptDue", false}, {"nextOrdinal", 1}}));
-  for (const auto& [random, days] : {std::pair{0.0, 90}, std::pair{0.5, 105}, std::pair{0.999999, 120}}) {
+  for (const auto& [random, days] :
+       {std::pair{0.0, 90}, std::pair{0.5, 105}, std::pair{0.999999, 120}}) {
     SCOPED_TRACE(random);
     const Json state = ok(*core, "usage.accept", {{"now", kNow}, {"random", random}});
     EXPECT_EQ(state["termsAcceptedAt"], kNow);
@@ -49,8 +50,8 @@ TEST(UsageState, ARestoredAcceptanceWithoutPromptTimeGetsOneOnce) {
   EXPECT_FALSE(ok(*core, "usage.ensureNextPrompt", {{"now", kNow}, {"random", 0}})["written"]);
   EXPECT_EQ(ok(*core, "usage.state")["nextPromptAt"], kNow + 90 * kDay);
 
-  const Json bad = call(*core, "usage.writeState",
-                        {{"state", {{"termsAcceptedAt", -1}, {"promptOrdinal", 0}}}});
+  const Json bad =
+      call(*core, "usage.writeState", {{"state", {{"termsAcceptedAt", -1}, {"promptOrdinal", 0}}}});
   EXPECT_EQ(bad["error"]["name"], "ValidationError");
 }
 
@@ -121,7 +122,6 @@ TEST(UsagePending, TwentyFiveFailedPostsLeaveTheTwentyNewest) {
 
   ok(*core, "usage.setPending", {{"events", Json::array()}});
   EXPECT_EQ(ok(*core, "usage.pending"), Json::array());
-
 }
 
 class UsageStored : public testing::PortfolioFixture {};
@@ -143,9 +143,9 @@ TEST_F(UsageStored, DamagedValuesCountAsAbsent) {
 
 TEST(UsageRequest, EncodesTheQueryAndTheBody) {
   auto core = migratedCore();
-  const Json start = ok(*core, "usage.buildRequest", {{"event", {{"event", "start"}}},
-                                                      {"form", kForm},
-                                                      {"version", "0.325.1844+abc123"}});
+  const Json start =
+      ok(*core, "usage.buildRequest",
+         {{"event", {{"event", "start"}}}, {"form", kForm}, {"version", "0.325.1844+abc123"}});
   EXPECT_EQ(start["url"],
             "https://docs.sheets.test/forms/d/e/test/formResponse?entry.1=start&entry.5=0.325."
             "1844%2Babc123");
@@ -162,19 +162,19 @@ TEST(UsageRequest, EncodesTheQueryAndTheBody) {
             "5&entry.5=1");
   EXPECT_EQ(ping["body"], nullptr);
 
-  const Json feedback =
-      ok(*core, "usage.buildRequest",
-         {{"event", {{"event", "feedback"}, {"text", "Zażółć & 1+1=2"}}}, {"form", kForm},
-          {"version", "1"}});
+  const Json feedback = ok(*core, "usage.buildRequest",
+                           {{"event", {{"event", "feedback"}, {"text", "Zażółć & 1+1=2"}}},
+                            {"form", kForm},
+                            {"version", "1"}});
   EXPECT_EQ(feedback["body"], "entry.4=Za%C5%BC%C3%B3%C5%82%C4%87+%26+1%2B1%3D2");
   EXPECT_EQ(feedback["purpose"], "feedback");
 
   Json badForm = kForm;
   badForm["endpoint"] = "https://docs.sheets.test/form?x=1";
-  EXPECT_EQ(call(*core, "usage.buildRequest",
-                 {{"event", {{"event", "start"}}}, {"form", badForm}, {"version", "1"}})["error"]
-                ["name"],
-            "InvalidArgumentError");
+  EXPECT_EQ(
+      call(*core, "usage.buildRequest",
+           {{"event", {{"event", "start"}}}, {"form", badForm}, {"version", "1"}})["error"]["name"],
+      "InvalidArgumentError");
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // Commands of the demo data and of the diagnostics page's counts.
+#include "db/assets.h"
 #include "db/database.h"
 #include "db/schema.h"
 #include "demo/demo_seed.h"
@@ -16,12 +17,6 @@ Json countsJson(const demo::DemoSeedCounts& counts) {
           {"cacheRows", counts.cacheRows},
           {"transactions", counts.transactions},
           {"availabilityRows", counts.availabilityRows}};
-}
-
-std::int64_t countRows(db::Database& database, const db::TableDef& table) {
-  db::Statement stmt = database.prepare("SELECT COUNT(*) FROM " + std::string(table.sqlName));
-  stmt.step();
-  return stmt.columnInt(0);
 }
 
 const char* accountName(demo::DemoAccount account) {
@@ -70,23 +65,15 @@ void registerDemoCommands(CommandTable& table) {
   // The diagnostics page's counts: rows of four tables, and assets by type and by discovery.
   table.add("diagnostics.counts", Access::Read, [](CommandContext& ctx, const Json&) -> Json {
     db::Database& database = ctx.database();
+    const db::AssetStats stats = db::assetStats(database);
     Json byType = Json::object();
-    std::int64_t external = 0;
-    {
-      db::Statement stmt = database.prepare(
-          "SELECT type, COUNT(*), SUM(CASE WHEN instr(COALESCE(metadata, ''), "
-          "'external_discovery') > 0 THEN 1 ELSE 0 END) FROM assets GROUP BY type ORDER BY type");
-      while (stmt.step()) {
-        const std::string type = stmt.isNull(0) ? "UNKNOWN" : stmt.columnText(0);
-        byType[type] = stmt.columnInt(1);
-        external += stmt.columnInt(2);
-      }
-    }
-    return {{"accounts", countRows(database, db::tables::accounts)},
-            {"assets", countRows(database, db::tables::assets)},
-            {"transactions", countRows(database, db::tables::transactions)},
-            {"marketCache", countRows(database, db::tables::marketCache)},
-            {"externalAssets", external},
+    for (const auto& [type, count] : stats.byType) byType[type] = count;
+    const auto count = [&](const db::TableDef& table) { return database.countRows(table.sqlName); };
+    return {{"accounts", count(db::tables::accounts)},
+            {"assets", count(db::tables::assets)},
+            {"transactions", count(db::tables::transactions)},
+            {"marketCache", count(db::tables::marketCache)},
+            {"externalAssets", stats.external},
             {"assetsByType", std::move(byType)}};
   });
 }

@@ -107,6 +107,13 @@ TEST_F(DemoSeed, WritesTheWholePortfolio) {
   EXPECT_EQ(count("transactions"), 64);
   EXPECT_EQ(count("rebalancing_availability"), 14);
   EXPECT_EQ(count("rebalancing_targets"), 7);
+  EXPECT_EQ(ok(*core_, "diagnostics.counts"),
+            Json({{"accounts", 3},
+                  {"assets", 8},
+                  {"transactions", 64},
+                  {"marketCache", 8},
+                  {"externalAssets", 0},
+                  {"assetsByType", {{"COMMODITY", 1}, {"ETF", 6}, {"STOCK", 1}}}}));
 
   EXPECT_EQ(rows("SELECT MAX(date), MIN(date) FROM price_history"),
             Json::array({{"2026-11-30", "2024-11-29"}}));

@@ -75,7 +75,8 @@ describe("a new user", () => {
     expect(post?.path).toContain("entry.1000001=start");
     expect(post?.path).toMatch(/entry\.1000005=\d+\.\d+\.\d+%2B/);
 
-    // Nothing more is posted on a later start: the terms are remembered.
+    // Nothing more is posted on a later start: the terms are remembered once the image is saved.
+    await expect.poll(() => storedImage(page), { timeout: 10_000 }).not.toBeNull();
     await page.reload();
     await page.getByTestId("app-header-title").waitFor({ timeout: 20_000 });
     await page.waitForTimeout(500);
@@ -109,7 +110,9 @@ describe("a new user", () => {
       page.getByTestId("network-log-export-btn").click(),
     ]);
     expect(download.suggestedFilename()).toMatch(/^kwintar-log-zapytan-\d{4}-\d{2}-\d{2}\.csv$/);
-    const csv = readFileSync((await download.path()) ?? "", "utf8");
+    const saved = join(outDir, "request-log.csv");
+    await download.saveAs(saved);
+    const csv = readFileSync(saved, "utf8");
     const lines = csv
       .replace(/^\uFEFF/, "")
       .split("\r\n")

@@ -1,7 +1,7 @@
 // Chromium for the end-to-end tests: one browser for every file (started by the global setup),
 // a fresh context per file, and every request to a host other than loopback routed to the fake
 // network, so none leaves the machine.
-import { chromium, type BrowserContext, type LaunchOptions } from "playwright-core";
+import { chromium, type BrowserContext, type LaunchOptions, type Page } from "playwright-core";
 import { inject } from "vitest";
 import { TARGET_HOST_HEADER } from "./fake-network";
 
@@ -62,6 +62,25 @@ export async function launchChromium(): Promise<Browser> {
   };
 }
 
+/** Waits until the stored database image holds the acceptance (a save comes a second later). */
+export async function waitForStoredTerms(page: Page): Promise<void> {
+  await page.waitForFunction(
+    async () => {
+      try {
+        const root = await navigator.storage.getDirectory();
+        const file = await (await root.getFileHandle("kwintar.db")).getFile();
+        return new TextDecoder("latin1")
+          .decode(await file.arrayBuffer())
+          .includes("usage_terms_accepted_at");
+      } catch {
+        return false;
+      }
+    },
+    undefined,
+    { timeout: 20_000, polling: 100 },
+  );
+}
+
 /**
  * Accepts the usage terms once for the context, as a new user does, and waits until the
  * database that remembers it is stored; later pages of the context open the application.
@@ -71,18 +90,6 @@ export async function acceptUsageTerms(context: BrowserContext, url: string): Pr
   await page.goto(url);
   await page.getByTestId("usage-terms-accept").click({ timeout: 30_000 });
   await page.getByTestId("app-header-title").waitFor({ timeout: 20_000 });
-  await page.waitForFunction(
-    async () => {
-      try {
-        const root = await navigator.storage.getDirectory();
-        const file = await (await root.getFileHandle("kwintar.db")).getFile();
-        return file.size > 0;
-      } catch {
-        return false;
-      }
-    },
-    undefined,
-    { timeout: 20_000, polling: 100 },
-  );
+  await waitForStoredTerms(page);
   await page.close();
 }

@@ -62,22 +62,31 @@ export async function launchChromium(): Promise<Browser> {
   };
 }
 
-/** Waits until the stored database image holds the acceptance (a save comes a second later). */
+/**
+ * Waits until the stored database image holds the acceptance and has stayed unchanged for a
+ * while: a page closed while a later save is being written can leave the file empty.
+ */
 export async function waitForStoredTerms(page: Page): Promise<void> {
   await page.waitForFunction(
     async () => {
+      const state = globalThis as { __kwintarStoredAt?: number; __kwintarStableSince?: number };
       try {
         const root = await navigator.storage.getDirectory();
         const file = await (await root.getFileHandle("kwintar.db")).getFile();
-        return new TextDecoder("latin1")
-          .decode(await file.arrayBuffer())
-          .includes("usage_terms_accepted_at");
+        const text = new TextDecoder("latin1").decode(await file.arrayBuffer());
+        if (!text.includes("usage_terms_accepted_at")) return false;
+        if (state.__kwintarStoredAt !== file.lastModified) {
+          state.__kwintarStoredAt = file.lastModified;
+          state.__kwintarStableSince = Date.now();
+          return false;
+        }
+        return Date.now() - (state.__kwintarStableSince ?? Date.now()) >= 2500;
       } catch {
         return false;
       }
     },
     undefined,
-    { timeout: 20_000, polling: 100 },
+    { timeout: 30_000, polling: 250 },
   );
 }
 

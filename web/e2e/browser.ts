@@ -1,7 +1,7 @@
 // Chromium for the end-to-end tests: one browser for every file (started by the global setup),
 // a fresh context per file, and every request to a host other than loopback routed to the fake
 // network, so none leaves the machine.
-import { chromium, type BrowserContext, type LaunchOptions, type Page } from "playwright-core";
+import { chromium, type BrowserContext, type LaunchOptions } from "playwright-core";
 import { inject } from "vitest";
 import { TARGET_HOST_HEADER } from "./fake-network";
 
@@ -62,43 +62,48 @@ export async function launchChromium(): Promise<Browser> {
   };
 }
 
-/**
- * Waits until the stored database image holds the acceptance and has stayed unchanged for a
- * while: a page closed while a later save is being written can leave the file empty.
- */
-export async function waitForStoredTerms(page: Page): Promise<void> {
-  await page.waitForFunction(
-    async () => {
-      const state = globalThis as { __kwintarStoredAt?: number; __kwintarStableSince?: number };
+/** Whether the origin's stored image holds the accepted terms, read from a public page. */
+export async function termsStored(context: BrowserContext, url: string): Promise<boolean> {
+  const page = await context.newPage();
+  try {
+    await page.goto(new URL("/pomoc", url).href);
+    return await page.evaluate(async () => {
       try {
         const root = await navigator.storage.getDirectory();
         const file = await (await root.getFileHandle("kwintar.db")).getFile();
-        const text = new TextDecoder("latin1").decode(await file.arrayBuffer());
-        if (!text.includes("usage_terms_accepted_at")) return false;
-        if (state.__kwintarStoredAt !== file.lastModified) {
-          state.__kwintarStoredAt = file.lastModified;
-          state.__kwintarStableSince = Date.now();
-          return false;
-        }
-        return Date.now() - (state.__kwintarStableSince ?? Date.now()) >= 2500;
+        return new TextDecoder("latin1")
+          .decode(await file.arrayBuffer())
+          .includes("usage_terms_accepted_at");
       } catch {
         return false;
       }
-    },
-    undefined,
-    { timeout: 30_000, polling: 250 },
-  );
+    });
+  } finally {
+    await page.close();
+  }
 }
 
 /**
  * Accepts the usage terms once for the context, as a new user does, and waits until the
  * database that remembers it is stored; later pages of the context open the application.
+ * When the stored file still lacks them after the page closed, the acceptance is made again.
  */
 export async function acceptUsageTerms(context: BrowserContext, url: string): Promise<void> {
-  const page = await context.newPage();
-  await page.goto(url);
-  await page.getByTestId("usage-terms-accept").click({ timeout: 30_000 });
-  await page.getByTestId("app-header-title").waitFor({ timeout: 20_000 });
-  await waitForStoredTerms(page);
-  await page.close();
+  for (let attempt = 0; attempt < 4; attempt++) {
+    const page = await context.newPage();
+    await page.goto(url);
+    const gate = page.getByTestId("usage-terms-accept");
+    const header = page.getByTestId("app-header-title");
+    await Promise.race([gate.waitFor({ timeout: 30_000 }), header.waitFor({ timeout: 30_000 })]);
+    if (await gate.count()) await gate.click();
+    await header.waitFor({ timeout: 20_000 });
+    // Read from another page: a page that reads its own stored file loses its next save.
+    for (let poll = 0; poll < 60 && !(await termsStored(context, url)); poll++) {
+      await page.waitForTimeout(250);
+    }
+    await page.waitForTimeout(1500);
+    await page.close();
+    if (await termsStored(context, url)) return;
+  }
+  throw new Error("The accepted terms were not stored");
 }

@@ -7,7 +7,7 @@ import { join, resolve } from "node:path";
 import type { Page } from "playwright-core";
 import { build } from "vite";
 import { afterAll, beforeAll, describe, expect, inject, it } from "vitest";
-import { launchChromium, waitForStoredTerms, type Browser } from "./browser";
+import { launchChromium, termsStored, type Browser } from "./browser";
 import { contentSecurityPolicy } from "./csp";
 import { fakeNetworkControl } from "./fake-network";
 import { startStaticServer, type StaticServer } from "./static-server";
@@ -76,7 +76,9 @@ describe("a new user", () => {
     expect(post?.path).toMatch(/entry\.1000005=\d+\.\d+\.\d+%2B/);
 
     // Nothing more is posted on a later start: the terms are remembered once the image is saved.
-    await waitForStoredTerms(page);
+    await expect
+      .poll(() => termsStored(browser.context, server.url), { timeout: 15_000 })
+      .toBe(true);
     await page.reload();
     await page.getByTestId("app-header-title").waitFor({ timeout: 20_000 });
     await page.waitForTimeout(500);

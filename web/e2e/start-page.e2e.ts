@@ -81,7 +81,9 @@ describe("start page", () => {
   });
 
   it("replaces the page with the critical notice when the seed list cannot be loaded", async () => {
-    const page = await context.newPage();
+    // A new user's browser: only an empty instrument table needs the seed list.
+    const fresh = await launchChromium();
+    const page = await fresh.context.newPage();
     const errors: string[] = [];
     page.on("console", (message) => {
       if (message.type() === "error") errors.push(message.text());
@@ -97,7 +99,7 @@ describe("start page", () => {
     );
     expect(await page.locator("#root").count()).toBe(0);
     expect(errors.some((text) => text.includes("[DB] Failed to initialize database:"))).toBe(true);
-    await page.close();
+    await fresh.close();
   });
 
   it("answers a route that is not a file with the application page", async () => {

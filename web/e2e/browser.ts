@@ -61,3 +61,49 @@ export async function launchChromium(): Promise<Browser> {
     },
   };
 }
+
+/** Whether the origin's stored image holds the accepted terms, read from a public page. */
+export async function termsStored(context: BrowserContext, url: string): Promise<boolean> {
+  const page = await context.newPage();
+  try {
+    await page.goto(new URL("/pomoc", url).href);
+    return await page.evaluate(async () => {
+      try {
+        const root = await navigator.storage.getDirectory();
+        const file = await (await root.getFileHandle("kwintar.db")).getFile();
+        return new TextDecoder("latin1")
+          .decode(await file.arrayBuffer())
+          .includes("usage_terms_accepted_at");
+      } catch {
+        return false;
+      }
+    });
+  } finally {
+    await page.close();
+  }
+}
+
+/**
+ * Accepts the usage terms once for the context, as a new user does, and waits until the
+ * database that remembers it is stored; later pages of the context open the application.
+ * When the stored file still lacks them after the page closed, the acceptance is made again.
+ */
+export async function acceptUsageTerms(context: BrowserContext, url: string): Promise<void> {
+  for (let attempt = 0; attempt < 4; attempt++) {
+    const page = await context.newPage();
+    await page.goto(url);
+    const gate = page.getByTestId("usage-terms-accept");
+    const header = page.getByTestId("app-header-title");
+    await Promise.race([gate.waitFor({ timeout: 30_000 }), header.waitFor({ timeout: 30_000 })]);
+    if (await gate.count()) await gate.click();
+    await header.waitFor({ timeout: 20_000 });
+    // Read from another page: a page that reads its own stored file loses its next save.
+    for (let poll = 0; poll < 60 && !(await termsStored(context, url)); poll++) {
+      await page.waitForTimeout(250);
+    }
+    await page.waitForTimeout(1500);
+    await page.close();
+    if (await termsStored(context, url)) return;
+  }
+  throw new Error("The accepted terms were not stored");
+}

@@ -6,7 +6,7 @@ import { pathToFileURL } from "node:url";
 import type { Page } from "playwright-core";
 import { build } from "vite";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { launchChromium, type Browser } from "./browser";
+import { acceptUsageTerms, launchChromium, type Browser } from "./browser";
 import { contentSecurityPolicy } from "./csp";
 import { startStaticServer, type StaticServer } from "./static-server";
 
@@ -33,6 +33,7 @@ beforeAll(async () => {
   await build({ root: WEB, mode: "e2e", logLevel: "error", build: { outDir, emptyOutDir: true } });
   server = await startStaticServer(outDir, contentSecurityPolicy(undefined, { testHosts: true }));
   browser = await launchChromium();
+  await acceptUsageTerms(browser.context, `${server.url}/`);
   page = await browser.context.newPage();
   page.on("pageerror", (error) => problems.push(error.message));
   page.on("console", (message) => {

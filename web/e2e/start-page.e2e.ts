@@ -3,7 +3,7 @@ import { existsSync, mkdirSync, readdirSync, readFileSync } from "node:fs";
 import { join, resolve } from "node:path";
 import type { BrowserContext } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { launchChromium, type Browser } from "./browser";
+import { acceptUsageTerms, launchChromium, type Browser } from "./browser";
 import { contentSecurityPolicy } from "./csp";
 import { startStaticServer, type StaticServer } from "./static-server";
 
@@ -21,6 +21,7 @@ beforeAll(async () => {
   server = await startStaticServer(DIST, contentSecurityPolicy());
   browser = await launchChromium();
   context = browser.context;
+  await acceptUsageTerms(browser.context, `${server.url}/`);
 });
 
 afterAll(async () => {
@@ -80,7 +81,9 @@ describe("start page", () => {
   });
 
   it("replaces the page with the critical notice when the seed list cannot be loaded", async () => {
-    const page = await context.newPage();
+    // A new user's browser: only an empty instrument table needs the seed list.
+    const fresh = await launchChromium();
+    const page = await fresh.context.newPage();
     const errors: string[] = [];
     page.on("console", (message) => {
       if (message.type() === "error") errors.push(message.text());
@@ -96,7 +99,7 @@ describe("start page", () => {
     );
     expect(await page.locator("#root").count()).toBe(0);
     expect(errors.some((text) => text.includes("[DB] Failed to initialize database:"))).toBe(true);
-    await page.close();
+    await fresh.close();
   });
 
   it("answers a route that is not a file with the application page", async () => {

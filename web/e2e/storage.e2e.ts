@@ -36,6 +36,10 @@ beforeAll(async () => {
   });
   server = await startStaticServer(outDir, contentSecurityPolicy(undefined, { testHosts: true }));
   browser = await launchChromium();
+  // These pages start as a returning user's would, without the terms' own write.
+  await browser.context.addInitScript(() => {
+    (globalThis as Record<string, unknown>).__KWINTAR_E2E_TERMS_ACCEPTED__ = true;
+  });
 }, 120_000);
 
 afterAll(async () => {

@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { bootApp, bootDemo } from "../src/app/boot";
 import { isDemoMode } from "../src/app/demo-mode";
 import { AppRoot } from "../src/app/AppRoot";
-import { getDatabaseSummary, getDbStorage } from "../src/lib/db";
+import { getDatabaseSummary, getDbStorage, localDateString } from "../src/lib/db";
 import { nativeStorage } from "../src/lib/db/native-storage";
 import { createHarness, type Harness } from "./db-harness";
 import { FakeLocks } from "./fake-locks";
@@ -90,7 +90,14 @@ describe("bootApp", () => {
 
 describe("bootDemo", () => {
   it("enters the demo and opens an empty in-memory database without lock or storage", async () => {
+    const seeds: unknown[] = [];
+    h.fake.handlers["demo.seed"] = (args) => {
+      seeds.push(args);
+      return { result: null };
+    };
     expect(await bootDemo()).toBe(AppRoot);
+    // One seed, dated by the page's clock and its local calendar date.
+    expect(seeds).toEqual([{ now: expect.any(Number) as number, today: localDateString() }]);
     expect(isDemoMode()).toBe(true);
     expect(getDatabaseSummary()).toEqual({ assets: 0, accounts: 1 });
     expect([locks.requests.length, h.storage.reads, h.storage.persistenceRequests]).toEqual([

@@ -30,6 +30,12 @@ void writeAppSetting(Database& db, std::string_view key, std::string_view value)
   stmt.step();
 }
 
+void deleteAppSetting(Database& db, std::string_view key) {
+  Statement stmt = db.prepare("DELETE FROM app_settings WHERE key = ?");
+  stmt.bindText(1, key);
+  stmt.step();
+}
+
 std::optional<std::string> readSubPortfolioBenchmark(Database& db, std::string_view id) {
   Statement stmt = db.prepare("SELECT benchmark_ticker FROM sub_portfolios WHERE id = ?");
   stmt.bindText(1, id);

@@ -17,6 +17,9 @@ std::optional<std::string> readAppSetting(Database& db, std::string_view key);
 // Inserts the key's row or replaces the value of the existing one, in one statement.
 void writeAppSetting(Database& db, std::string_view key, std::string_view value);
 
+// Deletes the key's row, if there is one.
+void deleteAppSetting(Database& db, std::string_view key);
+
 // A sub-portfolio's stored benchmark override, as it stands (unvalidated).
 struct SubPortfolioBenchmark {
   std::string id;

@@ -74,4 +74,16 @@ std::int64_t seedAssets(Database& db, Log& log, const Json& records, std::int64_
   return inserted;
 }
 
+AssetStats assetStats(Database& db) {
+  Statement stmt = db.prepare(
+      "SELECT type, COUNT(*), SUM(CASE WHEN instr(COALESCE(metadata, ''), "
+      "'external_discovery') > 0 THEN 1 ELSE 0 END) FROM assets GROUP BY type ORDER BY type");
+  AssetStats stats;
+  while (stmt.step()) {
+    stats.byType.emplace_back(stmt.isNull(0) ? "UNKNOWN" : stmt.columnText(0), stmt.columnInt(1));
+    stats.external += stmt.columnInt(2);
+  }
+  return stats;
+}
+
 }  // namespace kwintar::db

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "db/database.h"
 #include "db/errors.h"
@@ -11,6 +14,14 @@
 namespace kwintar::db {
 
 std::int64_t countAssets(Database& db);
+
+// Assets per type (a missing type as "UNKNOWN"), ordered by type, and how many of them carry
+// "external_discovery" in their metadata text.
+struct AssetStats {
+  std::vector<std::pair<std::string, std::int64_t>> byType;
+  std::int64_t external = 0;
+};
+AssetStats assetStats(Database& db);
 
 struct SeedCheck {
   std::int64_t count;

@@ -112,6 +112,8 @@ CommandTable makeCommandTable() {
   registerGuideCommands(table);
   registerLimitStatusCommands(table);
   registerPortabilityCommands(table);
+  registerDemoCommands(table);
+  registerUsageCommands(table);
   return table;
 }
 

@@ -86,6 +86,8 @@ void registerDividendCommands(CommandTable& table);
 void registerGuideCommands(CommandTable& table);
 void registerLimitStatusCommands(CommandTable& table);
 void registerPortabilityCommands(CommandTable& table);
+void registerDemoCommands(CommandTable& table);
+void registerUsageCommands(CommandTable& table);
 
 // The table with every command of the core.
 CommandTable makeCommandTable();

@@ -19,7 +19,7 @@ export function DemoRoot() {
 export function NormalRoot() {
   useAutoLock();
   const gate = useUsageGate();
-  if (gate.needsTerms) return <UsageTermsGate onAccept={() => void gate.accept()} />;
+  if (gate.needsTerms) return <UsageTermsGate onAccept={gate.accept} />;
   return (
     <BrowserRouter>
       <AppRoutes />

@@ -72,6 +72,7 @@ export * from "./price-commands";
 export * from "./rebalancing";
 export * from "./report-commands";
 export * from "./portability";
+export * from "./outside-commands";
 
 export function openImage(bytes?: Uint8Array): void {
   core().open(bytes);

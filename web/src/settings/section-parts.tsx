@@ -18,11 +18,8 @@ export function AppearanceSection() {
   return null;
 }
 
-export function FeedbackForm() {
-  return null;
-}
-
 export { FxSourceSection } from "../market/FxSourceSection";
+export { FeedbackForm } from "../network/FeedbackForm";
 export { DataPortabilitySection } from "../portability/DataPortabilitySection";
 export { MaintenanceSection } from "../portability/MaintenanceSection";
 export { SecuritySection, StorageInfo } from "../protection/SecuritySection";

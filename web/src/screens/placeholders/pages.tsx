@@ -19,12 +19,7 @@ export function CashLedgerPage() {
   return <PlaceholderPage title="Gotówka" testId="cash-ledger-page" />;
 }
 
-export function DebugPage() {
-  return <PlaceholderPage title="Diagnostyka" testId="debug-page" />;
-}
-
-export function NetworkLogPage() {
-  return <PlaceholderPage title="Log zapytań" testId="network-log-page" />;
-}
+export { NetworkLogPage } from "../../network/NetworkLogPage";
+export { DebugPage } from "../../settings/DebugPage";
 
 export { PriceStatusPage } from "../../market/PriceStatusPage";

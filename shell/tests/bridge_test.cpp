@@ -66,11 +66,13 @@ class BridgeTest : public testing::Test {
 
     main_ = window::createMainWindow(nullptr, config::appConfig(), context_->get());
     gtk_window_present(main_.window);
-    // The application shell renders only once the database is open.
+    // The application shell, or on a first start the usage-terms gate, renders only once the
+    // database is open.
     const json state = poll(
         main_.view,
-        "JSON.stringify({ready: document.querySelector('[data-testid=app-header-title]') !== null"
-        " && document.querySelector('[data-testid=main-menu]') !== null})",
+        "JSON.stringify({ready: (document.querySelector('[data-testid=app-header-title]') !== null"
+        " && document.querySelector('[data-testid=main-menu]') !== null)"
+        " || document.querySelector('[data-testid=usage-terms-gate]') !== null})",
         [](const json& s) { return s["ready"] == true; }, std::chrono::seconds(30));
     ASSERT_EQ(state["ready"], true) << "the page did not open its database";
   }

@@ -69,6 +69,19 @@ TEST(Portability, ImportAndExportGoThroughTheNativeDialogs) {
       ADD_FAILURE() << "the database did not open";
       return finish();
     }
+    // A first start shows the usage-terms gate; the test build posts its signal to a test host.
+    const json opened = poll(
+        view,
+        "JSON.stringify({terms: document.querySelector('[data-testid=usage-terms-gate]') !== null,"
+        " app: document.querySelector('[data-testid=main-menu]') !== null})",
+        [](const json& s) { return s["terms"] == true || s["app"] == true; },
+        std::chrono::seconds(20));
+    if (opened["terms"] == true) {
+      EXPECT_EQ(evaluate(view, click("usage-terms-accept")), "clicked");
+      poll(
+          view, "JSON.stringify({app: document.querySelector('[data-testid=main-menu]') !== null})",
+          [](const json& s) { return s["app"] == true; }, std::chrono::seconds(20));
+    }
     // The router follows a history entry pushed as a link click would.
     evaluate(view,
              "history.pushState({}, '', '/settings/dane'); "

@@ -52,7 +52,9 @@ constexpr char kUnlockState[] = R"((() => JSON.stringify({
   screen: document.querySelector('[data-testid="unlock-screen"]') !== null,
   error: document.querySelector('[data-testid="unlock-error"]')?.textContent ?? null,
   field: document.querySelector('[data-testid="unlock-password-input"]')?.value ?? null,
-  app: document.querySelector('[data-testid="app-header-title"]') !== null,
+  // The opened database shows the shell, or on a first start the usage-terms gate.
+  app: document.querySelector('[data-testid="app-header-title"]') !== null ||
+    document.querySelector('[data-testid="usage-terms-gate"]') !== null,
 }))())";
 
 class Unlock : public testing::Test {

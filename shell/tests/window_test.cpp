@@ -36,6 +36,7 @@ constexpr char kViolationRecorder[] = R"(
 constexpr char kPageState[] = R"(JSON.stringify({
   header: document.querySelector('[data-testid=app-header-title]')?.textContent ?? null,
   menu: document.querySelector('[data-testid=main-menu]') !== null,
+  terms: document.querySelector('[data-testid=usage-terms-gate]') !== null,
   marker: window.__KWINTAR_SHELL__ === true,
   violations: window.__testViolations ?? null,
   url: location.href,
@@ -91,15 +92,17 @@ TEST_F(MainWindowTest, HasTheConfiguredTitleAndSizes) {
 }
 
 TEST_F(MainWindowTest, PageRunsItsCoreUnderThePolicy) {
-  // The header and the menu exist only after the core opened the database.
-  const json state = poll(
-      main_.view, kPageState,
-      [](const json& s) { return s["header"].is_string() && s["menu"] == true; },
-      std::chrono::seconds(30));
+  // The shell (header and menu) or, on a first start, the usage-terms gate exist only after the
+  // core opened the database.
+  const auto opened = [](const json& s) {
+    return (s["header"].is_string() && s["menu"] == true) || s["terms"] == true;
+  };
+  const json state = poll(main_.view, kPageState, opened, std::chrono::seconds(30));
   ASSERT_TRUE(state.is_object()) << "the page never answered";
-  ASSERT_TRUE(state["header"].is_string() && state["menu"] == true)
-      << "no application shell within 30 s; page state: " << state.dump();
-  EXPECT_TRUE(state["header"].get<std::string>().starts_with("Kwintar")) << state.dump();
+  ASSERT_TRUE(opened(state)) << "no application shell within 30 s; page state: " << state.dump();
+  if (state["header"].is_string()) {
+    EXPECT_TRUE(state["header"].get<std::string>().starts_with("Kwintar")) << state.dump();
+  }
   EXPECT_EQ(state["marker"], true);
   EXPECT_EQ(state["violations"], json::array()) << state.dump();
   EXPECT_EQ(state["url"], "kwintar://localhost/");

@@ -36,12 +36,6 @@ void deletePriceHistoryOfSources(Database& db, std::span<const std::string_view>
   stmt.step();
 }
 
-void deleteAppSetting(Database& db, std::string_view key) {
-  Statement stmt = db.prepare("DELETE FROM app_settings WHERE key = ?");
-  stmt.bindText(1, key);
-  stmt.step();
-}
-
 std::map<std::string, std::string, std::less<>> assetIdsByTicker(Database& db) {
   std::map<std::string, std::string, std::less<>> ids;
   Statement stmt = db.prepare("SELECT ticker, id FROM assets ORDER BY rowid");

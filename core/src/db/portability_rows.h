@@ -23,8 +23,6 @@ void deleteAllRows(Database& db, std::span<const TableDef* const> tables);
 std::vector<Json> priceHistoryOfSources(Database& db, std::span<const std::string_view> sources);
 void deletePriceHistoryOfSources(Database& db, std::span<const std::string_view> sources);
 
-void deleteAppSetting(Database& db, std::string_view key);
-
 // ticker -> id of every asset.
 std::map<std::string, std::string, std::less<>> assetIdsByTicker(Database& db);
 // The asset with exactly that ticker: {id, ticker, name, type}, or nothing.

@@ -67,17 +67,17 @@ std::vector<RateRow> readFxHistoryRows(Database& db) {
   return rows;
 }
 
-std::vector<CachedRateRow> readCachedRateRows(Database& db) {
+std::vector<CurrentRateRow> readCachedRateRows(Database& db) {
   // The suffix is compared in code: LIKE would treat "_" and "%" in tickers as patterns.
   Statement stmt = db.prepare("SELECT ticker, price, timestamp, as_of_date FROM " +
                               std::string(tables::marketCache.sqlName) + " ORDER BY rowid");
-  std::vector<CachedRateRow> rows;
+  std::vector<CurrentRateRow> rows;
   while (stmt.step()) {
     const std::string ticker = text(stmt, 0);
     if (ticker.size() <= 5 || !ticker.ends_with("PLN=X")) continue;
     const std::optional<domain::Decimal> rate = number(stmt, 1);
     if (!rate || stmt.columnType(2) != 1) continue;
-    CachedRateRow row{ticker, *rate, stmt.columnInt(2), std::nullopt};
+    CurrentRateRow row{ticker, *rate, stmt.columnInt(2), std::nullopt};
     if (stmt.columnType(3) == 3) row.asOfDate = stmt.columnText(3);
     rows.push_back(std::move(row));
   }

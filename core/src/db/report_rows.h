@@ -34,13 +34,13 @@ struct RateRow {
 // Every fx_history row; rows with a mid that is not a finite number are skipped.
 std::vector<RateRow> readFxHistoryRows(Database& db);
 
-struct CachedRateRow {
+struct CurrentRateRow {
   std::string ticker;  // "<currency>PLN=X"
   domain::Decimal rate;
   std::int64_t timestamp = 0;
   std::optional<std::string> asOfDate;
 };
 // The market_cache rows of current rates (ticker ending in "PLN=X") with a usable rate.
-std::vector<CachedRateRow> readCachedRateRows(Database& db);
+std::vector<CurrentRateRow> readCachedRateRows(Database& db);
 
 }  // namespace kwintar::db

@@ -1,6 +1,8 @@
 // Inserting and reading rows through the table descriptions.
 #include "db/table_io.h"
 
+#include <sqlite3.h>
+
 #include <cmath>
 #include <string>
 #include <utility>
@@ -197,12 +199,22 @@ void updateRowById(Database& db, const TableDef& table, std::string_view id, con
   stmt.step();
 }
 
-void beginWrite(Database& db) { db.exec(std::string("SAVEPOINT ") + kSavepoint); }
+bool beginWrite(Database& db) {
+  const bool outermost = sqlite3_get_autocommit(db.handle()) != 0;
+  db.exec(std::string("SAVEPOINT ") + kSavepoint);
+  return outermost;
+}
 
 void commitWrite(Database& db) { db.exec(std::string("RELEASE ") + kSavepoint); }
 
-void rollbackWrite(Database& db) noexcept {
+void rollbackWrite(Database& db, bool outermost) noexcept {
   try {
+    // Releasing an outermost savepoint after rolling back to it still commits, which bumps the
+    // image's change counter; a plain ROLLBACK leaves the image byte for byte as it was.
+    if (outermost) {
+      db.exec("ROLLBACK");
+      return;
+    }
     db.exec(std::string("ROLLBACK TO ") + kSavepoint);
     db.exec(std::string("RELEASE ") + kSavepoint);
   } catch (...) {

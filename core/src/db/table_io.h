@@ -47,14 +47,14 @@ void updateRowById(Database& db, const TableDef& table, std::string_view id, con
 
 // Runs fn inside a savepoint: everything it wrote stays when it returns and is undone when it
 // throws, so a multi-statement write stands or falls as a whole. Savepoints nest, so a caller
-// may already hold one.
-void beginWrite(Database& db);
+// may already hold one. beginWrite says whether its savepoint opened the transaction.
+bool beginWrite(Database& db);
 void commitWrite(Database& db);
-void rollbackWrite(Database& db) noexcept;
+void rollbackWrite(Database& db, bool outermost) noexcept;
 
 template <typename Fn>
 auto inWriteTransaction(Database& db, Fn&& fn) -> std::invoke_result_t<Fn&> {
-  beginWrite(db);
+  const bool outermost = beginWrite(db);
   try {
     if constexpr (std::is_void_v<std::invoke_result_t<Fn&>>) {
       fn();
@@ -65,7 +65,7 @@ auto inWriteTransaction(Database& db, Fn&& fn) -> std::invoke_result_t<Fn&> {
       return result;
     }
   } catch (...) {
-    rollbackWrite(db);
+    rollbackWrite(db, outermost);
     throw;
   }
 }

@@ -263,7 +263,7 @@ market::HistoryIndex loadRateIndex(db::Database& db, int utcOffsetMinutes) {
   std::vector<std::pair<std::string, std::vector<market::HistoryIndex::RateEntry>>> rates(
       byCurrency.begin(), byCurrency.end());
   std::vector<market::CacheEntry> cache;
-  for (const db::CachedRateRow& row : db::readCachedRateRows(db)) {
+  for (const db::CurrentRateRow& row : db::readCachedRateRows(db)) {
     std::string date;
     if (row.asOfDate) {
       date = *row.asOfDate;

@@ -14,6 +14,7 @@
 #include "domain/decimal.h"
 #include "domain/json_text.h"
 #include "market/price_history.h"
+#include "network/usage.h"
 #include "sources/source_record.h"
 
 namespace kwintar::portability {
@@ -388,15 +389,6 @@ void writeNumberSetting(db::Database& db, std::string_view key, std::int64_t val
   db::writeAppSetting(db, key, std::to_string(value));
 }
 
-Json usageJson(const UsageState& state) {
-  const auto optional = [](const std::optional<std::int64_t>& v) {
-    return v ? Json(*v) : Json(nullptr);
-  };
-  return Json{{"termsAcceptedAt", optional(state.termsAcceptedAt)},
-              {"nextPromptAt", optional(state.nextPromptAt)},
-              {"promptOrdinal", state.promptOrdinal}};
-}
-
 }  // namespace
 
 std::string buildBackup(db::Database& db, bool includeSecrets, std::int64_t now) {
@@ -416,7 +408,7 @@ std::string buildBackup(db::Database& db, bool includeSecrets, std::int64_t now)
     if (!historyRowIssue(row)) history.push_back(std::move(row));
   }
   data["priceHistory"] = std::move(history);
-  data["usage"] = usageJson(readUsageState(db));
+  data["usage"] = network::usageStateJson(network::readUsageState(db));
   const Json file{{"version", 1}, {"timestamp", now}, {"data", std::move(data)}};
   return file.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
@@ -508,7 +500,7 @@ void restoreBackup(db::Database& db, std::string_view text, db::IdGenerator& ids
 
     db::deleteAppSetting(db, "yahoo_asset_types");
     if (const Json* usage = member(data, "usage")) {
-      UsageState state;
+      network::UsageState state;
       const auto optional = [&](const char* key) -> std::optional<std::int64_t> {
         const Json* value = member(*usage, key);
         if (value == nullptr || value->is_null()) return std::nullopt;
@@ -517,8 +509,9 @@ void restoreBackup(db::Database& db, std::string_view text, db::IdGenerator& ids
       state.termsAcceptedAt = optional("termsAcceptedAt");
       state.nextPromptAt = optional("nextPromptAt");
       state.promptOrdinal = optional("promptOrdinal").value_or(0);
-      if (!state.termsAcceptedAt) state.termsAcceptedAt = readUsageState(db).termsAcceptedAt;
-      writeUsageState(db, state);
+      if (!state.termsAcceptedAt)
+        state.termsAcceptedAt = network::readUsageState(db).termsAcceptedAt;
+      network::writeUsageState(db, state);
     }
   });
   markDataBackedUp(db);
@@ -566,27 +559,6 @@ ReminderState backupReminderState(db::Database& db, std::int64_t now) {
   const std::optional<std::int64_t> baseline = digitsSetting(db, "backup_baseline_seq");
   state.hasUnbackedChanges = !baseline || changeSeq != *baseline;
   return state;
-}
-
-UsageState readUsageState(db::Database& db) {
-  UsageState state;
-  state.termsAcceptedAt = digitsSetting(db, "usage_terms_accepted_at");
-  state.nextPromptAt = digitsSetting(db, "usage_next_prompt_at");
-  state.promptOrdinal = digitsSetting(db, "usage_prompt_ordinal").value_or(0);
-  return state;
-}
-
-void writeUsageState(db::Database& db, const UsageState& state) {
-  const auto write = [&](std::string_view key, const std::optional<std::int64_t>& value) {
-    if (value) {
-      writeNumberSetting(db, key, *value);
-    } else {
-      db::deleteAppSetting(db, key);
-    }
-  };
-  write("usage_terms_accepted_at", state.termsAcceptedAt);
-  write("usage_next_prompt_at", state.nextPromptAt);
-  write("usage_prompt_ordinal", state.promptOrdinal);
 }
 
 }  // namespace kwintar::portability

@@ -49,13 +49,4 @@ struct ReminderState {
 };
 ReminderState backupReminderState(db::Database& db, std::int64_t now);
 
-// The usage-consent state as the backup carries it.
-struct UsageState {
-  std::optional<std::int64_t> termsAcceptedAt;
-  std::optional<std::int64_t> nextPromptAt;
-  std::int64_t promptOrdinal = 0;
-};
-UsageState readUsageState(db::Database& db);
-void writeUsageState(db::Database& db, const UsageState& state);
-
 }  // namespace kwintar::portability

@@ -311,7 +311,9 @@ std::vector<Candidate> targetCandidates(const std::vector<AssetInfo>& assets,
   }
   for (const auto& [type, months] : bondMaturityMonths()) {
     if (seen.insert(type).second) {
-      all.push_back({type, std::string(market::bondSeriesName(type).value_or(type)) + " (wszystkie serie)", "BOND"});
+      all.push_back(
+          {type, std::string(market::bondSeriesName(type).value_or(type)) + " (wszystkie serie)",
+           "BOND"});
     }
   }
   const auto valueOf = [&](const std::string& ticker) -> const std::optional<Money>* {

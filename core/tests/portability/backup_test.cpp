@@ -161,9 +161,12 @@ TEST_F(Backup, ADatabaseFailureRollsTheWholeRestoreBack) {
   Json file = build(false);
   file["data"]["assets"][1]["id"] = "x1";  // two assets with one id
   const Json before = snapshot();
+  const std::string image = core_->exportImage();
   const Json response = restore(file.dump());
   EXPECT_EQ(response["error"]["name"], "SqliteError");
   EXPECT_EQ(snapshot(), before);
+  // Not even the header's change counter moves: the image is byte for byte the same.
+  EXPECT_TRUE(core_->exportImage() == image);
 
   file = build(false);
   file["data"]["accounts"][0].erase("name");  // a required field missing

@@ -8,7 +8,7 @@ import type { Page } from "playwright-core";
 import { build } from "vite";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { TestEntry } from "../src/app/test-hooks";
-import { launchChromium, type Browser } from "./browser";
+import { acceptUsageTerms, launchChromium, type Browser } from "./browser";
 import { contentSecurityPolicy } from "./csp";
 import { startStaticServer, type StaticServer } from "./static-server";
 
@@ -41,6 +41,7 @@ beforeAll(async () => {
   await build({ root: WEB, mode: "e2e", logLevel: "error", build: { outDir, emptyOutDir: true } });
   server = await startStaticServer(outDir, contentSecurityPolicy(undefined, { testHosts: true }));
   browser = await launchChromium();
+  await acceptUsageTerms(browser.context, `${server.url}/`);
   page = await browser.context.newPage();
   await page.goto(`${server.url}/`);
   await page.getByTestId("app-header-title").waitFor({ timeout: 20_000 });

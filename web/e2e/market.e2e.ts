@@ -7,7 +7,7 @@ import { join, resolve } from "node:path";
 import type { Page } from "playwright-core";
 import { build } from "vite";
 import { afterAll, beforeAll, describe, expect, inject, it } from "vitest";
-import { launchChromium, type Browser } from "./browser";
+import { acceptUsageTerms, launchChromium, type Browser } from "./browser";
 import { contentSecurityPolicy } from "./csp";
 import { fakeNetworkControl } from "./fake-network";
 import { startStaticServer, type StaticServer } from "./static-server";
@@ -39,6 +39,7 @@ beforeAll(async () => {
   await build({ root: WEB, mode: "e2e", logLevel: "error", build: { outDir, emptyOutDir: true } });
   server = await startStaticServer(outDir, contentSecurityPolicy(undefined, { testHosts: true }));
   browser = await launchChromium();
+  await acceptUsageTerms(browser.context, `${server.url}/`);
   page = await browser.context.newPage();
   await fake.reset();
   await page.goto(`${server.url}/settings/ceny/stan`);

@@ -7,7 +7,7 @@ import { join, resolve } from "node:path";
 import type { Page } from "playwright-core";
 import { build } from "vite";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { launchChromium, type Browser } from "./browser";
+import { acceptUsageTerms, launchChromium, type Browser } from "./browser";
 import { contentSecurityPolicy } from "./csp";
 import { startStaticServer, type StaticServer } from "./static-server";
 
@@ -34,6 +34,7 @@ beforeAll(async () => {
   await build({ root: WEB, mode: "e2e", logLevel: "error", build: { outDir, emptyOutDir: true } });
   server = await startStaticServer(outDir, contentSecurityPolicy(undefined, { testHosts: true }));
   browser = await launchChromium();
+  await acceptUsageTerms(browser.context, `${server.url}/`);
   page = await browser.context.newPage();
   page.on("pageerror", (error) => problems.push(error.message));
 }, 180_000);
@@ -44,13 +45,18 @@ afterAll(async () => {
   for (const dir of [outDir, scratch]) if (dir) rmSync(dir, { recursive: true, force: true });
 });
 
-async function open(path: string): Promise<void> {
-  await page.goto(`${server.url}${path}`);
+// A fresh or cleared database asks for the usage terms first.
+async function passTermsGate(): Promise<void> {
   const terms = page.getByTestId("usage-terms-accept");
   const header = page.getByTestId("app-header-title");
   await terms.or(header).first().waitFor({ timeout: 30_000 });
   if (await terms.isVisible()) await terms.click();
   await header.waitFor({ timeout: 30_000 });
+}
+
+async function open(path: string): Promise<void> {
+  await page.goto(`${server.url}${path}`);
+  await passTermsGate();
 }
 
 async function downloadText(start: () => Promise<void>): Promise<{ name: string; text: string }> {
@@ -91,7 +97,7 @@ async function clearAllData(): Promise<void> {
     page.waitForEvent("load", { timeout: 30_000 }),
     page.getByTestId("confirm-clear-all-btn").click(),
   ]);
-  await page.getByTestId("app-header-title").waitFor({ timeout: 30_000 });
+  await passTermsGate();
 }
 
 function dataOf(backup: string): unknown {

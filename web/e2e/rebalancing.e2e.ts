@@ -4,7 +4,7 @@ import { existsSync, mkdirSync } from "node:fs";
 import { join, resolve } from "node:path";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { launchChromium, type Browser } from "./browser";
+import { acceptUsageTerms, launchChromium, type Browser } from "./browser";
 import { contentSecurityPolicy } from "./csp";
 import { startStaticServer, type StaticServer } from "./static-server";
 
@@ -20,6 +20,7 @@ beforeAll(async () => {
   }
   server = await startStaticServer(DIST, contentSecurityPolicy());
   browser = await launchChromium();
+  await acceptUsageTerms(browser.context, `${server.url}/`);
 });
 
 afterAll(async () => {

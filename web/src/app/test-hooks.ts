@@ -1,5 +1,5 @@
 // Handles for the end-to-end tests, built only into their bundle (mode "e2e"), never into the product.
-import config from "../../../config/kwintar.json";
+import { HOSTS } from "../network/hosts";
 import { runCommand, type CloseOnDate, type DatabaseSummary } from "../core";
 import { savePriceSource } from "../core/sources";
 import {
@@ -141,8 +141,8 @@ export function installTestHooks(): void {
             {
               name: "Arkusz testowy",
               kind: "sheet",
-              // The core allows the product's document host (it is compiled in); nothing is fetched.
-              urlTemplate: `https://${config.hosts.sheetsDocumentHost}/spreadsheets/d/e/K1/pub?gid=0&single=true&output=csv`,
+              // The document host this build's core allows; nothing is fetched.
+              urlTemplate: `https://${HOSTS.sheetsDocumentHost}/spreadsheets/d/e/K1/pub?gid=0&single=true&output=csv`,
               mapping: {
                 priceColumn: "Cena",
                 tickerColumn: "Ticker",

@@ -1,16 +1,10 @@
 // A new user's first steps in Chromium: the start guide on a fresh database, "Co dalej?" once
 // accounts and purchases exist, the IKE limit card, and a booked dividend on "/dividends" with
 // its PLN amount and in the projection.
-import { mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join, resolve } from "node:path";
 import type { Page } from "playwright-core";
-import { build } from "vite";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { TestEntry } from "../src/app/test-hooks";
-import { acceptUsageTerms, launchChromium, type Browser } from "./browser";
-import { contentSecurityPolicy } from "./csp";
-import { startStaticServer, type StaticServer } from "./static-server";
+import { openE2eApp, type E2eApp } from "./e2e-app";
 
 interface GuideHooks {
   summary(): { assets: number };
@@ -20,14 +14,11 @@ interface GuideHooks {
 }
 declare const window: Window & { __kwintarTest: GuideHooks };
 
-const WEB = resolve(import.meta.dirname, "..");
 const DAY = 86_400_000;
 // The fake NBP's USD mid.
 const USD_MID = "3.9631";
 
-let outDir: string;
-let server: StaticServer;
-let browser: Browser;
+let app: E2eApp;
 let page: Page;
 
 /** UTC midnight `daysBack` days before the browser's today, as the forms store a day. */
@@ -37,31 +28,12 @@ function utcMidnight(daysBack: number): number {
 }
 
 beforeAll(async () => {
-  outDir = mkdtempSync(join(tmpdir(), "kwintar-e2e-guide-"));
-  await build({ root: WEB, mode: "e2e", logLevel: "error", build: { outDir, emptyOutDir: true } });
-  server = await startStaticServer(outDir, contentSecurityPolicy(undefined, { testHosts: true }));
-  browser = await launchChromium();
-  await acceptUsageTerms(browser.context, `${server.url}/`);
-  page = await browser.context.newPage();
-  await page.goto(`${server.url}/`);
-  await page.getByTestId("app-header-title").waitFor({ timeout: 20_000 });
-  await page.waitForFunction(
-    () => {
-      try {
-        return window.__kwintarTest.summary().assets === 31;
-      } catch {
-        return false;
-      }
-    },
-    undefined,
-    { timeout: 20_000 },
-  );
+  app = await openE2eApp("guide");
+  page = app.page;
 }, 120_000);
 
 afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-  if (outDir) rmSync(outDir, { recursive: true, force: true });
+  await app?.close();
 });
 
 describe("a new user", () => {

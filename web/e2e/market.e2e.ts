@@ -1,16 +1,10 @@
 // Market data in Chromium against the fake network: the price status page after an NBP refresh
 // and a failed one, the countdown of a price source in back-off, and the price-history import
 // that replaces one imported month and keeps a manual close.
-import { mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join, resolve } from "node:path";
 import type { Page } from "playwright-core";
-import { build } from "vite";
 import { afterAll, beforeAll, describe, expect, inject, it } from "vitest";
-import { acceptUsageTerms, launchChromium, type Browser } from "./browser";
-import { contentSecurityPolicy } from "./csp";
 import { fakeNetworkControl } from "./fake-network";
-import { startStaticServer, type StaticServer } from "./static-server";
+import { openE2eApp, type E2eApp } from "./e2e-app";
 
 interface MarketHooks {
   summary(): { assets: number };
@@ -26,42 +20,23 @@ interface MarketHooks {
 }
 declare const window: Window & { __kwintarTest: MarketHooks };
 
-const WEB = resolve(import.meta.dirname, "..");
 const fake = fakeNetworkControl(inject("fakeNetworkUrl"));
 
-let outDir: string;
-let server: StaticServer;
-let browser: Browser;
+let app: E2eApp;
 let page: Page;
 
 beforeAll(async () => {
-  outDir = mkdtempSync(join(tmpdir(), "kwintar-e2e-market-"));
-  await build({ root: WEB, mode: "e2e", logLevel: "error", build: { outDir, emptyOutDir: true } });
-  server = await startStaticServer(outDir, contentSecurityPolicy(undefined, { testHosts: true }));
-  browser = await launchChromium();
-  await acceptUsageTerms(browser.context, `${server.url}/`);
-  page = await browser.context.newPage();
-  await fake.reset();
-  await page.goto(`${server.url}/settings/ceny/stan`);
-  await page.getByTestId("price-status-page").waitFor({ timeout: 20_000 });
-  await page.waitForFunction(
-    () => {
-      try {
-        return window.__kwintarTest.summary().assets === 31;
-      } catch {
-        return false;
-      }
-    },
-    undefined,
-    { timeout: 20_000 },
-  );
+  app = await openE2eApp("market", {
+    path: "/settings/ceny/stan",
+    readyTestId: "price-status-page",
+    beforeOpen: () => fake.reset(),
+  });
+  page = app.page;
 }, 120_000);
 
 afterAll(async () => {
   await fake?.reset();
-  await browser?.close();
-  await server?.close();
-  if (outDir) rmSync(outDir, { recursive: true, force: true });
+  await app?.close();
 });
 
 const DAY_TIME = /\d{2}\.\d{2}, \d{2}:\d{2}/;

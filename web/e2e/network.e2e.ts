@@ -1,16 +1,11 @@
 // The NBP client in Chromium against the fake network: stepping back over a missing day, the
 // 10-second time-out, a refused connection and the proxy route, each as the request log shows it.
-import { mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join, resolve } from "node:path";
 import type { Page } from "playwright-core";
-import { build } from "vite";
 import { afterAll, beforeAll, beforeEach, describe, expect, inject, it } from "vitest";
 import type { LoggedRequest } from "../src/app/test-hooks";
-import { acceptUsageTerms, launchChromium, type Browser } from "./browser";
-import { contentSecurityPolicy, loadProductConfig } from "./csp";
+import { loadProductConfig } from "./csp";
 import { fakeNetworkControl } from "./fake-network";
-import { startStaticServer, type StaticServer } from "./static-server";
+import { openE2eApp, type E2eApp } from "./e2e-app";
 
 interface NetworkHooks {
   summary(): { assets: number };
@@ -20,7 +15,6 @@ interface NetworkHooks {
 }
 declare const window: Window & { __kwintarTest: NetworkHooks };
 
-const WEB = resolve(import.meta.dirname, "..");
 const { testHosts } = loadProductConfig();
 const fake = fakeNetworkControl(inject("fakeNetworkUrl"));
 
@@ -32,9 +26,7 @@ async function nbpRequests() {
   );
 }
 
-let outDir: string;
-let server: StaticServer;
-let browser: Browser;
+let app: E2eApp;
 let page: Page;
 
 /** The UTC date of the browser's clock, `days` days back. */
@@ -51,31 +43,12 @@ function lastTableDay(daysBack: number): string {
 }
 
 beforeAll(async () => {
-  outDir = mkdtempSync(join(tmpdir(), "kwintar-e2e-network-"));
-  await build({ root: WEB, mode: "e2e", logLevel: "error", build: { outDir, emptyOutDir: true } });
-  server = await startStaticServer(outDir, contentSecurityPolicy(undefined, { testHosts: true }));
-  browser = await launchChromium();
-  await acceptUsageTerms(browser.context, `${server.url}/`);
-  page = await browser.context.newPage();
-  await page.goto(`${server.url}/`);
-  await page.getByTestId("app-header-title").waitFor({ timeout: 20_000 });
-  await page.waitForFunction(
-    () => {
-      try {
-        return window.__kwintarTest.summary().assets === 31;
-      } catch {
-        return false;
-      }
-    },
-    undefined,
-    { timeout: 20_000 },
-  );
+  app = await openE2eApp("network");
+  page = app.page;
 }, 120_000);
 
 afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-  if (outDir) rmSync(outDir, { recursive: true, force: true });
+  await app?.close();
 });
 
 beforeEach(async () => {

@@ -1,56 +1,29 @@
 // An own price source in Chromium against the fake document host: a published sheet connected
 // by its address prices two held stocks and marks a third, which the sheet lacks, "not-in-sheet".
-import { mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join, resolve } from "node:path";
 import type { Page } from "playwright-core";
-import { build } from "vite";
 import { afterAll, beforeAll, describe, expect, inject, it } from "vitest";
 import type { LoggedRequest, TestHooks } from "../src/app/test-hooks";
-import { acceptUsageTerms, launchChromium, type Browser } from "./browser";
-import { contentSecurityPolicy, loadProductConfig } from "./csp";
+import { loadProductConfig } from "./csp";
 import { FAKE_SHEET_KEY, fakeNetworkControl } from "./fake-network";
-import { startStaticServer, type StaticServer } from "./static-server";
+import { openE2eApp, type E2eApp } from "./e2e-app";
 
 type SourceHooks = Pick<TestHooks, "summary" | "connectSheet" | "ownSourcePrices" | "requestLog">;
 declare const window: Window & { __kwintarTest: SourceHooks };
 
-const WEB = resolve(import.meta.dirname, "..");
 const { testHosts } = loadProductConfig();
 const fake = fakeNetworkControl(inject("fakeNetworkUrl"));
 
-let outDir: string;
-let server: StaticServer;
-let browser: Browser;
+let app: E2eApp;
 let page: Page;
 
 beforeAll(async () => {
-  outDir = mkdtempSync(join(tmpdir(), "kwintar-e2e-sources-"));
-  await build({ root: WEB, mode: "e2e", logLevel: "error", build: { outDir, emptyOutDir: true } });
-  server = await startStaticServer(outDir, contentSecurityPolicy(undefined, { testHosts: true }));
-  browser = await launchChromium();
-  await acceptUsageTerms(browser.context, `${server.url}/`);
-  page = await browser.context.newPage();
-  await page.goto(`${server.url}/`);
-  await page.getByTestId("app-header-title").waitFor({ timeout: 20_000 });
-  await page.waitForFunction(
-    () => {
-      try {
-        return window.__kwintarTest.summary().assets === 31;
-      } catch {
-        return false;
-      }
-    },
-    undefined,
-    { timeout: 20_000 },
-  );
+  app = await openE2eApp("sources");
+  page = app.page;
   await fake.reset();
 }, 120_000);
 
 afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-  if (outDir) rmSync(outDir, { recursive: true, force: true });
+  await app?.close();
 });
 
 describe("own price source against the fake document host", () => {

@@ -13,14 +13,8 @@ import {
   WrongSecretError,
 } from "../protection/envelope";
 import {
-  AlertDialog,
-  AlertDialogCancel,
-  AlertDialogContent,
-  AlertDialogDescription,
-  AlertDialogFooter,
-  AlertDialogHeader,
-  AlertDialogTitle,
   Button,
+  DestructiveConfirmDialog,
   Dialog,
   DialogContent,
   DialogFooter,
@@ -382,29 +376,20 @@ function RestoreDialog({
     }
   };
   return (
-    <AlertDialog open={text !== null} onOpenChange={(open) => !open && !busy && onClose()}>
-      <AlertDialogContent data-testid="json-restore-dialog">
-        <AlertDialogHeader>
-          <AlertDialogTitle>Przywrócić kopię zapasową JSON?</AlertDialogTitle>
-          <AlertDialogDescription>
-            Ta operacja <strong>trwale zastąpi</strong> wszystkie dane w aplikacji (konta, aktywa,
-            transakcje, sub-portfele) danymi z pliku JSON.{" "}
-            <strong>Tej operacji nie można cofnąć.</strong>
-          </AlertDialogDescription>
-        </AlertDialogHeader>
-        <AlertDialogFooter>
-          <AlertDialogCancel disabled={busy}>Anuluj</AlertDialogCancel>
-          <Button
-            variant="destructive"
-            data-testid="json-restore-confirm-btn"
-            disabled={busy}
-            onClick={() => void confirm()}
-          >
-            {busy ? "Przywracanie…" : "Tak, przywróć kopię"}
-          </Button>
-        </AlertDialogFooter>
-      </AlertDialogContent>
-    </AlertDialog>
+    <DestructiveConfirmDialog
+      open={text !== null}
+      busy={busy}
+      onOpenChange={(open) => !open && onClose()}
+      onConfirm={() => void confirm()}
+      title="Przywrócić kopię zapasową JSON?"
+      confirmLabel="Tak, przywróć kopię"
+      busyLabel="Przywracanie…"
+      confirmTestId="json-restore-confirm-btn"
+      contentTestId="json-restore-dialog"
+    >
+      Ta operacja <strong>trwale zastąpi</strong> wszystkie dane w aplikacji (konta, aktywa,
+      transakcje, sub-portfele) danymi z pliku JSON. <strong>Tej operacji nie można cofnąć.</strong>
+    </DestructiveConfirmDialog>
   );
 }
 
@@ -529,29 +514,20 @@ function ImportPreview({
           </DialogFooter>
         </DialogContent>
       </Dialog>
-      <AlertDialog open={askReplace} onOpenChange={(open) => !busy && setAskReplace(open)}>
-        <AlertDialogContent>
-          <AlertDialogHeader>
-            <AlertDialogTitle>Wyczyścić całą bazę i zastąpić danymi z pliku?</AlertDialogTitle>
-            <AlertDialogDescription>
-              Ta operacja <strong>trwale usunie</strong> wszystkie aktywa i transakcje z bazy, a
-              następnie wstawi dane z importowanego pliku. Konta i sub-portfele zostaną zachowane.{" "}
-              <strong>Tej operacji nie można cofnąć.</strong>
-            </AlertDialogDescription>
-          </AlertDialogHeader>
-          <AlertDialogFooter>
-            <AlertDialogCancel disabled={busy}>Anuluj</AlertDialogCancel>
-            <Button
-              variant="destructive"
-              data-testid="import-replace-confirm-btn"
-              disabled={busy}
-              onClick={() => void run("replace")}
-            >
-              {busy ? "Importowanie…" : "Tak, wyczyść i importuj"}
-            </Button>
-          </AlertDialogFooter>
-        </AlertDialogContent>
-      </AlertDialog>
+      <DestructiveConfirmDialog
+        open={askReplace}
+        busy={busy}
+        onOpenChange={setAskReplace}
+        onConfirm={() => void run("replace")}
+        title="Wyczyścić całą bazę i zastąpić danymi z pliku?"
+        confirmLabel="Tak, wyczyść i importuj"
+        busyLabel="Importowanie…"
+        confirmTestId="import-replace-confirm-btn"
+      >
+        Ta operacja <strong>trwale usunie</strong> wszystkie aktywa i transakcje z bazy, a następnie
+        wstawi dane z importowanego pliku. Konta i sub-portfele zostaną zachowane.{" "}
+        <strong>Tej operacji nie można cofnąć.</strong>
+      </DestructiveConfirmDialog>
     </>
   );
 }

@@ -5,16 +5,7 @@ import { isDemoMode } from "../app/demo-mode";
 import { clearAllData } from "../lib/db";
 import { fireDbEvent } from "../lib/db/events";
 import { useProtectionStatus } from "../protection/status";
-import {
-  AlertDialog,
-  AlertDialogCancel,
-  AlertDialogContent,
-  AlertDialogDescription,
-  AlertDialogFooter,
-  AlertDialogHeader,
-  AlertDialogTitle,
-  Button,
-} from "../ui";
+import { Button, DestructiveConfirmDialog } from "../ui";
 
 export function MaintenanceSection() {
   const { enabled } = useProtectionStatus();
@@ -82,30 +73,21 @@ export function MaintenanceSection() {
           Pokaż diagnostykę
         </Link>
       </div>
-      <AlertDialog open={asking} onOpenChange={(open) => !clearing && setAsking(open)}>
-        <AlertDialogContent>
-          <AlertDialogHeader>
-            <AlertDialogTitle>Wyczyścić całą bazę danych?</AlertDialogTitle>
-            <AlertDialogDescription>
-              Ta operacja trwale usunie <strong>wszystkie</strong> dane: konta, aktywa, transakcje,
-              sub-portfele i cache rynkowy. Baza zostanie zresetowana do stanu początkowego.
-              {enabled && " Wyczyszczenie danych wyłączy też ochronę hasłem."}{" "}
-              <strong>Tej operacji nie można cofnąć.</strong>
-            </AlertDialogDescription>
-          </AlertDialogHeader>
-          <AlertDialogFooter>
-            <AlertDialogCancel disabled={clearing}>Anuluj</AlertDialogCancel>
-            <Button
-              variant="destructive"
-              data-testid="confirm-clear-all-btn"
-              disabled={clearing}
-              onClick={() => void clear()}
-            >
-              {clearing ? "Czyszczenie…" : "Tak, wyczyść wszystko"}
-            </Button>
-          </AlertDialogFooter>
-        </AlertDialogContent>
-      </AlertDialog>
+      <DestructiveConfirmDialog
+        open={asking}
+        busy={clearing}
+        onOpenChange={setAsking}
+        onConfirm={() => void clear()}
+        title="Wyczyścić całą bazę danych?"
+        confirmLabel="Tak, wyczyść wszystko"
+        busyLabel="Czyszczenie…"
+        confirmTestId="confirm-clear-all-btn"
+      >
+        Ta operacja trwale usunie <strong>wszystkie</strong> dane: konta, aktywa, transakcje,
+        sub-portfele i cache rynkowy. Baza zostanie zresetowana do stanu początkowego.
+        {enabled && " Wyczyszczenie danych wyłączy też ochronę hasłem."}{" "}
+        <strong>Tej operacji nie można cofnąć.</strong>
+      </DestructiveConfirmDialog>
     </div>
   );
 }

@@ -4,6 +4,7 @@ export * from "./badge";
 export * from "./button";
 export * from "./card";
 export * from "./combobox";
+export * from "./confirm-dialog";
 export * from "./dialog";
 export * from "./input";
 export * from "./label";

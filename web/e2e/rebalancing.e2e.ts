@@ -183,7 +183,7 @@ describe("rebalancing", () => {
     );
     expect(await page.getByTestId("session-stale").count()).toBe(0);
 
-    // A new cached price of Dino (no override) changes the data the plan was made from.
+    // A new price of Dino (a manual close; no override) changes the data the plan was made from.
     await cachePrice("DNP.WA", "420");
     await page.getByTestId("session-stale").waitFor({ timeout: 10_000 });
     expect(await page.getByTestId("session-stale").textContent()).toBe(

@@ -1,34 +1,79 @@
-// The rebalancing page as a new user meets it: targets, where they may be bought, new money and
-// the plan; a change of the data afterwards marks the plan as stale.
-import { existsSync, mkdirSync } from "node:fs";
+// The rebalancing page as a new user meets it: three targets allowed on two accounts, new money,
+// the plan per account with the tax estimate of a sale at a gain, and a price change afterwards
+// marking the plan as stale. Accounts, purchases and cached prices have no screen yet: the test
+// hooks put them in through the one write path.
+import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
-import type { Page } from "playwright-core";
+import type { Locator, Page } from "playwright-core";
+import { build } from "vite";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import type { TestEntry } from "../src/app/test-hooks";
 import { acceptUsageTerms, launchChromium, type Browser } from "./browser";
 import { contentSecurityPolicy } from "./csp";
 import { startStaticServer, type StaticServer } from "./static-server";
 
-const DIST = resolve(import.meta.dirname, "../dist-app");
-const RESULTS = resolve(import.meta.dirname, "../test-results");
+interface RebalancingHooks {
+  summary(): { assets: number };
+  addAccount(name: string, type: string): Promise<string>;
+  addPurchase(entry: TestEntry & { quantity: string }): Promise<void>;
+  writeManualClose(ticker: string, date: string, amount: string): Promise<void>;
+}
+declare const window: Window & { __kwintarTest: RebalancingHooks };
 
+const WEB = resolve(import.meta.dirname, "..");
+const RESULTS = resolve(WEB, "test-results");
+const DAY = 86_400_000;
+
+let outDir: string;
 let server: StaticServer;
 let browser: Browser;
+let page: Page;
+
+/** UTC midnight `daysBack` days before the browser's today, as the forms store a day. */
+function utcMidnight(daysBack: number): number {
+  const now = Date.now();
+  return now - (now % DAY) - daysBack * DAY;
+}
+
+/** The browser's local calendar date, as the manual-price form stores it. */
+function browserToday(): Promise<string> {
+  return page.evaluate(() => {
+    const d = new Date();
+    const pad = (n: number) => String(n).padStart(2, "0");
+    return `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`;
+  });
+}
 
 beforeAll(async () => {
-  if (!existsSync(join(DIST, "index.html"))) {
-    throw new Error(`${DIST} is missing: run "npm run build" first`);
-  }
-  server = await startStaticServer(DIST, contentSecurityPolicy());
+  outDir = mkdtempSync(join(tmpdir(), "kwintar-e2e-rebalancing-"));
+  await build({ root: WEB, mode: "e2e", logLevel: "error", build: { outDir, emptyOutDir: true } });
+  server = await startStaticServer(outDir, contentSecurityPolicy(undefined, { testHosts: true }));
   browser = await launchChromium();
   await acceptUsageTerms(browser.context, `${server.url}/`);
-});
+  page = await browser.context.newPage();
+  await page.goto(`${server.url}/`);
+  await page.getByTestId("app-header-title").waitFor({ timeout: 20_000 });
+  await page.waitForFunction(
+    () => {
+      try {
+        return window.__kwintarTest.summary().assets === 31;
+      } catch {
+        return false;
+      }
+    },
+    undefined,
+    { timeout: 20_000 },
+  );
+}, 120_000);
 
 afterAll(async () => {
   await browser?.close();
   await server?.close();
+  if (outDir) rmSync(outDir, { recursive: true, force: true });
 });
 
-async function addTarget(page: Page, ticker: string, pct: string) {
+async function addTarget(ticker: string, pct: string) {
   await page.getByTestId("target-picker").fill(ticker);
   await page.getByTestId("add-target-btn").click();
   const field = page.getByTestId(`target-pct-${ticker}`);
@@ -38,50 +83,113 @@ async function addTarget(page: Page, ticker: string, pct: string) {
   await expect.poll(() => field.inputValue()).toBe(pct);
 }
 
+async function buy(accountId: string, ticker: string, quantity: string, price: string) {
+  await page.evaluate(
+    ([accountId, ticker, quantity, price, date]) =>
+      window.__kwintarTest.addPurchase({
+        ticker,
+        accountId,
+        date,
+        quantity,
+        price,
+        currency: "PLN",
+      }),
+    [accountId, ticker, quantity, price, utcMidnight(30)] as const,
+  );
+}
+
+async function cachePrice(ticker: string, amount: string) {
+  const today = await browserToday();
+  await page.evaluate(
+    ([ticker, today, amount]) => window.__kwintarTest.writeManualClose(ticker, today, amount),
+    [ticker, today, amount] as const,
+  );
+}
+
+/** Each trade's first line up to its amount: number, side, units and ticker. */
+async function tradeLines(section: Locator): Promise<string[]> {
+  const lines = await section
+    .getByTestId("session-trade")
+    .locator("p:first-child")
+    .allTextContents();
+  return lines.map((line) => /^\d+\. (KUP|SPRZEDAJ) \S+ × \S+/u.exec(line)?.[0] ?? line);
+}
+
 describe("rebalancing", () => {
-  it("plans new money per account and says when the data changed since", async () => {
-    const page = await browser.context.newPage();
+  it("plans new money and a sale at a gain per account, and says when a price changed since", async () => {
     const problems: string[] = [];
     page.on("pageerror", (error) => problems.push(error.message));
-    await page.goto(`${server.url}/rebalancing`);
-    await page.getByTestId("targets-empty").waitFor({ timeout: 20_000 });
 
-    await addTarget(page, "AAPL", "40");
-    await addTarget(page, "AMZN", "30");
-    await addTarget(page, "EDO", "30");
+    // A brokerage account holding Dino bought at 300 zł, an IKE holding some too and Budimex.
+    const brokerage = await page.evaluate(() =>
+      window.__kwintarTest.addAccount("Maklerskie", "REGULAR"),
+    );
+    const ike = await page.evaluate(() => window.__kwintarTest.addAccount("Moje IKE", "IKE"));
+    await buy(brokerage, "DNP.WA", "80", "300");
+    await buy(ike, "DNP.WA", "20", "300");
+    await buy(ike, "BDX.WA", "10", "500");
+    await cachePrice("DNP.WA", "400");
+    await cachePrice("BDX.WA", "500");
+
+    await page.getByTestId("nav-rebalancing").first().click();
+    await page.getByTestId("targets-empty").waitFor({ timeout: 20_000 });
+    await addTarget("DNP.WA", "40");
+    await addTarget("BDX.WA", "30");
+    await addTarget("ALE.WA", "30");
     await expect.poll(() => page.getByTestId("targets-status").textContent()).toBe("Suma 100%");
 
-    for (const ticker of ["AAPL", "AMZN", "EDO"]) {
-      const box = page.locator(`[data-testid^="avail-"][data-testid$="-${ticker}"]`);
-      await box.check();
-      await expect.poll(() => box.isChecked()).toBe(true);
+    for (const account of [brokerage, ike]) {
+      for (const ticker of ["DNP.WA", "BDX.WA", "ALE.WA"]) {
+        const box = page.getByTestId(`avail-${account}-${ticker}`);
+        await box.check();
+        await expect.poll(() => box.isChecked()).toBe(true);
+      }
     }
     await page.getByTestId("session-doplata").fill("10 000");
-    // No market data here: the two shares ask for a price for this session.
-    await page.getByTestId("session-override-price-AAPL").fill("500");
-    await page.getByTestId("session-override-price-AMZN").fill("199,5");
+    // Allegro has no price yet: the session asks for one.
+    await page.getByTestId("session-override-price-ALE.WA").fill("40");
     const calculate = page.getByTestId("session-calculate");
-    await expect.poll(() => calculate.isEnabled(), { timeout: 10_000 }).toBe(true);
+    await expect.poll(() => calculate.isEnabled(), { timeout: 20_000 }).toBe(true);
     await calculate.click();
 
     await page.getByTestId("session-result").waitFor();
-    const trades = page.getByTestId("session-trade");
-    await expect.poll(() => trades.count()).toBe(3);
-    const texts = await trades.allTextContents();
-    expect(texts.join("\n")).toContain("KUP 8 × AAPL");
-    expect(texts.join("\n")).toContain("KUP 15 × AMZN");
-    expect(texts.join("\n")).toMatch(/KUP 30 × EDO\d{4}/);
-    expect(await page.getByTestId("session-account").count()).toBe(1);
-    expect(await page.getByTestId("session-account").textContent()).toContain("wpłać");
+    const accounts = page.getByTestId("session-account");
+    await expect.poll(() => accounts.count()).toBe(2);
+    // 100 Dino at 400 zł and 10 Budimex at 500 zł plus 10 000 zł make 55 000 zł; Dino's 40 % is
+    // 22 000 zł. The IKE swaps first (no tax), then the brokerage sells the rest at a gain.
+    const ikeSection = accounts.nth(0);
+    const brokerageSection = accounts.nth(1);
+    expect(await ikeSection.locator("p").first().textContent()).toBe("Moje IKE · IKE");
+    expect(await tradeLines(ikeSection)).toEqual(["1. SPRZEDAJ 20 × DNP.WA", "2. KUP 16 × BDX.WA"]);
+    expect(await ikeSection.textContent()).toContain("konto bez podatku Belki");
+    expect(await ikeSection.getByTestId("session-belka").count()).toBe(0);
+
+    expect(await brokerageSection.locator("p").first().textContent()).toBe("Maklerskie · zwykłe");
+    expect(await brokerageSection.textContent()).toMatch(/wpłać 9800,00\s?zł z dopłaty/);
+    expect(await tradeLines(brokerageSection)).toEqual([
+      "3. SPRZEDAJ 24 × DNP.WA",
+      "4. KUP 410 × ALE.WA",
+      "5. KUP 6 × BDX.WA",
+    ]);
+    // 24 units bought at 300 zł sold at 400 zł: 19 % of 2400 zł.
+    const belka = brokerageSection.getByTestId("session-belka");
+    expect(await belka.count()).toBe(1);
+    expect(await belka.textContent()).toMatch(/^Belka 456,00\s?zł \(szacunek, niewiążący\)$/);
+    expect(await page.getByTestId("session-belka-total").textContent()).toMatch(
+      /^Belka łącznie 456,00\s?zł/,
+    );
+    expect(await page.getByTestId("session-taxable-sells").textContent()).toBe(
+      "Sprzedaże opodatkowane 1",
+    );
     expect(await page.getByTestId("session-stale").count()).toBe(0);
 
-    // A change of the data (here: EDO no longer buyable) keeps the plan and marks it stale.
-    await page.locator('[data-testid^="avail-"][data-testid$="-EDO"]').uncheck();
-    await page.getByTestId("session-stale").waitFor();
+    // A new price of Dino (a manual close; no override) changes the data the plan was made from.
+    await cachePrice("DNP.WA", "420");
+    await page.getByTestId("session-stale").waitFor({ timeout: 10_000 });
     expect(await page.getByTestId("session-stale").textContent()).toBe(
       "Dane zmieniły się od obliczenia — przelicz",
     );
-    expect(await trades.count()).toBe(3);
+    expect(await page.getByTestId("session-trade").count()).toBe(5);
 
     // Any form change clears the stored result.
     await page.getByTestId("session-preset").selectOption("PLN_ONLY");
@@ -91,6 +199,5 @@ describe("rebalancing", () => {
     mkdirSync(RESULTS, { recursive: true });
     await page.screenshot({ path: join(RESULTS, "rebalancing.png"), fullPage: true });
     expect(problems).toEqual([]);
-    await page.close();
   });
 });

@@ -2,16 +2,12 @@
 // the plan per account with the tax estimate of a sale at a gain, and a price change afterwards
 // marking the plan as stale. Accounts, purchases and cached prices have no screen yet: the test
 // hooks put them in through the one write path.
-import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { mkdirSync } from "node:fs";
 import { join, resolve } from "node:path";
 import type { Locator, Page } from "playwright-core";
-import { build } from "vite";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { TestEntry } from "../src/app/test-hooks";
-import { acceptUsageTerms, launchChromium, type Browser } from "./browser";
-import { contentSecurityPolicy } from "./csp";
-import { startStaticServer, type StaticServer } from "./static-server";
+import { openE2eApp, type E2eApp } from "./e2e-app";
 
 interface RebalancingHooks {
   summary(): { assets: number };
@@ -25,9 +21,7 @@ const WEB = resolve(import.meta.dirname, "..");
 const RESULTS = resolve(WEB, "test-results");
 const DAY = 86_400_000;
 
-let outDir: string;
-let server: StaticServer;
-let browser: Browser;
+let app: E2eApp;
 let page: Page;
 
 /** UTC midnight `daysBack` days before the browser's today, as the forms store a day. */
@@ -46,31 +40,12 @@ function browserToday(): Promise<string> {
 }
 
 beforeAll(async () => {
-  outDir = mkdtempSync(join(tmpdir(), "kwintar-e2e-rebalancing-"));
-  await build({ root: WEB, mode: "e2e", logLevel: "error", build: { outDir, emptyOutDir: true } });
-  server = await startStaticServer(outDir, contentSecurityPolicy(undefined, { testHosts: true }));
-  browser = await launchChromium();
-  await acceptUsageTerms(browser.context, `${server.url}/`);
-  page = await browser.context.newPage();
-  await page.goto(`${server.url}/`);
-  await page.getByTestId("app-header-title").waitFor({ timeout: 20_000 });
-  await page.waitForFunction(
-    () => {
-      try {
-        return window.__kwintarTest.summary().assets === 31;
-      } catch {
-        return false;
-      }
-    },
-    undefined,
-    { timeout: 20_000 },
-  );
+  app = await openE2eApp("rebalancing");
+  page = app.page;
 }, 120_000);
 
 afterAll(async () => {
-  await browser?.close();
-  await server?.close();
-  if (outDir) rmSync(outDir, { recursive: true, force: true });
+  await app?.close();
 });
 
 async function addTarget(ticker: string, pct: string) {

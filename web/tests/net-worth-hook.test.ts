@@ -201,33 +201,35 @@ describe.skipIf(!realModuleBuilt)("useNetWorth", () => {
     const { id: other } = await mutateDatabase((db) =>
       db.createSubPortfolio({ name: "Emerytura" }, Date.now()),
     );
+    // AAPL belongs to the sub-portfolio, so both scopes wait for its price.
+    const backup = JSON.parse(core.buildBackupText(false, Date.now())) as {
+      data: { assets: { ticker: string; subPortfolioId: string | null }[] };
+    };
+    for (const asset of backup.data.assets) {
+      if (asset.ticker === "AAPL") asset.subPortfolioId = other;
+    }
+    await mutateDatabase((db) => db.restoreBackupText(JSON.stringify(backup)));
     vi.useFakeTimers();
-    let release: () => void = () => undefined;
+    const releases: (() => void)[] = [];
     lookup.mockImplementation(
-      (ticker) =>
-        new Promise((resolve) => {
-          release = () => resolve(answer(ticker));
-        }),
+      (ticker) => new Promise((resolve) => releases.push(() => resolve(answer(ticker)))),
     );
-    const seen: { scope: string | null; shown: string | null | undefined; loading: boolean }[] = [];
-    const { result, rerender } = renderHook(
-      ({ scope }) => {
-        const worth = useNetWorth(scope);
-        seen.push({ scope, shown: worth.breakdown?.subPortfolioId, loading: worth.loading });
-        return worth;
-      },
-      { initialProps: { scope: null as string | null } },
-    );
+    const { result, rerender } = renderHook(({ scope }) => useNetWorth(scope), {
+      initialProps: { scope: null as string | null },
+    });
     await advance(0);
     rerender({ scope: other });
-    release();
+    releases.shift()?.();
     await advance(0);
-    // The whole portfolio's run ended after the switch: never shown, loading kept.
-    expect(seen.every((render) => render.shown === undefined || render.shown === other)).toBe(true);
-    expect(seen.slice(0, -1).every((render) => render.loading)).toBe(true);
+    expect(lookup).toHaveBeenCalledTimes(2);
+    expect(result.current.breakdown).toBeNull();
+    expect(result.current.loading).toBe(true);
+
+    releases.shift()?.();
+    await advance(0);
     expect(result.current.selectedSubPortfolioId).toBe(other);
     expect(result.current.breakdown?.subPortfolioId).toBe(other);
-    expect(result.current.breakdown?.assetValuation.positions).toEqual([]);
+    expect(result.current.breakdown?.assetValuation.positions).toHaveLength(1);
     expect(result.current.loading).toBe(false);
   });
 });

@@ -1,0 +1,25 @@
+// The page's side of the net-worth engine: the core values the portfolio; each hook instance
+// keeps the allocation that came with every breakdown it was given.
+import type { MoneyAmount, NetWorthBreakdown, NetWorthCalculation } from "../../core";
+
+export type NetWorthAllocation = NetWorthCalculation["allocation"];
+
+export class NetWorthEngine {
+  private readonly allocations = new WeakMap<NetWorthBreakdown, NetWorthAllocation>();
+
+  constructor(readonly baseCurrency = "PLN") {}
+
+  /** Keeps the allocation the core computed, with the same rates, for its breakdown. */
+  remember(calculation: NetWorthCalculation): void {
+    this.allocations.set(calculation.breakdown, calculation.allocation);
+  }
+
+  /** The allocation of a breakdown this engine computed; null for any other. */
+  allocationOf(breakdown: NetWorthBreakdown): NetWorthAllocation | null {
+    return this.allocations.get(breakdown) ?? null;
+  }
+
+  zero(): MoneyAmount {
+    return { amount: "0", currency: this.baseCurrency };
+  }
+}

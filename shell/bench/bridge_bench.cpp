@@ -134,13 +134,16 @@ int main(int argc, char** argv) {
     const kwintar::window::MainWindow main =
         kwintar::window::createMainWindow(nullptr, config, context.get());
     gtk_window_present(main.window);
-    // The application shell renders once the page has opened its (new, empty) database.
+    // The application shell, or on a first start the usage-terms gate, renders once the page has
+    // opened its (new, empty) database.
     Evaluation ready;
     const auto deadline = Clock::now() + std::chrono::seconds(30);
     while (Clock::now() < deadline) {
-      ready = callAsync(main.view,
-                        "return document.querySelector('[data-testid=app-header-title]') !== null;",
-                        std::chrono::seconds(10));
+      ready =
+          callAsync(main.view,
+                    "return document.querySelector("
+                    "'[data-testid=app-header-title], [data-testid=usage-terms-gate]') !== null;",
+                    std::chrono::seconds(10));
       if (ready.value == "true") break;
       const auto pause = Clock::now() + std::chrono::milliseconds(100);
       runUntil([&] { return Clock::now() >= pause; }, std::chrono::seconds(1));

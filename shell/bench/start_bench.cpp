@@ -23,7 +23,8 @@ using namespace kwintar::testing_support;
 // The same observer runs in the Chromium bench: the first frame after the header exists.
 constexpr char kFirstScreen[] = R"(
   new MutationObserver((_, observer) => {
-    if (!document.querySelector('[data-testid=app-header-title]')) return;
+    // A first start opens on the usage-terms gate, later ones on the shell.
+    if (!document.querySelector('[data-testid=app-header-title], [data-testid=usage-terms-gate]')) return;
     observer.disconnect();
     requestAnimationFrame(() => requestAnimationFrame(() => {
       window.__firstScreen = Date.now();

@@ -9,7 +9,8 @@ import { servePage } from "./serve-page.mjs";
 
 const FIRST_SCREEN = `
   new MutationObserver((_, observer) => {
-    if (!document.querySelector('[data-testid=app-header-title]')) return;
+    // A first start opens on the usage-terms gate, later ones on the shell.
+    if (!document.querySelector('[data-testid=app-header-title], [data-testid=usage-terms-gate]')) return;
     observer.disconnect();
     requestAnimationFrame(() => requestAnimationFrame(() => {
       window.__firstScreen = Date.now();

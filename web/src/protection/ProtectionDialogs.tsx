@@ -339,13 +339,18 @@ export interface ProtectionDialogProps {
 }
 
 /** A dialog that cannot be dismissed while its work runs. */
+// A dialog that cannot be dismissed while its step runs; its content reports that it is busy and
+// is mounted only while the dialog is open, so each opening starts afresh.
 function GuardedDialog({
   open,
   onOpenChange,
-  busy,
   testId,
-  children,
-}: ProtectionDialogProps & { busy: boolean; testId: string; children: ReactNode }) {
+  content,
+}: ProtectionDialogProps & {
+  testId: string;
+  content: (close: () => void, onBusyChange: (busy: boolean) => void) => ReactNode;
+}) {
+  const [busy, setBusy] = useState(false);
   return (
     <Dialog open={open} onOpenChange={(next) => (busy && !next ? undefined : onOpenChange(next))}>
       <DialogContent
@@ -353,25 +358,21 @@ function GuardedDialog({
         showCloseButton={!busy}
         className="max-h-[90dvh] overflow-y-auto sm:max-w-md"
       >
-        {children}
+        {open && content(() => onOpenChange(false), setBusy)}
       </DialogContent>
     </Dialog>
   );
 }
 
-export function EnableProtectionDialog({ open, onOpenChange }: ProtectionDialogProps) {
-  const [busy, setBusy] = useState(false);
+export function EnableProtectionDialog(props: ProtectionDialogProps) {
   return (
     <GuardedDialog
-      open={open}
-      onOpenChange={onOpenChange}
-      busy={busy}
+      {...props}
       testId="enable-protection-dialog"
-    >
-      {open && (
-        <EnableProtectionWizard onClose={() => onOpenChange(false)} onBusyChange={setBusy} />
+      content={(close, onBusyChange) => (
+        <EnableProtectionWizard onClose={close} onBusyChange={onBusyChange} />
       )}
-    </GuardedDialog>
+    />
   );
 }
 
@@ -459,19 +460,15 @@ function DisableProtectionContent({
   );
 }
 
-export function DisableProtectionDialog({ open, onOpenChange }: ProtectionDialogProps) {
-  const [busy, setBusy] = useState(false);
+export function DisableProtectionDialog(props: ProtectionDialogProps) {
   return (
     <GuardedDialog
-      open={open}
-      onOpenChange={onOpenChange}
-      busy={busy}
+      {...props}
       testId="disable-protection-dialog"
-    >
-      {open && (
-        <DisableProtectionContent onDone={() => onOpenChange(false)} onBusyChange={setBusy} />
+      content={(close, onBusyChange) => (
+        <DisableProtectionContent onDone={close} onBusyChange={onBusyChange} />
       )}
-    </GuardedDialog>
+    />
   );
 }
 
@@ -564,16 +561,14 @@ function ChangePasswordContent({
   );
 }
 
-export function ChangePasswordDialog({ open, onOpenChange }: ProtectionDialogProps) {
-  const [busy, setBusy] = useState(false);
+export function ChangePasswordDialog(props: ProtectionDialogProps) {
   return (
     <GuardedDialog
-      open={open}
-      onOpenChange={onOpenChange}
-      busy={busy}
+      {...props}
       testId="change-password-dialog"
-    >
-      {open && <ChangePasswordContent onDone={() => onOpenChange(false)} onBusyChange={setBusy} />}
-    </GuardedDialog>
+      content={(close, onBusyChange) => (
+        <ChangePasswordContent onDone={close} onBusyChange={onBusyChange} />
+      )}
+    />
   );
 }

@@ -141,6 +141,7 @@ TEST(Seam, EveryCommandIsInTheTableWithItsAccess) {
                       "networth.latestManualPrices read",
                       "networth.priceRequests read",
                       "networth.writeManualPrice write",
+                      "performance.data read",
                       "prices.backoff read",
                       "prices.nbpStatus read",
                       "prices.report read",

@@ -24,7 +24,7 @@ function utcMidnight(daysBack: number): number {
 }
 
 beforeAll(async () => {
-  app = await openE2eApp("performance");
+  app = await openE2eApp();
   page = app.page;
 }, 120_000);
 

@@ -28,7 +28,10 @@ export interface FormSlotProps {
  */
 export interface PortfolioSlots {
   quickAdd?: (props: FormSlotProps) => ReactNode;
-  cashForm?: (props: FormSlotProps & { type: "DEPOSIT" | "WITHDRAWAL" }) => ReactNode;
+  /** `onErrors` hands the page the texts it shows under the form (an empty list clears them). */
+  cashForm?: (
+    props: FormSlotProps & { type: "DEPOSIT" | "WITHDRAWAL"; onErrors: (texts: string[]) => void },
+  ) => ReactNode;
   assetHub?: (props: { assetId: string; onClose: () => void; onSuccess: () => void }) => ReactNode;
 }
 
@@ -47,6 +50,7 @@ export function PortfolioPage({ slots = {} }: { slots?: PortfolioSlots }) {
   const [formKey, setFormKey] = useState(0);
   const [banner, setBanner] = useState<string | null>(null);
   const [editing, setEditing] = useState<string | null>(null);
+  const [formErrors, setFormErrors] = useState<string[]>([]);
   const handledEntry = useRef<string | null>(null);
 
   // Each new navigation that carries dodaj=aktywa opens Quick Add once; the key then goes.
@@ -96,6 +100,7 @@ export function PortfolioPage({ slots = {} }: { slots?: PortfolioSlots }) {
     setBanner(null);
     setOpenForm((open) => (open === form ? null : form));
     setFormKey((key) => key + 1);
+    setFormErrors([]);
   };
   const close = () => setOpenForm(null);
   const succeed = (message: string) => {
@@ -134,7 +139,15 @@ export function PortfolioPage({ slots = {} }: { slots?: PortfolioSlots }) {
                 type: openForm === "deposit" ? "DEPOSIT" : "WITHDRAWAL",
                 onSuccess: succeed,
                 onCancel: close,
+                onErrors: setFormErrors,
               })}
+          {openForm !== "add" && formErrors.length > 0 && (
+            <div role="alert" className="mt-2 text-sm text-destructive">
+              {formErrors.map((text) => (
+                <p key={text}>{text}</p>
+              ))}
+            </div>
+          )}
           <Button type="button" variant="ghost" size="sm" className="mt-2" onClick={close}>
             Anuluj
           </Button>

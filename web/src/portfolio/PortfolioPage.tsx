@@ -110,7 +110,7 @@ export function PortfolioPage({ slots = {} }: { slots?: PortfolioSlots }) {
 
   return (
     <div data-testid="portfolio-page" className="flex flex-col gap-4">
-      <h1 className="text-2xl font-semibold">{T.TITLE}</h1>
+      <h2 className="font-heading text-2xl font-semibold">{T.TITLE}</h2>
       <div className="flex flex-wrap items-center justify-between gap-3">
         <PortfolioViewSwitch active={structure ? "structure" : "positions"} onSelect={selectView} />
         {!structure && (

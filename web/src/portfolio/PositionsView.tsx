@@ -16,6 +16,8 @@ import { formatDatePl } from "../lib/format/dates";
 import { formatMoney } from "../lib/format/money";
 import { formatPercent } from "../lib/format/percent";
 import type { UseNetWorth } from "../lib/networth";
+import { usePriceStatus } from "../market/price-status";
+import { tickerPriceStateText } from "../market/price-status-texts";
 import { useDisplaySettings } from "../settings/display-settings";
 import { POSITION_SORT_KEYS, type PortfolioView, type PositionSortKey } from "../settings/store";
 import { Badge, BaseCard, Button, Label, mergeClasses, Select, TapTooltip } from "../ui";
@@ -61,6 +63,15 @@ export function PositionsView({ net, selection, onEditAsset }: PositionsViewProp
   const [cashOpen, setCashOpen] = useState(location.hash === `#${CASH_ANCHOR}`);
   const scrolled = useRef(false);
   const accountId = selection.selectedId;
+  const priceStatus = usePriceStatus();
+  const reasons = useMemo(() => {
+    const map = new Map<string, string>();
+    for (const ticker of priceStatus.summary.tickers) {
+      const reason = tickerPriceStateText(ticker);
+      if (reason) map.set(ticker.ticker, reason);
+    }
+    return map;
+  }, [priceStatus.summary]);
 
   const computed = useMemo((): { result: PositionsResult | null; failure: string | null } => {
     if (!breakdown) return { result: null, failure: null };
@@ -148,6 +159,7 @@ export function PositionsView({ net, selection, onEditAsset }: PositionsViewProp
             breakdown={breakdown}
             accountId={accountId}
             priceSources={net.priceSources}
+            reasons={reasons}
             onEditAsset={onEditAsset}
             onChanged={() => void net.refresh()}
           />
@@ -301,6 +313,7 @@ function PositionList(props: {
   breakdown: NetWorthBreakdown;
   accountId: string | null;
   priceSources: { id: string; name: string }[];
+  reasons: ReadonlyMap<string, string>;
   onEditAsset?: ((assetId: string) => void) | undefined;
   onChanged: () => void;
 }) {
@@ -329,6 +342,7 @@ function PositionList(props: {
               row={row}
               bond={props.breakdown.bondDetails[row.id]}
               priceSources={props.priceSources}
+              reason={props.reasons.get(row.ticker) ?? null}
               onEditAsset={props.onEditAsset}
               onChanged={props.onChanged}
             />
@@ -339,9 +353,10 @@ function PositionList(props: {
   );
 }
 
-function staleText(row: PositionRow): string {
+function staleText(row: PositionRow, reason: string | null): string {
   let text = "Nieaktualna — ostatnia znana cena";
   if (row.priceAsOf) text += ` z ${formatDatePl(row.priceAsOf)}`;
+  if (reason) text += `. ${reason}`;
   return text;
 }
 
@@ -349,6 +364,7 @@ function PositionItem(props: {
   row: PositionRow;
   bond: NetWorthBreakdown["bondDetails"][string] | undefined;
   priceSources: { id: string; name: string }[];
+  reason: string | null;
   onEditAsset?: ((assetId: string) => void) | undefined;
   onChanged: () => void;
 }) {
@@ -361,7 +377,10 @@ function PositionItem(props: {
   );
   const rateIcon = <WarningIcon text={STALE_RATE_TEXT} />;
   const staleIcon = (
-    <WarningIcon text={staleText(row)} testId={`portfolio-price-stale-${row.ticker}`} />
+    <WarningIcon
+      text={staleText(row, props.reason)}
+      testId={`portfolio-price-stale-${row.ticker}`}
+    />
   );
 
   const unpin = () => {
@@ -374,7 +393,10 @@ function PositionItem(props: {
 
   let valueCell: ReactNode;
   if (row.valueMissing) {
-    const reason = row.valueMissing === "NO_RATE" ? T.NO_RATE : T.NO_PRICE;
+    const reason =
+      row.valueMissing === "NO_RATE"
+        ? T.NO_RATE
+        : T.NO_PRICE + (props.reason ? `. ${props.reason}` : "");
     valueCell = (
       <span>
         {T.NO_VALUE} <WarningIcon text={reason} testId={`portfolio-value-warning-${row.ticker}`} />

@@ -60,8 +60,10 @@ PositionRow buildPositionRow(const ValuedRow& p, const AssetFacts& facts, const 
 
   row.valueMissing = p.valueMissing;
   row.negativeQty = p.quantity.isNegative();
-  const bool hasValue = !p.valueMissing && p.currentTotalValue.has_value();
-  row.value = rateKnown && hasValue ? *p.currentTotalValue : Money::zero(kBase);
+  // The valuation keeps the total in the price's currency; the list shows it in PLN.
+  std::optional<Money> plnValue;
+  if (!p.valueMissing && p.currentTotalValue && rateKnown) plnValue = toBase(*p.currentTotalValue);
+  row.value = plnValue.value_or(Money::zero(kBase));
   if (!p.valueMissing && !row.negativeQty && rateKnown) {
     row.profitLoss = p.unrealizedPnL.value_or(Money::zero(kBase));
   }
@@ -71,7 +73,7 @@ PositionRow buildPositionRow(const ValuedRow& p, const AssetFacts& facts, const 
   row.priceSource = p.priceSource;
   row.priceStale = p.priceStale;
 
-  if (rateKnown && hasValue) row.sortValue = *p.currentTotalValue;
+  row.sortValue = plnValue;
   row.sortPnl = row.profitLoss;
   if (rateKnown) row.sortPnlPercent = p.unrealizedPnLPercentage;
   row.hasWarning = row.hasRateWarning || p.valueMissing || row.negativeQty || p.priceStale;

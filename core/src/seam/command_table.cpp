@@ -115,6 +115,7 @@ CommandTable makeCommandTable() {
   registerPortabilityCommands(table);
   registerDemoCommands(table);
   registerUsageCommands(table);
+  registerPortfolioCommands(table);
   return table;
 }
 

@@ -89,6 +89,7 @@ void registerPerformanceCommands(CommandTable& table);
 void registerPortabilityCommands(CommandTable& table);
 void registerDemoCommands(CommandTable& table);
 void registerUsageCommands(CommandTable& table);
+void registerPortfolioCommands(CommandTable& table);
 
 // The table with every command of the core.
 CommandTable makeCommandTable();

@@ -11,9 +11,7 @@ export function DashboardPage() {
   );
 }
 
-export function PortfolioPage() {
-  return <PlaceholderPage title="Portfel" testId="portfolio-page" />;
-}
+export { PortfolioPage } from "../../portfolio/PortfolioPage";
 
 export function CashLedgerPage() {
   return <PlaceholderPage title="Gotówka" testId="cash-ledger-page" />;

@@ -1,16 +1,12 @@
-// A page of the application over its own "e2e" bundle (the one with the test hooks): built,
-// served with the policy that lets it reach the test hosts, opened in a fresh context of the
-// shared browser past the usage-terms gate, once the seed list is stored.
-import { mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join, resolve } from "node:path";
+// A page of the application over the shared "e2e" bundle (the one with the test hooks): served
+// with the policy that lets it reach the test hosts, opened in a fresh context of the shared
+// browser past the usage-terms gate, once the seed list is stored.
 import type { Page } from "playwright-core";
-import { build } from "vite";
+import { inject } from "vitest";
 import { acceptUsageTerms, launchChromium, type Browser } from "./browser";
 import { contentSecurityPolicy } from "./csp";
 import { startStaticServer, type StaticServer } from "./static-server";
 
-const WEB = resolve(import.meta.dirname, "..");
 const SEEDED_ASSETS = 31;
 
 export interface E2eApp {
@@ -29,14 +25,18 @@ export interface OpenOptions {
   beforeOpen?: () => Promise<void>;
 }
 
-/** `name` tells the build folders of the files apart. */
-export async function openE2eApp(name: string, options: OpenOptions = {}): Promise<E2eApp> {
-  const outDir = mkdtempSync(join(tmpdir(), `kwintar-e2e-${name}-`));
-  await build({ root: WEB, mode: "e2e", logLevel: "error", build: { outDir, emptyOutDir: true } });
-  const server = await startStaticServer(
-    outDir,
-    contentSecurityPolicy(undefined, { testHosts: true }),
-  );
+/** The folder of the "e2e" bundle that the global setup built once for all files. */
+export function e2eBundleDir(): string {
+  return inject("e2eBundleDir");
+}
+
+/** Serves the shared "e2e" bundle with the policy that lets it reach the test hosts. */
+export function serveE2eBundle(): Promise<StaticServer> {
+  return startStaticServer(e2eBundleDir(), contentSecurityPolicy(undefined, { testHosts: true }));
+}
+
+export async function openE2eApp(options: OpenOptions = {}): Promise<E2eApp> {
+  const server = await serveE2eBundle();
   const browser = await launchChromium();
   await acceptUsageTerms(browser.context, `${server.url}/`);
   const page = await browser.context.newPage();
@@ -63,7 +63,6 @@ export async function openE2eApp(name: string, options: OpenOptions = {}): Promi
     close: async () => {
       await browser.close();
       await server.close();
-      rmSync(outDir, { recursive: true, force: true });
     },
   };
 }

@@ -28,7 +28,7 @@ function utcMidnight(daysBack: number): number {
 }
 
 beforeAll(async () => {
-  app = await openE2eApp("guide");
+  app = await openE2eApp();
   page = app.page;
 }, 120_000);
 

@@ -26,7 +26,7 @@ let app: E2eApp;
 let page: Page;
 
 beforeAll(async () => {
-  app = await openE2eApp("market", {
+  app = await openE2eApp({
     path: "/settings/ceny/stan",
     readyTestId: "price-status-page",
     beforeOpen: () => fake.reset(),

@@ -43,7 +43,7 @@ function lastTableDay(daysBack: number): string {
 }
 
 beforeAll(async () => {
-  app = await openE2eApp("network");
+  app = await openE2eApp();
   page = app.page;
 }, 120_000);
 

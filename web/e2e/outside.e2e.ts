@@ -3,16 +3,14 @@
 // a database of its own, and the public pages without storage.
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { join, resolve } from "node:path";
+import { join } from "node:path";
 import type { Page } from "playwright-core";
-import { build } from "vite";
 import { afterAll, beforeAll, describe, expect, inject, it } from "vitest";
 import { launchChromium, termsStored, type Browser } from "./browser";
-import { contentSecurityPolicy } from "./csp";
+import { serveE2eBundle } from "./e2e-app";
 import { fakeNetworkControl } from "./fake-network";
-import { startStaticServer, type StaticServer } from "./static-server";
+import type { StaticServer } from "./static-server";
 
-const WEB = resolve(import.meta.dirname, "..");
 const fake = fakeNetworkControl(inject("fakeNetworkUrl"));
 
 let outDir: string;
@@ -21,8 +19,7 @@ let browser: Browser;
 
 beforeAll(async () => {
   outDir = mkdtempSync(join(tmpdir(), "kwintar-e2e-outside-"));
-  await build({ root: WEB, mode: "e2e", logLevel: "error", build: { outDir, emptyOutDir: true } });
-  server = await startStaticServer(outDir, contentSecurityPolicy(undefined, { testHosts: true }));
+  server = await serveE2eBundle();
   browser = await launchChromium();
   await fake.reset();
 }, 180_000);

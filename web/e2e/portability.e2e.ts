@@ -3,15 +3,13 @@
 // import panel's refusals.
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { join, resolve } from "node:path";
+import { join } from "node:path";
 import type { Page } from "playwright-core";
-import { build } from "vite";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { acceptUsageTerms, launchChromium, type Browser } from "./browser";
-import { contentSecurityPolicy } from "./csp";
-import { startStaticServer, type StaticServer } from "./static-server";
+import { serveE2eBundle } from "./e2e-app";
+import type { StaticServer } from "./static-server";
 
-const WEB = resolve(import.meta.dirname, "..");
 const HEADER =
   "Data;Ticker;Nazwa;Kategoria;Typ;Ilość;Cena;Waluta;Kurs_NBP;Prowizja;Subportfel;Wartość_PLN";
 // A file in the export's own form: importing it and exporting again gives the same bytes.
@@ -21,7 +19,6 @@ const PORTFOLIO_CSV =
   "2025-03-04;KWBTC;Bitcoin testowy;Kryptowaluty;KUPNO;0,00012345;412345,67;USD;3,9876;0,00;;202,99\n" +
   "2025-03-05;KWTEST;Kwintar Test SA;Akcje;KOREKTA_CENY;-2,5000;0,0042;PLN;1,0000;0,00;;-0,01";
 
-let outDir: string;
 let scratch: string;
 let server: StaticServer;
 let browser: Browser;
@@ -29,10 +26,8 @@ let page: Page;
 const problems: string[] = [];
 
 beforeAll(async () => {
-  outDir = mkdtempSync(join(tmpdir(), "kwintar-e2e-build-"));
   scratch = mkdtempSync(join(tmpdir(), "kwintar-e2e-files-"));
-  await build({ root: WEB, mode: "e2e", logLevel: "error", build: { outDir, emptyOutDir: true } });
-  server = await startStaticServer(outDir, contentSecurityPolicy(undefined, { testHosts: true }));
+  server = await serveE2eBundle();
   browser = await launchChromium();
   await acceptUsageTerms(browser.context, `${server.url}/`);
   page = await browser.context.newPage();
@@ -42,7 +37,7 @@ beforeAll(async () => {
 afterAll(async () => {
   await browser?.close();
   await server?.close();
-  for (const dir of [outDir, scratch]) if (dir) rmSync(dir, { recursive: true, force: true });
+  if (scratch) rmSync(scratch, { recursive: true, force: true });
 });
 
 // A fresh or cleared database asks for the usage terms first.

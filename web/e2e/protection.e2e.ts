@@ -1,16 +1,14 @@
 // Password protection in Chromium as a new user meets it: the wizard, the unlock screen, recovery, auto-lock, and an encrypted backup opened in the saved offline page.
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { join, resolve } from "node:path";
+import { join } from "node:path";
 import { pathToFileURL } from "node:url";
 import type { Page } from "playwright-core";
-import { build } from "vite";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { acceptUsageTerms, launchChromium, type Browser } from "./browser";
-import { contentSecurityPolicy } from "./csp";
-import { startStaticServer, type StaticServer } from "./static-server";
+import { serveE2eBundle } from "./e2e-app";
+import type { StaticServer } from "./static-server";
 
-const WEB = resolve(import.meta.dirname, "..");
 const PASSWORD = "pierwsze hasło główne";
 const NEW_PASSWORD = "drugie hasło główne!";
 
@@ -20,7 +18,6 @@ interface TestHooks {
 }
 declare const window: Window & { __kwintarTest: TestHooks };
 
-let outDir: string;
 let scratch: string;
 let server: StaticServer;
 let browser: Browser;
@@ -28,10 +25,8 @@ let page: Page;
 const problems: string[] = [];
 
 beforeAll(async () => {
-  outDir = mkdtempSync(join(tmpdir(), "kwintar-e2e-build-"));
   scratch = mkdtempSync(join(tmpdir(), "kwintar-e2e-files-"));
-  await build({ root: WEB, mode: "e2e", logLevel: "error", build: { outDir, emptyOutDir: true } });
-  server = await startStaticServer(outDir, contentSecurityPolicy(undefined, { testHosts: true }));
+  server = await serveE2eBundle();
   browser = await launchChromium();
   await acceptUsageTerms(browser.context, `${server.url}/`);
   page = await browser.context.newPage();
@@ -45,7 +40,7 @@ beforeAll(async () => {
 afterAll(async () => {
   await browser?.close();
   await server?.close();
-  for (const dir of [outDir, scratch]) if (dir) rmSync(dir, { recursive: true, force: true });
+  if (scratch) rmSync(scratch, { recursive: true, force: true });
 });
 
 async function downloadText(start: () => Promise<void>): Promise<{ name: string; text: string }> {

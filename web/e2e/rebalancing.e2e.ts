@@ -40,7 +40,7 @@ function browserToday(): Promise<string> {
 }
 
 beforeAll(async () => {
-  app = await openE2eApp("rebalancing");
+  app = await openE2eApp();
   page = app.page;
 }, 120_000);
 

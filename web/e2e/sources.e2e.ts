@@ -17,7 +17,7 @@ let app: E2eApp;
 let page: Page;
 
 beforeAll(async () => {
-  app = await openE2eApp("sources");
+  app = await openE2eApp();
   page = app.page;
   await fake.reset();
 }, 120_000);

@@ -1,15 +1,10 @@
 // Storage in Chromium under the product's policy: the saved file, the tab lock between two pages, and a browser without a private file system.
-import { mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join, resolve } from "node:path";
 import type { Page } from "playwright-core";
-import { build } from "vite";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { launchChromium, type Browser } from "./browser";
-import { contentSecurityPolicy } from "./csp";
-import { startStaticServer, type StaticServer } from "./static-server";
+import { serveE2eBundle } from "./e2e-app";
+import type { StaticServer } from "./static-server";
 
-const WEB = resolve(import.meta.dirname, "..");
 const SQLITE_HEADER = "SQLite format 3\u0000";
 const LOCKED_TEXT =
   "Kwintar jest otwarty w innej karcie. Zamknij ją — ta karta uruchomi się automatycznie.";
@@ -21,20 +16,12 @@ interface TestHooks {
 }
 declare const window: Window & { __kwintarTest: TestHooks };
 
-let outDir: string;
 let server: StaticServer;
 let browser: Browser;
 
 // The same sources built in mode "e2e", which adds the test hooks that the product bundle lacks.
 beforeAll(async () => {
-  outDir = mkdtempSync(join(tmpdir(), "kwintar-e2e-build-"));
-  await build({
-    root: WEB,
-    mode: "e2e",
-    logLevel: "error",
-    build: { outDir, emptyOutDir: true },
-  });
-  server = await startStaticServer(outDir, contentSecurityPolicy(undefined, { testHosts: true }));
+  server = await serveE2eBundle();
   browser = await launchChromium();
   // These pages start as a returning user's would, without the terms' own write.
   await browser.context.addInitScript(() => {
@@ -45,7 +32,6 @@ beforeAll(async () => {
 afterAll(async () => {
   await browser?.close();
   await server?.close();
-  if (outDir) rmSync(outDir, { recursive: true, force: true });
 });
 
 async function openPage(init?: () => void): Promise<{ page: Page; logs: string[] }> {

@@ -3,10 +3,12 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import {
   coerceError,
   CoreError,
+  CoreFaultError,
   CorruptDatabaseError,
   DatabaseLockedError,
   exportImage,
   InternalError,
+  isCoreFaulted,
   loadCore,
   openImage,
   ProtectionUnavailableError,
@@ -127,5 +129,23 @@ describe("the seam over a module", () => {
     expect(exported).toEqual(image);
     fake.HEAPU8.fill(0);
     expect(exported).toEqual(image);
+  });
+
+  it("stops for good after a trap of the module: no later call, open or export reaches it", () => {
+    vi.spyOn(console, "error").mockImplementation(() => undefined);
+    fake.handlers["db.summary"] = () => {
+      throw new WebAssembly.RuntimeError("Out of bounds memory access");
+    };
+    expect(() => summary()).toThrow(CoreFaultError);
+    expect(isCoreFaulted()).toBe(true);
+
+    const calls = fake.calls.length;
+    const exports = fake.exports;
+    expect(() => seedCheck()).toThrow(CoreFaultError);
+    expect(() => exportImage()).toThrow(CoreFaultError);
+    expect(() => openImage(Uint8Array.from([1]))).toThrow(CoreFaultError);
+    expect(fake.calls.length).toBe(calls);
+    expect(fake.exports).toBe(exports);
+    expect(fake.image).toBeNull();
   });
 });

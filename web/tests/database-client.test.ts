@@ -15,8 +15,10 @@ import {
   quietMutate,
   saveNow,
 } from "../src/lib/db";
+import { CoreFaultError, loadCore, unloadCoreForTests } from "../src/core";
 import golden from "./fixtures/envelope-golden.json";
 import { createHarness, tagImage, tags, type Harness } from "./db-harness";
+import { createFakeCore, type FakeCore } from "./fake-core";
 
 const CRITICAL_TEXT =
   "Błąd bazy danych. Zapisane dane nie zostały zmienione — zamknij inne karty Kwintara i odśwież stronę.";
@@ -150,6 +152,66 @@ describe("opening from storage", () => {
     expect(document.getElementById("db-critical-error")?.textContent).toBe(CRITICAL_TEXT);
     expect([h.storage.attempts.length, h.storage.removes]).toEqual([0, 0]);
     expect(h.storage.stored).toEqual(Uint8Array.of(1));
+  });
+});
+
+describe("a fault of the engine", () => {
+  const trap = () => {
+    throw new WebAssembly.RuntimeError("Out of bounds memory access");
+  };
+
+  async function loadInstances(...instances: FakeCore[]) {
+    unloadCoreForTests();
+    const factory = vi.fn<() => Promise<FakeCore>>();
+    for (const instance of instances) factory.mockResolvedValueOnce(instance);
+    await loadCore(factory);
+    return factory;
+  }
+
+  it.each([
+    ["a trap", trap],
+    [
+      "an error record",
+      () => ({ error: { name: "SqliteError", message: "string or blob too big" } }),
+    ],
+  ])("while opening: %s is tried once more on a fresh instance", async (_, migrate) => {
+    h.storage.stored = Uint8Array.of(9, 9, 9);
+    const first = createFakeCore();
+    first.handlers["db.migrate"] = migrate;
+    const second = createFakeCore();
+    const factory = await loadInstances(first, second);
+
+    await initializeDatabase();
+    expect(factory).toHaveBeenCalledTimes(2);
+    expect(second.image).toEqual(Uint8Array.of(9, 9, 9));
+    expect(isDatabaseInitialized()).toBe(true);
+    expect(h.storage.attempts).toEqual([]);
+  });
+
+  it("while opening, twice: the critical notice, and the stored file untouched", async () => {
+    h.storage.stored = Uint8Array.of(9, 9, 9);
+    const [first, second] = [createFakeCore(), createFakeCore()];
+    first.handlers["db.migrate"] = trap;
+    second.handlers["db.migrate"] = trap;
+    await loadInstances(first, second);
+
+    await expect(initializeDatabase()).rejects.toBeInstanceOf(CoreFaultError);
+    expect(document.getElementById("db-critical-error")?.textContent).toBe(CRITICAL_TEXT);
+    expect([h.storage.attempts.length, h.storage.removes]).toEqual([0, 0]);
+  });
+
+  it("after the open: nothing more is saved and the page asks to be reloaded", async () => {
+    h.storage.stored = Uint8Array.of(9, 9, 9);
+    await initializeDatabase();
+    await mutateDatabase((db) => db.summary());
+    h.fake.handlers["db.summary"] = trap;
+
+    await expect(mutateDatabase((db) => db.summary())).rejects.toBeInstanceOf(CoreFaultError);
+    notifyDataChanged();
+    await flushSave();
+    expect(h.storage.attempts).toEqual([]);
+    expect(h.storage.stored).toEqual(Uint8Array.of(9, 9, 9));
+    expect(document.getElementById("db-critical-error")?.textContent).toBe(CRITICAL_TEXT);
   });
 });
 

@@ -1,7 +1,8 @@
 // The net-worth hook's timing rules over the real core module: the debounce, the one pending
 // rerun, the periodic refresh only while visible, the rate refetch's back-off, a left scope's
-// result dropped, and the currency shares of the allocation getters.
-import { act, cleanup, renderHook } from "@testing-library/react";
+// result dropped, the currency shares of the allocation getters, and the diagnostics page's check.
+import { act, cleanup, render, renderHook, screen } from "@testing-library/react";
+import { createElement } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import * as core from "../src/core";
 import { dbEvents, localDateString, mutateDatabase } from "../src/lib/db";
@@ -16,6 +17,7 @@ import {
   type NetWorthPriceLookup,
 } from "../src/lib/networth";
 import { resetRateRefetchForTests } from "../src/lib/networth/rate-refetch";
+import { DebugPage } from "../src/settings/DebugPage";
 import { realModuleBuilt, useRealDatabase } from "./real-database";
 
 const DAY_MS = 86_400_000;
@@ -93,6 +95,18 @@ describe.skipIf(!realModuleBuilt)("useNetWorth", () => {
     setNetWorthPriceLookup(null);
     resetRateRefetchForTests();
     delete (document as { visibilityState?: unknown }).visibilityState;
+  });
+
+  it("is checked on the diagnostics page: the core's verdict, the totals and each valued position", async () => {
+    await buy(["AAPL", "11B.WA"]);
+    render(createElement(DebugPage));
+    const status = await screen.findByTestId("debug-sanity-status");
+    expect(status.textContent).toContain("✅ All calculations valid");
+    const sanity = screen.getByTestId("debug-sanity").textContent ?? "";
+    expect(sanity).toMatch(/AAPL: 1 shares @ 50,00\sUSD/);
+    expect(sanity).toMatch(/11B.WA: 1 shares @ 800,00\szł/);
+    expect(screen.getByTestId("debug-net-worth").textContent).toContain("Positions: 2");
+    expect(screen.getByTestId("debug-health").textContent).toContain("Healthy");
   });
 
   it("recalculates once, 500 ms after the last of a burst of changes", async () => {

@@ -86,6 +86,17 @@ export class InternalError extends Error {
   }
 }
 
+/**
+ * The module itself failed (a trap of the engine, not an error record): its memory can no longer
+ * be trusted, so that instance answers nothing more and none of its state is ever saved.
+ */
+export class CoreFaultError extends Error {
+  override name = "CoreFaultError";
+  constructor(override readonly cause: unknown) {
+    super(`The core module stopped after a fault: ${String(cause)}`);
+  }
+}
+
 const DATABASE_ERRORS: Record<string, new (message?: string) => Error> = {
   DatabaseLockedError,
   CorruptDatabaseError,

@@ -22,16 +22,19 @@ let seam: Seam | null = null;
 let loading: Promise<void> | null = null;
 
 const defaultFactory: ModuleFactory = async () => (await import("./wasm-loader")).instantiate();
+let lastFactory: ModuleFactory = defaultFactory;
+let faultListener: (() => void) | null = null;
 
 /**
  * Loads the module once per page; later calls share the first load. Tests pass a factory of
- * their own in place of the real module.
+ * their own in place of the real module; a load without one uses the last factory given.
  */
-export function loadCore(factory: ModuleFactory = defaultFactory): Promise<void> {
+export function loadCore(factory?: ModuleFactory): Promise<void> {
+  if (factory) lastFactory = factory;
   if (seam) return Promise.resolve();
-  loading ??= factory().then(
+  loading ??= lastFactory().then(
     (module) => {
-      seam = new Seam(module);
+      seam = new Seam(module, () => faultListener?.());
       // The core holds the product's document host; a build with stand-in hosts names its own.
       if (usesTestHosts) {
         seam.call("sources.setDocumentHost", { host: HOSTS.sheetsDocumentHost });
@@ -50,10 +53,27 @@ export function isCoreLoaded(): boolean {
   return seam !== null;
 }
 
+/** Whether the loaded module trapped; it then answers nothing more. */
+export function isCoreFaulted(): boolean {
+  return seam?.faulted ?? false;
+}
+
+/** Called once when a loaded instance traps. */
+export function setCoreFaultListener(listener: (() => void) | null): void {
+  faultListener = listener;
+}
+
+/** Forgets the loaded instance, so that the next `loadCore` starts a fresh one. */
+export function discardCoreInstance(): void {
+  seam = null;
+}
+
 /** Forgets the loaded module, so that a test can load another one. */
 export function unloadCoreForTests(): void {
   seam = null;
   loading = null;
+  lastFactory = defaultFactory;
+  faultListener = null;
 }
 
 function core(): Seam {

@@ -1,6 +1,6 @@
 // Calls into a loaded core module: strings and bytes in and out, responses parsed, logs forwarded, errors coerced.
 import type { KwintarCoreModule, Pointer } from "./abi";
-import { coerceError, InternalError } from "./errors";
+import { coerceError, CoreFaultError, InternalError } from "./errors";
 
 type LogLevel = "debug" | "info" | "warn" | "error";
 
@@ -33,39 +33,78 @@ function forwardLogs(logs: unknown): void {
 }
 
 export class Seam {
-  constructor(private readonly module: KwintarCoreModule) {}
+  private fault: CoreFaultError | null = null;
+
+  constructor(
+    private readonly module: KwintarCoreModule,
+    private readonly onFault: () => void = () => undefined,
+  ) {}
+
+  /** Whether the module trapped; such an instance is never called again. */
+  get faulted(): boolean {
+    return this.fault !== null;
+  }
 
   /** Runs a named command and returns its result; a failure throws the coerced error. */
   call(name: string, args: unknown = {}): unknown {
-    const namePtr = this.writeString(name);
-    const argsPtr = this.writeString(JSON.stringify(args));
-    try {
-      return this.read(this.module._kw_call(namePtr, argsPtr));
-    } finally {
-      this.module._free(argsPtr);
-      this.module._free(namePtr);
-    }
+    const argsText = JSON.stringify(args);
+    return this.guarded(() => {
+      const namePtr = this.writeString(name);
+      const argsPtr = this.writeString(argsText);
+      try {
+        return this.module.UTF8ToString(this.module._kw_call(namePtr, argsPtr));
+      } finally {
+        this.module._free(argsPtr);
+        this.module._free(namePtr);
+      }
+    });
   }
 
   /** Opens the database from an image; no bytes (or none at all) give an empty database. */
   open(image?: Uint8Array): void {
-    const size = image?.length ?? 0;
-    const dataPtr = size > 0 ? this.module._malloc(size) : 0;
-    if (size > 0 && image) this.module.HEAPU8.set(image, dataPtr);
-    try {
-      this.read(this.module._kw_open(dataPtr, size));
-    } finally {
-      if (dataPtr) this.module._free(dataPtr);
-    }
+    this.guarded(() => {
+      const size = image?.length ?? 0;
+      const dataPtr = size > 0 ? this.module._malloc(size) : 0;
+      if (size > 0 && image) this.module.HEAPU8.set(image, dataPtr);
+      try {
+        return this.module.UTF8ToString(this.module._kw_open(dataPtr, size));
+      } finally {
+        if (dataPtr) this.module._free(dataPtr);
+      }
+    });
   }
 
   /** Serialises the open database into a copy the page owns. */
   exportImage(): Uint8Array {
-    this.read(this.module._kw_export());
-    const ptr = this.module._kw_out_data();
-    const size = this.module._kw_out_size();
-    // The view is only valid until the next call (and until memory grows), so copy it now.
-    return this.module.HEAPU8.slice(ptr, ptr + size);
+    let image = new Uint8Array();
+    this.guarded(() => {
+      const response = this.module.UTF8ToString(this.module._kw_export());
+      const ptr = this.module._kw_out_data();
+      const size = this.module._kw_out_size();
+      // The view is only valid until the next call (and until memory grows), so copy it now.
+      image = this.module.HEAPU8.slice(ptr, ptr + size);
+      return response;
+    });
+    return image;
+  }
+
+  /**
+   * Runs one exchange with the module and reads its response. Anything the module throws is a
+   * trap, not an error record: the instance is marked and refuses every later call, so a
+   * half-done write in its memory can never reach storage.
+   */
+  private guarded(exchange: () => string): unknown {
+    if (this.fault) throw this.fault;
+    let text: string;
+    try {
+      text = exchange();
+    } catch (error) {
+      this.fault = new CoreFaultError(error);
+      console.error("[CORE] The module failed:", error);
+      this.onFault();
+      throw this.fault;
+    }
+    return this.read(text);
   }
 
   private writeString(text: string): Pointer {
@@ -75,9 +114,8 @@ export class Seam {
     return ptr;
   }
 
-  private read(responsePtr: Pointer): unknown {
-    // The core owns the text and reuses it on the next call: read it right away.
-    const text = this.module.UTF8ToString(responsePtr);
+  // The core owns the response text and reuses it on the next call: it is read right away.
+  private read(text: string): unknown {
     let response: Response;
     try {
       response = JSON.parse(text) as Response;

@@ -1,5 +1,6 @@
-// The developer diagnostics page at "/debug": database counts, an instrument search and the NBP
-// connection test with the rate cache. Its texts are in English.
+// The developer diagnostics page at "/debug": database counts, the net-worth state and its sanity
+// check, an instrument search and the NBP connection test with the rate cache. Its texts are in
+// English.
 import { CheckCircle2, Loader2, TriangleAlert, XCircle } from "lucide-react";
 import { useEffect, useRef, useState } from "react";
 import { APP_VERSION } from "../app/version";
@@ -12,6 +13,8 @@ import {
   isDatabaseInitializing,
   isoDateUtc,
 } from "../lib/db";
+import { formatMoney } from "../lib/format/money";
+import { useNetWorth, type UseNetWorth } from "../lib/networth";
 import { NbpClient } from "../market/nbp-client";
 import { Badge, BaseCard, Button, Input, Label } from "../ui";
 
@@ -266,8 +269,85 @@ function CurrencyCard() {
   );
 }
 
+function SanityCheckCard({ netWorth }: { netWorth: UseNetWorth }) {
+  const { breakdown, loading, error, engine } = netWorth;
+  const validation = breakdown ? engine.validateNetWorthCalculation(breakdown) : null;
+  let body;
+  if (loading && !breakdown) {
+    body = <p>Loading net worth data...</p>;
+  } else if (error) {
+    body = <p data-testid="debug-sanity-error">Error: {error}</p>;
+  } else if (breakdown) {
+    const valid = validation?.isValid ?? false;
+    body = (
+      <div className="space-y-3 text-sm">
+        <div>
+          <div className="font-medium">Calculation Integrity:</div>
+          <p className="flex items-center gap-2" data-testid="debug-sanity-status">
+            <StatusIcon status={valid ? "success" : "error"} />
+            {valid ? "✅ All calculations valid" : "❌ Validation errors found"}
+          </p>
+          {validation?.errors.map((message) => (
+            <p key={message}>• {message}</p>
+          ))}
+        </div>
+        <div className="grid gap-2 sm:grid-cols-3">
+          {(
+            [
+              ["Total Assets", breakdown.totalAssets.amount],
+              ["Total Liabilities", breakdown.totalLiabilities.amount],
+              ["Net Worth", breakdown.totalNetWorth.amount],
+            ] as const
+          ).map(([label, amount]) => (
+            <div key={label} className="rounded-lg bg-muted p-2">
+              <div className="text-xs text-muted-foreground">{label}</div>
+              <div className="font-medium">{formatMoney(amount, "PLN")}</div>
+            </div>
+          ))}
+        </div>
+        <div>
+          <div className="font-medium">Detailed Breakdown:</div>
+          <div className="font-medium">Cash Positions:</div>
+          {breakdown.cashBreakdown.map((cash) => (
+            <p key={cash.account.id}>
+              {cash.account.name}: {formatMoney(cash.balance.amount, cash.balance.currency)}
+            </p>
+          ))}
+          <div className="font-medium">Asset Positions:</div>
+          {breakdown.assetValuation.positions
+            .filter((position) => position.currentTotalValue)
+            .map((position) => (
+              <p key={position.asset.id}>
+                {position.asset.ticker}: {position.quantity} shares @{" "}
+                {position.currentPrice
+                  ? formatMoney(position.currentPrice.amount, position.currentPrice.currency)
+                  : "N/A"}{" "}
+                ={" "}
+                {position.currentTotalValue &&
+                  formatMoney(
+                    position.currentTotalValue.amount,
+                    position.currentTotalValue.currency,
+                  )}
+              </p>
+            ))}
+        </div>
+      </div>
+    );
+  }
+  return (
+    <BaseCard title="Net Worth Sanity Check" data-testid="debug-sanity">
+      <h4 className="mb-2 font-medium">Net Worth Calculation Verification</h4>
+      {body}
+    </BaseCard>
+  );
+}
+
 export function DebugPage() {
   const counts = useCounts();
+  const netWorth = useNetWorth(null);
+  const valued =
+    netWorth.breakdown?.assetValuation.positions.filter((position) => position.currentTotalValue)
+      .length ?? 0;
   const types = Object.entries(counts.assetsByType);
   return (
     <div data-testid="debug-page" className="space-y-4">
@@ -291,17 +371,25 @@ export function DebugPage() {
             {types.length === 0 ? "None" : types.map(([type, n]) => `${type}(${n})`).join(", ")}
           </p>
         </BaseCard>
-        <BaseCard title="Net Worth">
-          <p>Status: Ready</p>
-          <p>Engine: Not loaded</p>
+        <BaseCard title="Net Worth" data-testid="debug-net-worth">
+          <p>Status: {netWorth.loading ? "Calculating..." : "Ready"}</p>
+          <p>Positions: {valued}</p>
+          <p>Engine: {netWorth.breakdown ? "Ready" : "Not loaded"}</p>
         </BaseCard>
-        <BaseCard title="Health">
-          <p className="flex items-center gap-2">
-            <StatusIcon status="success" /> Healthy
-          </p>
+        <BaseCard title="Health" data-testid="debug-health">
+          {netWorth.error ? (
+            <p className="flex items-center gap-2">
+              <StatusIcon status="error" /> Error: {netWorth.error}
+            </p>
+          ) : (
+            <p className="flex items-center gap-2">
+              <StatusIcon status="success" /> Healthy
+            </p>
+          )}
         </BaseCard>
       </div>
       <SearchCard />
+      <SanityCheckCard netWorth={netWorth} />
       <CurrencyCard />
     </div>
   );

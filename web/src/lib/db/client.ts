@@ -3,6 +3,8 @@ import { showDatabaseCriticalError } from "../../app/critical-error";
 import { isDemoMode } from "../../app/demo-mode";
 import * as core from "../../core";
 import {
+  CoreError,
+  CoreFaultError,
   CorruptDatabaseError,
   DatabaseLockedError,
   UnsupportedDatabaseError,
@@ -156,6 +158,11 @@ function isProtectionError(error: unknown): boolean {
   );
 }
 
+// What the core itself reports or suffers while opening, as against storage, network or protection.
+function isEngineFailure(error: unknown): boolean {
+  return error instanceof CoreFaultError || error instanceof CoreError;
+}
+
 function ensureDefaultAccount(): void {
   try {
     core.ensureDefaultAccount(Date.now());
@@ -170,38 +177,20 @@ async function openDatabase(): Promise<void> {
   console.info("[DB] Initializing database with SQLite WASM...");
   try {
     if (!isDemoMode()) await getDbStorage().requestPersistence();
-    await core.loadCore();
-
-    let bytes: Uint8Array | null;
-    const cached = dbState.cachedStoredBytes;
-    if (cached) {
-      dbState.cachedStoredBytes = null;
-      bytes = cached.bytes;
-    } else {
-      bytes = await loadStoredBytes();
+    try {
+      await openOnce();
+    } catch (error) {
+      if (!isEngineFailure(error)) throw error;
+      // The stored file is only ever replaced whole, so a failure here may be the engine's own
+      // (WebKitGTK's WebAssembly has known intermittent faults): once more, on a fresh instance.
+      console.warn("[DB] Opening failed, retrying on a fresh core instance:", error);
+      dbState.migrating = false;
+      dbState.hasHandle = false;
+      core.discardCoreInstance();
+      await openOnce();
     }
-    if (bytes && isEnvelope(bytes)) {
-      const sealed = bytes;
-      try {
-        bytes = await openStoredImage(sealed);
-      } catch (error) {
-        // Kept so that the unlock screen's open need not read storage again.
-        if (error instanceof DatabaseLockedError) dbState.cachedStoredBytes = { bytes: sealed };
-        throw error;
-      }
-    }
-
-    core.openImage(bytes ?? undefined);
-    dbState.hasHandle = true;
-    console.info("[DB] Database initialized successfully");
-
-    // Writes while migrating announce nothing and save nothing; the first later change saves them.
-    dbState.migrating = true;
-    core.migrate();
-    if (!isDemoMode()) await seedAssets();
-    ensureDefaultAccount();
-    dbState.migrating = false;
     dbState.open = true;
+    core.setCoreFaultListener(onCoreFault);
     registerSaveTriggers();
   } catch (error) {
     // A failed open abandons the half-made database; nothing of it is ever saved.
@@ -213,6 +202,51 @@ async function openDatabase(): Promise<void> {
     }
     throw error;
   }
+}
+
+// Nothing more is saved from an instance whose memory can no longer be trusted: the stored file
+// keeps the last good save, and the page asks to be reloaded.
+function onCoreFault(): void {
+  if (!dbState.open) return;
+  dbState.open = false;
+  cancelPendingSave();
+  cancelSaveRetry();
+  showDatabaseCriticalError();
+}
+
+/** One attempt: the module, the stored image (unsealed), migrations, seeds and the default account. */
+async function openOnce(): Promise<void> {
+  await core.loadCore();
+
+  let bytes: Uint8Array | null;
+  const cached = dbState.cachedStoredBytes;
+  if (cached) {
+    dbState.cachedStoredBytes = null;
+    bytes = cached.bytes;
+  } else {
+    bytes = await loadStoredBytes();
+  }
+  if (bytes && isEnvelope(bytes)) {
+    const sealed = bytes;
+    try {
+      bytes = await openStoredImage(sealed);
+    } catch (error) {
+      // Kept so that the unlock screen's open need not read storage again.
+      if (error instanceof DatabaseLockedError) dbState.cachedStoredBytes = { bytes: sealed };
+      throw error;
+    }
+  }
+
+  core.openImage(bytes ?? undefined);
+  dbState.hasHandle = true;
+  console.info("[DB] Database initialized successfully");
+
+  // Writes while migrating announce nothing and save nothing; the first later change saves them.
+  dbState.migrating = true;
+  core.migrate();
+  if (!isDemoMode()) await seedAssets();
+  ensureDefaultAccount();
+  dbState.migrating = false;
 }
 
 /** Deletes the stored database, opens a fresh one, saves it and reloads the page. */

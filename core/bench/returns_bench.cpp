@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,11 +14,16 @@
 #include "analytics/cpi_index.h"
 #include "analytics/periods.h"
 #include "analytics/returns.h"
+#include "db/database.h"
+#include "db/table_io.h"
 #include "domain/calendar.h"
 #include "memory_history.h"
+#include "seam/command_table.h"
+#include "seam/core.h"
 
 namespace {
 
+using kwintar::Json;
 using kwintar::analytics::dateText;
 using kwintar::analytics::dayNumber;
 using kwintar::domain::Decimal;
@@ -136,9 +143,83 @@ kwintar::testing::MemoryHistory indexRows(const Book& book) {
   return history;
 }
 
+// The book as stored rows, in a core of its own: the database the page's performance data reads.
+kwintar::seam::Core storedBook(const Book& book) {
+  using kwintar::seam::CommandContext;
+  kwintar::seam::CommandTable table = kwintar::seam::makeCommandTable();
+  table.add("bench.load", kwintar::seam::Access::Write, [&book](CommandContext& ctx, const Json&) {
+    kwintar::db::Database& db = ctx.database();
+    kwintar::db::beginWrite(db);
+    db.exec(
+        "INSERT INTO accounts (id, name, institution, type, currency, created_at, updated_at) "
+        "VALUES ('pln', 'Konto', 'Bank', 'REGULAR', 'PLN', 0, 0)");
+    db.exec(
+        "INSERT INTO app_settings (key, value) VALUES ('benchmark_ticker', 'T1000') "
+        "ON CONFLICT (key) DO UPDATE SET value = excluded.value");
+    kwintar::db::Statement asset = db.prepare(
+        "INSERT INTO assets (id, ticker, name, type, metadata, created_at, updated_at, "
+        "management_mode) VALUES (?, ?, ?, 'STOCK', ?, 0, 0, 'GLOBAL')");
+    for (const auto& a : book.assets) {
+      asset.bindText(1, a.id);
+      asset.bindText(2, a.ticker);
+      asset.bindText(3, a.ticker);
+      asset.bindText(4, "{}");
+      asset.step();
+      asset.reset();
+    }
+    kwintar::db::Statement tx = db.prepare(
+        "INSERT INTO transactions (id, asset_id, account_id, type, date, quantity, price, "
+        "currency, fx_rate, fee, created_at, updated_at) VALUES (?, ?, 'pln', ?, ?, ?, ?, ?, 1, "
+        "0, 0, 0)");
+    for (const auto& t : book.transactions) {
+      tx.bindText(1, t.id);
+      tx.bindText(2, t.assetId);
+      tx.bindText(3, t.type);
+      tx.bindInt(4, t.date);
+      tx.bindReal(5, t.quantity.toDouble());
+      tx.bindReal(6, t.price.toDouble());
+      tx.bindText(7, t.currency);
+      tx.step();
+      tx.reset();
+    }
+    kwintar::db::Statement close = db.prepare(
+        "INSERT INTO price_history (ticker, date, close, currency, source) VALUES (?, ?, ?, ?, "
+        "'sync')");
+    for (const Row& row : book.rows) {
+      close.bindText(1, row.ticker);
+      close.bindText(2, row.date);
+      close.bindReal(3, row.close);
+      close.bindText(4, row.currency);
+      close.step();
+      close.reset();
+    }
+    kwintar::db::Statement mid =
+        db.prepare("INSERT INTO fx_history (currency, date, mid) VALUES ('USD', ?, ?)");
+    for (const auto& [date, value] : book.usd) {
+      mid.bindText(1, date);
+      mid.bindReal(2, value);
+      mid.step();
+      mid.reset();
+    }
+    kwintar::db::commitWrite(db);
+    return Json(nullptr);
+  });
+  kwintar::seam::Core core(nullptr, std::move(table));
+  core.open({});
+  core.call("db.migrate", "");
+  const Json loaded = Json::parse(core.call("bench.load", "{}"));
+  if (!loaded.value("ok", false)) {
+    std::fprintf(stderr, "returns bench: %s\n", loaded.dump().c_str());
+    std::exit(1);
+  }
+  return core;
+}
+
 }  // namespace
 
-int main() {
+// Usage: kwintar_returns_bench [--image FILE ARGS]: also stores the book in a database image and
+// writes the performance.data arguments the page bench runs against it.
+int main(int argc, char** argv) {
   const Book book = generate();
   double passMs = 1e300;
   double engineMs = 1e300;
@@ -177,5 +258,36 @@ int main() {
   std::printf("returns: one pass over the history rows: %.1f ms\n", passMs);
   std::printf("returns: engine (1Y and ALL, contributions, benchmark): %.1f ms\n", engineMs);
   std::printf("returns: engine/pass: %.2fx (target: within 10x)\n", engineMs / passMs);
+
+  // The dashboard's whole read from the database through the seam: rows, history index, both
+  // runs, contributions, lamp and benchmark.
+  kwintar::seam::Core core = storedBook(book);
+  const std::int64_t now = (dayNumber(book.today) + 1) * kwintar::domain::kDayMs;
+  const Json args = {{"subPortfolioId", nullptr},
+                     {"period", "1Y"},
+                     {"today", book.today},
+                     {"now", now},
+                     {"storedFileText", nullptr}};
+  const std::string argsText = args.dump();
+  double dataMs = 1e300;
+  for (int run = 0; run <= kRuns; ++run) {
+    const auto start = std::chrono::steady_clock::now();
+    const Json response = Json::parse(core.call("performance.data", argsText));
+    if (run > 0) dataMs = std::min(dataMs, millisecondsSince(start));
+    if (!response.value("ok", false) || response["result"]["result"].is_null()) {
+      std::fprintf(stderr, "returns bench: performance.data failed: %.300s\n",
+                   response.dump().c_str());
+      return 1;
+    }
+  }
+  std::printf("returns: performance.data through the seam (native): %.1f ms\n", dataMs);
+  if (argc == 4 && std::strcmp(argv[1], "--image") == 0) {
+    core.exportImage();
+    const auto& bytes = core.exported();
+    std::ofstream(argv[2], std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(argv[3]) << Json{{"args", args}, {"nativeMs", dataMs}}.dump();
+  }
   return 0;
 }

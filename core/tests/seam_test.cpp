@@ -141,6 +141,7 @@ TEST(Seam, EveryCommandIsInTheTableWithItsAccess) {
                       "networth.latestManualPrices read",
                       "networth.priceRequests read",
                       "networth.writeManualPrice write",
+                      "performance.data read",
                       "portfolio.positions read",
                       "portfolio.structure read",
                       "portfolio.unpinAsset write",

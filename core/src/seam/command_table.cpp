@@ -111,6 +111,7 @@ CommandTable makeCommandTable() {
   registerDividendCommands(table);
   registerGuideCommands(table);
   registerLimitStatusCommands(table);
+  registerPerformanceCommands(table);
   registerPortabilityCommands(table);
   registerDemoCommands(table);
   registerUsageCommands(table);

@@ -85,6 +85,7 @@ void registerRebalancingCommands(CommandTable& table);
 void registerDividendCommands(CommandTable& table);
 void registerGuideCommands(CommandTable& table);
 void registerLimitStatusCommands(CommandTable& table);
+void registerPerformanceCommands(CommandTable& table);
 void registerPortabilityCommands(CommandTable& table);
 void registerDemoCommands(CommandTable& table);
 void registerUsageCommands(CommandTable& table);

@@ -84,6 +84,15 @@ export function getQueryDb(): QueryDb {
   return core;
 }
 
+/**
+ * A copy of the open database's image, for a reader that works apart from the page (the
+ * performance worker); the copy never reaches storage.
+ */
+export function exportSnapshot(): Uint8Array {
+  if (!dbState.open) throw new Error(NOT_INITIALIZED);
+  return core.exportImage();
+}
+
 /** The row counts of the start page. */
 export function getDatabaseSummary(): DatabaseSummary {
   if (!dbState.open) throw new Error(NOT_INITIALIZED);

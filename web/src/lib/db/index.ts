@@ -2,6 +2,7 @@
 export {
   clearAllData,
   discardStoredDatabase,
+  exportSnapshot,
   getDatabaseReadyPromise,
   getDatabaseSummary,
   getQueryDb,

@@ -1,8 +1,11 @@
 // The first screen ("/"): the net worth of the whole portfolio or of one sub-portfolio, the price
-// status with a manual refresh, the start guide, the IKE/IKZE limits and the way to the structure.
+// status with a manual refresh, the start guide, the returns with the benchmark and the money put
+// in, the IKE/IKZE limits and the way to the structure.
 import { RefreshCw, X } from "lucide-react";
+import { useState } from "react";
 import { Link, useNavigate } from "react-router";
 import { UI_TEXTS } from "../app/texts";
+import type { ReturnsPeriod } from "../core";
 import { NextStepsCard, StartGuideCard } from "../guide/GuideCards";
 import { useStartGuide } from "../guide/start-guide";
 import { useAccounts } from "../lib/accounts";
@@ -13,10 +16,15 @@ import { useRetirementLimits } from "../limits/use-retirement-limits";
 import { usePriceRefresh, usePriceStatus } from "../market/price-status";
 import { formatCountdown, formatDayTime, PRICE_STATUS_PATH } from "../market/price-status-texts";
 import { hasCashRateWarning, isZeroAmount, visibleCashRows } from "../portfolio/helpers";
+import { usePerformanceData } from "../performance";
 import { PortfolioPills } from "../portfolio/PortfolioPills";
+import { useDisplaySettings } from "../settings/display-settings";
 import { BaseCard, Button, mergeClasses, Skeleton } from "../ui";
+import { BenchmarkCard, BenchmarkPicker } from "./BenchmarkCard";
+import { ContributionsCard } from "./ContributionsCard";
 import { ADD_ASSET_URL, refreshOutcomeText, structureUrl } from "./links";
 import { NetWorthCard } from "./NetWorthCard";
+import { ReturnsCard } from "./ReturnsCard";
 
 const T = UI_TEXTS.PL.DASHBOARD;
 const EMPTY_SUB_PORTFOLIO = "Ten portfel jest pusty";
@@ -67,6 +75,9 @@ export function DashboardPage() {
   const priceStatus = usePriceStatus({ countdown: true });
   const refresh = usePriceRefresh(netWorth.refresh);
   const { decision } = useStartGuide();
+  const [period, setPeriod] = useState<ReturnsPeriod>("YTD");
+  const performance = usePerformanceData(selectedId, period);
+  const [display] = useDisplaySettings();
 
   const pills = (
     <PortfolioPills
@@ -209,6 +220,24 @@ export function DashboardPage() {
         loading={netWorth.loading && !breakdown}
       />
       <GuideCard />
+      <ReturnsCard
+        data={performance}
+        period={period}
+        onPeriod={setPeriod}
+        subPortfolio={selectedId !== null}
+        picker={<BenchmarkPicker benchmark={performance.benchmark} subPortfolioId={selectedId} />}
+      >
+        <BenchmarkCard data={performance} />
+        {display.dashboard.contributions && performance.contributions && (
+          <ContributionsCard
+            contributions={performance.contributions}
+            quality={performance.contributionsQuality}
+            gaps={performance.contributionsGaps}
+            forced={performance.contributionsForced}
+            onForce={performance.forceShowContributions}
+          />
+        )}
+      </ReturnsCard>
       <LimitsCard />
       <Link
         to={structureUrl(selectedId)}

@@ -38,7 +38,8 @@ fi
 
 # The returns engine over ten years of daily history for 200 instruments, natively, against one
 # pass over the same history rows; then the same program as WebAssembly under Node.
-returns_native=$("$build/core-bench/kwintar_returns_bench")
+returns_native=$("$build/core-bench/kwintar_returns_bench" --image "$build/core-bench/returns.db" \
+  "$build/core-bench/returns-args.json")
 echo "$returns_native"
 if log=$(emcmake cmake -S core/bench -B "$build/core-bench-wasm" -DCMAKE_BUILD_TYPE=Release 2>&1 &&
   cmake --build "$build/core-bench-wasm" -j "$(nproc)" --target kwintar_returns_bench 2>&1); then
@@ -49,9 +50,27 @@ if log=$(emcmake cmake -S core/bench -B "$build/core-bench-wasm" -DCMAKE_BUILD_T
   echo "returns (module): engine $wasm_engine ms"
   awk -v w="$wasm_engine" -v n="$native_engine" \
     'BEGIN {printf "returns: module/native: %.2fx (target: within 1.5x)\n", w / n}'
+  native_data=$(awk '/^returns: performance.data/ {print $(NF-1)}' <<<"$returns_native")
+  wasm_data=$(awk '/^returns: performance.data/ {print $(NF-1)}' <<<"$returns_wasm")
+  awk -v w="$wasm_data" -v n="$native_data" \
+    'BEGIN {printf "returns: performance.data module %s ms, native %s ms, module/native: %.2fx\n", w, n, w / n}'
 else
   echo "$log" >&2
   echo "returns (module): not built"
+fi
+
+# The dashboard's performance data of the same portfolio in Chromium, on the page's main thread
+# (over 100 ms, the page computes it in a worker), and the image export the worker path costs.
+if [ -f web/public/sql-wasm-browser.wasm ] && [ -x /usr/bin/chromium ]; then
+  page_line=$( (cd web && npx vitest run --config vitest.bench.config.ts bench/performance 2>&1 || true) |
+    grep -ao 'performance-page-ms [0-9.]* native [0-9.]* ratio [0-9.]* snapshot-ms [0-9.]* image-mb [0-9.]*' | tail -1)
+  if [ -n "$page_line" ]; then
+    awk '{printf "returns (Chromium, main thread): %s ms, native %s ms, module/native %sx (over 100 ms: computed in a worker); snapshot export %s ms for %s MB\n", $2, $4, $6, $8, $10}' <<<"$page_line"
+  else
+    echo "returns (Chromium): the page measurement failed"
+  fi
+else
+  echo "returns (Chromium): Chromium or the module is missing"
 fi
 
 # One rebalancing plan (200 instruments, 10 accounts, cost lots from 10,000 transactions),

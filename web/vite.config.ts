@@ -49,6 +49,8 @@ export default defineConfig(({ mode }) => ({
     __KWINTAR_TEST_HOSTS__: JSON.stringify(mode === "e2e"),
   },
   plugins: [react(), tailwindcss(), seedListAsset(), decryptToolPlugin()],
+  // The performance worker loads the core module by dynamic import, which needs module output.
+  worker: { format: "es" },
   // The development server sends the development policy, so that a policy fault shows early.
   server: { headers: { "Content-Security-Policy": developmentContentSecurityPolicy() } },
   build: {

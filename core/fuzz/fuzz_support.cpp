@@ -123,6 +123,8 @@ Listed readEverything(seam::Core& core) {
   callChecked(core, "guide.decide", {{"localMidnight", kNow}});
   callChecked(core, "dividends.report",
               {{"subPortfolioId", nullptr}, {"today", kToday}, {"utcOffsetMinutes", 60}});
+  callChecked(core, "performance.data",
+              {{"subPortfolioId", nullptr}, {"period", "1Y"}, {"today", kToday}, {"now", kNow}});
   for (const std::string_view key : settings::SETTING_KEYS) {
     callChecked(core, "settings.get", {{"key", key}});
   }
@@ -138,6 +140,8 @@ Listed readEverything(seam::Core& core) {
     callChecked(core, "settings.benchmarkFor", {{"subPortfolioId", id}});
     callChecked(core, "dividends.report",
                 {{"subPortfolioId", id}, {"today", kToday}, {"utcOffsetMinutes", 60}});
+    callChecked(core, "performance.data",
+                {{"subPortfolioId", id}, {"period", "ALL"}, {"today", kToday}, {"now", kNow}});
   }
   for (const std::string& id : listed.accounts) {
     callChecked(core, "cash.accountBalance", {{"accountId", id}, {"date", kToday}});

@@ -128,9 +128,9 @@ Json qualityJson(const ReturnsRecord& record) {
 
 PerformanceData performanceData(db::Database& db, const PerformanceDataRequest& request,
                                 db::Log& log) {
-  if (!db::parseIsoDate(request.today)) throw std::invalid_argument("Invalid date: today");
+  if (!db::parseIsoDate(request.today)) throw invalidArgument("Invalid date: today");
   if (!isReturnsPeriod(request.period)) {
-    throw std::invalid_argument("Unknown returns period: " + request.period.substr(0, 40));
+    throw invalidArgument("Unknown returns period: " + request.period.substr(0, 40));
   }
   // The sync's "today" is the earlier of the local and the UTC calendar date.
   const std::string utcToday = db::isoDateUtc(static_cast<double>(request.now));

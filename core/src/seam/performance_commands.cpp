@@ -1,5 +1,7 @@
 // The dashboard's performance data: one read that runs the returns engine for a scope and
 // period, with the benchmark, the contributions and the data-status lamp.
+#include <stdexcept>
+
 #include "analytics/performance_data.h"
 #include "seam/command_table.h"
 #include "seam/money_json.h"
@@ -134,7 +136,13 @@ void registerPerformanceCommands(CommandTable& table) {
     if (const auto it = args.find("storedFileText"); it != args.end() && !it->is_null()) {
       request.storedBondDataText = stringArg(args, "storedFileText");
     }
-    return performanceJson(analytics::performanceData(ctx.database(), request, ctx.log()));
+    try {
+      return performanceJson(analytics::performanceData(ctx.database(), request, ctx.log()));
+    } catch (const std::invalid_argument& e) {
+      // The arguments were checked above: what the engine still refuses is a stored value (a
+      // close or rate dated with something that is not a calendar date).
+      throw CoreError("DataError", std::string("Stored history cannot be read: ") + e.what());
+    }
   });
 }
 

@@ -1,6 +1,12 @@
 // Handles for the end-to-end tests, built only into their bundle (mode "e2e"), never into the product.
 import { HOSTS } from "../network/hosts";
-import { runCommand, type CloseOnDate, type DatabaseSummary } from "../core";
+import {
+  runCommand,
+  type CloseOnDate,
+  type DatabaseSummary,
+  type PerformanceData,
+  type ReturnsPeriod,
+} from "../core";
 import { savePriceSource } from "../core/sources";
 import {
   flushSave,
@@ -14,6 +20,7 @@ import {
 import { historicalClose } from "../market/closes";
 import { MarketDataService } from "../market/market-data-service";
 import { NbpClient } from "../market/nbp-client";
+import { lastPerformanceRunPlace, runPerformance } from "../performance";
 import { describeRequestUrl, readRequestLog } from "../network/logged-fetch";
 import { setFxSource } from "../settings/store";
 
@@ -75,6 +82,8 @@ export interface TestHooks {
   addPurchase(entry: TestEntry & { quantity: string }): Promise<void>;
   /** Books a net dividend on the stored asset with this ticker. */
   bookDividend(entry: TestEntry & { fxRate: string }): Promise<void>;
+  /** The performance data of the whole portfolio as the dashboard gets it, and where it ran. */
+  performanceData(period: ReturnsPeriod): Promise<{ data: PerformanceData; place: string | null }>;
 }
 
 /** A test booking: asset by ticker, epoch-ms date, amount or price as decimal text. */
@@ -248,6 +257,16 @@ export function installTestHooks(): void {
           Date.now(),
         ),
       );
+    },
+    performanceData: async (period) => {
+      const data = await runPerformance({
+        subPortfolioId: null,
+        period,
+        today: localDateString(),
+        now: Date.now(),
+        storedFileText: null,
+      });
+      return { data, place: lastPerformanceRunPlace() };
     },
   };
 }

@@ -6,4 +6,10 @@ export {
   type PerformanceDataState,
   type UsePerformanceData,
 } from "./use-performance-data";
-export { runInPage, runPerformance, setPerformanceRunner, type PerformanceRunner } from "./runner";
+export {
+  lastPerformanceRunPlace,
+  runInPage,
+  runPerformance,
+  setPerformanceRunner,
+  type PerformanceRunner,
+} from "./runner";

@@ -7,10 +7,19 @@ import type { PerformanceReply, PerformanceRequest } from "./protocol";
 
 export type PerformanceRunner = (args: PerformanceDataArgs) => Promise<PerformanceData>;
 
+let lastPlace: "worker" | "page" | null = null;
+
+/** Where the last computation ran (end-to-end tests check the worker is used). */
+export function lastPerformanceRunPlace(): "worker" | "page" | null {
+  return lastPlace;
+}
+
 /** Runs the command on the page's own database, on the main thread. */
 export const runInPage: PerformanceRunner = (args) => {
   getQueryDb();
-  return Promise.resolve(computePerformanceData(args));
+  const data = computePerformanceData(args);
+  lastPlace = "page";
+  return Promise.resolve(data);
 };
 
 class WorkerRunner {
@@ -77,6 +86,7 @@ class WorkerRunner {
     if (!waiting) return;
     this.pending.delete(reply.id);
     if (reply.ok) {
+      lastPlace = "worker";
       waiting.resolve(reply.data);
     } else {
       // The worker may not hold the image any more: send it again next time.

@@ -1,66 +1,18 @@
 // The dividends page: net dividends received in PLN, their totals and the next 12 months' estimate.
 import { Link } from "react-router";
 import { UI_TEXTS, fillText } from "../app/texts";
-import type { DividendProjectionItem, DividendReport, MoneyAmount, SubPortfolio } from "../core";
+import type { DividendProjectionItem, DividendReport, MoneyAmount } from "../core";
 import { usePortfolioSelection } from "../lib/accounts";
 import { formatMoney } from "../lib/format/money";
 import { polishPlural } from "../lib/format/plural";
 import { BaseCard, Skeleton, mergeClasses } from "../ui";
+import { formatDateShortPl, formatQuantity } from "../portfolio/helpers";
+import { PortfolioPills } from "../portfolio/PortfolioPills";
 import { useDividendReport } from "./use-dividend-report";
 
 const T = UI_TEXTS.PL.DIVIDENDS;
 
 const money = (value: MoneyAmount) => formatMoney(value.amount, value.currency);
-
-const dateFormat = new Intl.DateTimeFormat("pl-PL", { timeZone: "UTC" });
-const formatUtcDate = (date: string) => dateFormat.format(new Date(`${date}T00:00:00Z`));
-
-const unitsFormat = new Intl.NumberFormat("pl-PL", { maximumFractionDigits: 6 });
-const formatUnits = (quantity: string) => unitsFormat.format(quantity as Intl.StringNumericLiteral);
-
-interface ScopePillsProps {
-  subPortfolios: SubPortfolio[];
-  selectedId: string | null;
-  onSelect: (id: string | null) => void;
-  busy: boolean;
-}
-
-// The sub-portfolio choice: "Wszystko" and one pill per sub-portfolio.
-function ScopePills({ subPortfolios, selectedId, onSelect, busy }: ScopePillsProps) {
-  if (subPortfolios.length === 0) return null;
-  const pill = (id: string | null, label: string, color: string | null) => {
-    const active = selectedId === id;
-    return (
-      <button
-        key={id ?? "all"}
-        type="button"
-        data-testid={id === null ? "pill-all" : `pill-${id}`}
-        data-active={active ? "true" : "false"}
-        aria-pressed={active}
-        onClick={() => onSelect(id)}
-        className={mergeClasses(
-          "rounded-full border px-3 py-1 text-sm",
-          active ? "bg-primary text-primary-foreground" : "bg-background hover:bg-muted",
-        )}
-        style={color ? { borderColor: color, ...(active ? { backgroundColor: color } : {}) } : {}}
-      >
-        {label}
-      </button>
-    );
-  };
-  return (
-    <div
-      role="group"
-      aria-label="Sub-portfele"
-      aria-busy={busy}
-      data-testid="portfolio-pills"
-      className="flex flex-wrap gap-2"
-    >
-      {pill(null, "Wszystko", null)}
-      {subPortfolios.map((sp) => pill(sp.id, sp.name, sp.color))}
-    </div>
-  );
-}
 
 function sourceLabel(item: DividendProjectionItem): string {
   if (item.source === "manual") return T.SOURCE_MANUAL;
@@ -135,7 +87,7 @@ function Projection({ report }: { report: DividendReport }) {
                 {" · "}
                 <span data-testid="dividends-projection-source">{sourceLabel(item)}</span>
                 {" · "}
-                {formatUnits(item.quantity)} {T.QUANTITY}
+                {formatQuantity(item.quantity)} {T.QUANTITY}
               </p>
             </div>
             {item.projectedPln ? (
@@ -175,7 +127,7 @@ function History({ report }: { report: DividendReport }) {
               <div>
                 <p className="font-medium">{p.assetName}</p>
                 <p className="text-sm text-muted-foreground">
-                  {formatUtcDate(p.date)}
+                  {formatDateShortPl(p.date)}
                   {p.accountName ? ` · ${p.accountName}` : ""}
                 </p>
               </div>
@@ -230,7 +182,7 @@ export function DividendsPage() {
         <h2 className="font-heading text-2xl font-semibold">{T.TITLE}</h2>
         <p className="text-sm text-muted-foreground">{T.SUBTITLE}</p>
       </div>
-      <ScopePills
+      <PortfolioPills
         subPortfolios={selection.subPortfolios}
         selectedId={selection.selectedId}
         onSelect={selection.select}

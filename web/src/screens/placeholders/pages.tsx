@@ -1,15 +1,7 @@
 // The application's pages whose screens are not built yet, each under its own name.
-import { DashboardCards } from "./DashboardCards";
 import { PlaceholderPage } from "./PlaceholderPage";
 
-export function DashboardPage() {
-  return (
-    <>
-      <PlaceholderPage title="Dashboard" testId="dashboard-page" />
-      <DashboardCards />
-    </>
-  );
-}
+export { DashboardPage } from "../../dashboard/DashboardPage";
 
 export { PortfolioPage } from "../../portfolio/PortfolioPage";
 

@@ -1,0 +1,101 @@
+// The dashboard in Chromium as a returning user sees it: a portfolio bought two years ago and
+// priced by manual closes shows its net worth and returns for every period tab, the benchmark card
+// and the money put in; an instrument without any quote hides the figures until the user asks.
+import type { Page } from "playwright-core";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import type { TestEntry } from "../src/app/test-hooks";
+import { openE2eApp, type E2eApp } from "./e2e-app";
+
+interface DashboardHooks {
+  addAccount(name: string, type: string): Promise<string>;
+  addPurchase(entry: TestEntry & { quantity: string }): Promise<void>;
+  writeManualClose(ticker: string, date: string, amount: string): Promise<void>;
+}
+declare const window: Window & { __kwintarTest: DashboardHooks };
+
+const DAY = 86_400_000;
+
+let app: E2eApp;
+let page: Page;
+
+function utcMidnight(daysBack: number): number {
+  const now = Date.now();
+  return now - (now % DAY) - daysBack * DAY;
+}
+
+function isoDay(daysBack: number): string {
+  return new Date(utcMidnight(daysBack)).toISOString().slice(0, 10);
+}
+
+async function text(testId: string): Promise<string> {
+  return ((await page.getByTestId(testId).textContent()) ?? "").replace(/\s/g, " ");
+}
+
+async function buy(accountId: string, ticker: string, daysBack: number) {
+  await page.evaluate(
+    ([account, symbol, date]) =>
+      window.__kwintarTest.addPurchase({
+        ticker: symbol,
+        accountId: account,
+        date,
+        quantity: "10",
+        price: "30",
+        currency: "PLN",
+      }),
+    [accountId, ticker, utcMidnight(daysBack)] as const,
+  );
+}
+
+beforeAll(async () => {
+  app = await openE2eApp();
+  page = app.page;
+  const accountId = await page.evaluate(() => window.__kwintarTest.addAccount("Makler", "REGULAR"));
+  await buy(accountId, "ALE.WA", 800);
+  // A close every month of the two years, so that every period has prices at both ends.
+  for (let daysBack = 800; daysBack >= 0; daysBack -= 30) {
+    const close = (30 + (800 - daysBack) / 100).toFixed(2);
+    await page.evaluate(
+      ([date, amount]) => window.__kwintarTest.writeManualClose("ALE.WA", date, amount),
+      [isoDay(daysBack), close] as const,
+    );
+  }
+}, 180_000);
+
+afterAll(async () => {
+  await app?.close();
+});
+
+describe("the dashboard", () => {
+  it("shows returns for every period tab, the benchmark and the money put in", async () => {
+    await page.goto(`${app.server.url}/`);
+    await page.getByTestId("total-net-worth-value").waitFor({ timeout: 20_000 });
+    for (const period of ["YTD", "1Y", "3Y", "ALL"]) {
+      await page.getByTestId(`period-${period}`).click();
+      await page.getByTestId("returns-twr").waitFor({ timeout: 20_000 });
+      await page.waitForFunction(
+        () => /%/.test(document.querySelector('[data-testid="returns-twr"]')?.textContent ?? ""),
+        undefined,
+        { timeout: 20_000 },
+      );
+      expect(await text("returns-mwr")).toMatch(/%/);
+    }
+    expect(await text("returns-since")).toMatch(/^od \d/);
+    expect(await page.getByTestId("benchmark-card").count()).toBe(1);
+    expect(await text("contributions-contributed-nominal")).toBe("300,00 zł");
+  });
+
+  it("hides figures on an instrument without quotes until asked, then marks them", async () => {
+    const accountId = await page.evaluate(() =>
+      window.__kwintarTest.addAccount("Drugie", "REGULAR"),
+    );
+    await buy(accountId, "AMB.WA", 100);
+    await page.getByTestId("period-ALL").click();
+    await page.getByTestId("returns-show-anyway").waitFor({ timeout: 20_000 });
+    expect(await text("returns-twr")).toContain("—");
+    expect(await text("returns-twr")).toContain("AMB.WA");
+    await page.getByTestId("returns-show-anyway").click();
+    await page.getByTestId("returns-quality").waitFor({ timeout: 20_000 });
+    expect(await text("returns-quality")).toBe("szacunek na niepełnych danych");
+    expect(await text("returns-twr")).toMatch(/%/);
+  });
+});

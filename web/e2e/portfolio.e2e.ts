@@ -69,7 +69,7 @@ async function text(testId: string): Promise<string> {
 }
 
 beforeAll(async () => {
-  app = await openE2eApp("portfolio");
+  app = await openE2eApp();
   page = app.page;
 }, 120_000);
 

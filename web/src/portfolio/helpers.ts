@@ -2,6 +2,7 @@
 // quantities, payout counts, the cash ledger's address and the cash rows worth showing.
 import type { CashBalance } from "../core";
 import { formatDatePl } from "../lib/format/dates";
+import { polishPlural } from "../lib/format/plural";
 
 const SHORT_DATE = new Intl.DateTimeFormat("pl-PL", { timeZone: "UTC" });
 
@@ -32,11 +33,7 @@ export function formatAmount2(amount: string): string {
 
 /** "1 wypłata", "3 wypłaty", "5 wypłat", "12 wypłat", "22 wypłaty". */
 export function payoutCountLabel(n: number): string {
-  const tens = n % 100;
-  const ones = n % 10;
-  if (n === 1) return `${n} wypłata`;
-  if (ones >= 2 && ones <= 4 && !(tens >= 12 && tens <= 14)) return `${n} wypłaty`;
-  return `${n} wypłat`;
+  return `${n} ${polishPlural(n, "wypłata", "wypłaty", "wypłat")}`;
 }
 
 export const CASH_LEDGER_PATH = "/portfolio/gotowka";

@@ -114,6 +114,7 @@ CommandTable makeCommandTable() {
   registerPortabilityCommands(table);
   registerDemoCommands(table);
   registerUsageCommands(table);
+  registerQuickAddCommands(table);
   return table;
 }
 

@@ -88,6 +88,7 @@ void registerLimitStatusCommands(CommandTable& table);
 void registerPortabilityCommands(CommandTable& table);
 void registerDemoCommands(CommandTable& table);
 void registerUsageCommands(CommandTable& table);
+void registerQuickAddCommands(CommandTable& table);
 
 // The table with every command of the core.
 CommandTable makeCommandTable();

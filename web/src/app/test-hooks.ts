@@ -1,6 +1,6 @@
 // Handles for the end-to-end tests, built only into their bundle (mode "e2e"), never into the product.
 import { HOSTS } from "../network/hosts";
-import { runCommand, type CloseOnDate, type DatabaseSummary } from "../core";
+import { buildBackupText, runCommand, type CloseOnDate, type DatabaseSummary } from "../core";
 import { savePriceSource } from "../core/sources";
 import {
   flushSave,
@@ -75,6 +75,8 @@ export interface TestHooks {
   addPurchase(entry: TestEntry & { quantity: string }): Promise<void>;
   /** Books a net dividend on the stored asset with this ticker. */
   bookDividend(entry: TestEntry & { fxRate: string }): Promise<void>;
+  /** The stored rows of a table as a backup lists them ("assets", "transactions", ...). */
+  storedRows(table: string): Record<string, unknown>[];
 }
 
 /** A test booking: asset by ticker, epoch-ms date, amount or price as decimal text. */
@@ -202,6 +204,12 @@ export function installTestHooks(): void {
           Date.now(),
         ),
       );
+    },
+    storedRows: (table) => {
+      const backup = JSON.parse(buildBackupText(false, Date.now())) as {
+        data: Record<string, Record<string, unknown>[] | undefined>;
+      };
+      return backup.data[table] ?? [];
     },
     ownSourcePrices: async (id, tickers) => {
       const sources = await import("../core/sources");

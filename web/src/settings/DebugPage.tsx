@@ -1,5 +1,5 @@
-// The developer diagnostics page at "/debug": database counts, an instrument search and the NBP
-// connection test with the rate cache. Its texts are in English.
+// The developer diagnostics page at "/debug": database counts, an instrument search, the Quick
+// Add form and the NBP connection test with the rate cache. Its texts are in English.
 import { CheckCircle2, Loader2, TriangleAlert, XCircle } from "lucide-react";
 import { useEffect, useRef, useState } from "react";
 import { APP_VERSION } from "../app/version";
@@ -13,6 +13,7 @@ import {
   isoDateUtc,
 } from "../lib/db";
 import { NbpClient } from "../market/nbp-client";
+import { QuickAddForm } from "../quickadd";
 import { Badge, BaseCard, Button, Input, Label } from "../ui";
 
 /** The only currency text that may reach an NBP path or a cache key. */
@@ -302,6 +303,9 @@ export function DebugPage() {
         </BaseCard>
       </div>
       <SearchCard />
+      <BaseCard title="Quick Add Transaction" data-testid="debug-quick-add">
+        <QuickAddForm />
+      </BaseCard>
       <CurrencyCard />
     </div>
   );

@@ -102,12 +102,16 @@ function errorText(error: unknown): string {
   return UI_TEXTS.PL.ERRORS.ADD_ENTRY;
 }
 
+const UNKNOWN_TICKER: QuickAddTickerInfo = { mode: "NEW", asset: null, cachedCurrency: null };
+
+/** None for a blank text or the MANUAL tab; "NEW" also when the database cannot answer. */
 function tickerInfoOf(text: string, mode: QuickAddMode): QuickAddTickerInfo | null {
-  if (mode === "MANUAL" || text.trim() === "" || !isDatabaseInitialized()) return null;
+  if (mode === "MANUAL" || text.trim() === "") return null;
+  if (!isDatabaseInitialized()) return UNKNOWN_TICKER;
   try {
     return quickAddTickerInfo(text);
   } catch {
-    return null;
+    return UNKNOWN_TICKER;
   }
 }
 
@@ -205,7 +209,8 @@ export function QuickAddForm({ onSuccess, onError, defaultSubPortfolioId }: Quic
   const exactHit = results.find((hit) => sameTicker(hit.ticker, upperTicker)) ?? null;
   const resultsCurrent = searchedText === ticker;
 
-  let listingCurrency = tickerInfo ? listingCurrencyOf(tickerInfo, exactHit) : null;
+  let listingCurrency =
+    tickerInfo && isDatabaseInitialized() ? listingCurrencyOf(tickerInfo, exactHit) : null;
   if (!listingCurrency && manualTickerOpen && manualTickerCurrency) {
     listingCurrency = manualTickerCurrency;
   }

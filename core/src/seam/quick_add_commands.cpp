@@ -93,6 +93,16 @@ std::optional<std::string> optionalText(const Json& args, const char* key) {
   return value.empty() ? std::nullopt : std::optional<std::string>(value);
 }
 
+// The note written on the purchase, which the page composes.
+const std::string& notesArg(const Json& args) {
+  const std::string& notes = textField(args, "notes");
+  if (notes.size() > kMaxNameLength) {
+    throw invalidArgument("Argument \"notes\" is longer than " + std::to_string(kMaxNameLength) +
+                          " bytes");
+  }
+  return notes;
+}
+
 // A checked MARKET entry.
 struct MarketEntry {
   std::string accountId;
@@ -149,7 +159,10 @@ ManualEntry checkManual(const Json& args) {
   if (entry.accountId.empty()) refuse("accountId", "Wybierz konto");
   entry.name = trimmed(textField(args, "name"));
   if (entry.name.empty()) refuse("name", "Podaj nazwę");
-  if (entry.name.size() > kMaxNameLength) {
+  const auto characters = std::count_if(entry.name.begin(), entry.name.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;  // UTF-8 continuation bytes
+  });
+  if (static_cast<std::size_t>(characters) > kMaxNameLength) {
     refuse("name", "Nazwa może mieć najwyżej " + std::to_string(kMaxNameLength) + " znaków");
   }
   entry.assetType = textField(args, "assetType");
@@ -265,7 +278,10 @@ std::optional<NewInstrument> newInstrument(const Json& args, const std::string& 
   if (!isOneOf(kPriceableTypes, instrument.type)) refuse("type", "Wybierz typ instrumentu");
   instrument.name = textField(*hit, "name");
   if (instrument.name.empty()) instrument.name = ticker;
-  if (instrument.name.size() > kMaxNameLength) instrument.name.resize(kMaxNameLength);
+  if (instrument.name.size() > kMaxNameLength) {
+    throw invalidArgument("Hit field \"name\" is longer than " + std::to_string(kMaxNameLength) +
+                          " bytes");
+  }
   instrument.currency = textField(*hit, "currency");
   instrument.exchange = textField(*hit, "exchange");
   const auto copy = args.find("copyClassification");
@@ -348,7 +364,7 @@ Json addMarket(CommandContext& ctx, const Json& args, std::int64_t now) {
                         {"currency", resolved.currency},
                         {"fxRate", resolved.fxRate.toPlainString()},
                         {"fee", 0},
-                        {"notes", textField(args, "notes")},
+                        {"notes", notesArg(args)},
                         {"createdAt", now},
                         {"subPortfolioId", buySub ? Json(*buySub) : Json()}};
     const Json plan = funded(ctx, purchase, args, now);
@@ -395,7 +411,7 @@ Json addManual(CommandContext& ctx, const Json& args, std::int64_t now) {
                         {"currency", entry.currency},
                         {"fxRate", 1},
                         {"fee", 0},
-                        {"notes", textField(args, "notes")},
+                        {"notes", notesArg(args)},
                         {"createdAt", now},
                         {"subPortfolioId", nullptr}};
     const Json plan = funded(ctx, purchase, args, now);

@@ -1,11 +1,11 @@
 // The appearance section over the real core module: two quick switches both last, and the theme
 // is a device preference applied at once.
-import { act, fireEvent, render, screen } from "@testing-library/react";
+import { act, fireEvent, render, renderHook, screen } from "@testing-library/react";
 import { createElement } from "react";
 import { describe, expect, it } from "vitest";
 import { THEME_STORAGE_KEY } from "../src/platform";
 import { AppearanceSection } from "../src/settings/AppearanceSection";
-import { DEFAULT_DISPLAY_SETTINGS } from "../src/settings/display-settings";
+import { DEFAULT_DISPLAY_SETTINGS, useDisplaySettings } from "../src/settings/display-settings";
 import * as store from "../src/settings/store";
 import { realModuleBuilt, useRealDatabase } from "./real-database";
 
@@ -33,6 +33,20 @@ describe.skipIf(!realModuleBuilt)("appearance section", () => {
       (dividends as HTMLInputElement).checked,
       (profitLoss as HTMLInputElement).checked,
     ]).toEqual([false, false]);
+  });
+
+  it("builds each change on the latest held value, not on the last render's", () => {
+    const { result } = renderHook(() => useDisplaySettings());
+    const [, save] = result.current;
+    act(() => {
+      save((held) => ({ ...held, nav: { ...held.nav, dividends: false } }));
+      save((held) => ({ ...held, dashboard: { contributions: false } }));
+    });
+    expect(store.getDisplaySettings()).toEqual({
+      ...DEFAULT_DISPLAY_SETTINGS,
+      nav: { rebalancing: true, dividends: false },
+      dashboard: { contributions: false },
+    });
   });
 
   it("stores and applies the theme on this device without writing to the database", () => {

@@ -40,6 +40,19 @@ std::optional<std::string> cachedCurrency(Database& db, std::string_view ticker)
   return stmt.columnText(0);
 }
 
+void upsertCachedPrice(Database& db, std::string_view ticker, double price,
+                       std::string_view currency, std::int64_t timestamp) {
+  Statement stmt = db.prepare("INSERT INTO " + tableName() +
+                              " (ticker, price, currency, timestamp) VALUES (?, ?, ?, ?) "
+                              "ON CONFLICT (ticker) DO UPDATE SET price = excluded.price, "
+                              "currency = excluded.currency, timestamp = excluded.timestamp");
+  stmt.bindText(1, ticker);
+  stmt.bindReal(2, price);
+  stmt.bindText(3, currency);
+  stmt.bindInt(4, timestamp);
+  stmt.step();
+}
+
 void putCachedRate(Database& db, std::string_view key, double rate, std::int64_t timestamp) {
   Statement stmt = db.prepare("INSERT INTO " + tableName() +
                               " (ticker, price, currency, timestamp) VALUES (?, ?, 'PLN', ?) "

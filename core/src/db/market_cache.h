@@ -34,6 +34,10 @@ std::optional<CachedValue> readCachedValue(Database& db, std::string_view ticker
 // The currency of the ticker's cached price, when it has one.
 std::optional<std::string> cachedCurrency(Database& db, std::string_view ticker);
 
+// Upserts the ticker's price, currency and timestamp, keeping the row's other columns.
+void upsertCachedPrice(Database& db, std::string_view ticker, double price,
+                       std::string_view currency, std::int64_t timestamp);
+
 // Writes a PLN rate under its cache key, keeping the row's other columns.
 void putCachedRate(Database& db, std::string_view key, double rate, std::int64_t timestamp);
 

@@ -116,6 +116,7 @@ CommandTable makeCommandTable() {
   registerDemoCommands(table);
   registerUsageCommands(table);
   registerPortfolioCommands(table);
+  registerQuickAddCommands(table);
   return table;
 }
 

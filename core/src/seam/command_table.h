@@ -90,6 +90,7 @@ void registerPortabilityCommands(CommandTable& table);
 void registerDemoCommands(CommandTable& table);
 void registerUsageCommands(CommandTable& table);
 void registerPortfolioCommands(CommandTable& table);
+void registerQuickAddCommands(CommandTable& table);
 
 // The table with every command of the core.
 CommandTable makeCommandTable();

@@ -11,6 +11,7 @@
 #include "domain/funding.h"
 #include "domain/json_text.h"
 #include "seam/command_table.h"
+#include "seam/funding_apply.h"
 #include "seam/funding_backfill.h"
 #include "seam/money_json.h"
 
@@ -264,19 +265,7 @@ void registerPlans(CommandTable& table) {
   // linked deposits in one transaction, a shortfall writes nothing.
   table.add("funding.planAndApply", Access::Write,
             [](CommandContext& ctx, const Json& args) -> Json {
-              const std::int64_t now = epochMsArg(args, "now");
-              const Purchase purchase = purchaseArg(ctx, args, now);
-              db::Database& database = ctx.database();
-              return db::inWriteTransaction(database, [&]() -> Json {
-                const PlannedFunding planned = plan(ctx, args, purchase, now);
-                if (!planned.ready) return planned.json;
-                db::deleteFundingDeposits(database, {purchase.tx.id});
-                db::deleteTransaction(database, purchase.tx.id);
-                const db::RowDefaults defaults{now, ctx.ids()};
-                db::insertTransaction(database, purchase.row, defaults);
-                if (planned.deposit) db::insertTransaction(database, *planned.deposit, defaults);
-                return planned.json;
-              });
+              return planAndApplyFunding(ctx, args, epochMsArg(args, "now"));
             });
 
   // {accountId, date, excludedId?} -> the account's cash at the end of the UTC day of `date`.
@@ -436,6 +425,21 @@ void registerMaintenance(CommandTable& table) {
 }
 
 }  // namespace
+
+Json planAndApplyFunding(CommandContext& ctx, const Json& args, std::int64_t now) {
+  const Purchase purchase = purchaseArg(ctx, args, now);
+  db::Database& database = ctx.database();
+  return db::inWriteTransaction(database, [&]() -> Json {
+    const PlannedFunding planned = plan(ctx, args, purchase, now);
+    if (!planned.ready) return planned.json;
+    db::deleteFundingDeposits(database, {purchase.tx.id});
+    db::deleteTransaction(database, purchase.tx.id);
+    const db::RowDefaults defaults{now, ctx.ids()};
+    db::insertTransaction(database, purchase.row, defaults);
+    if (planned.deposit) db::insertTransaction(database, *planned.deposit, defaults);
+    return planned.json;
+  });
+}
 
 std::size_t backfillFunding(CommandContext& ctx, const std::string& accountId,
                             const std::vector<std::string>& ids, std::int64_t now) {

@@ -1,6 +1,7 @@
 // Handles for the end-to-end tests, built only into their bundle (mode "e2e"), never into the product.
 import { HOSTS } from "../network/hosts";
 import {
+  buildBackupText,
   runCommand,
   type CloseOnDate,
   type DatabaseSummary,
@@ -84,6 +85,8 @@ export interface TestHooks {
   bookDividend(entry: TestEntry & { fxRate: string }): Promise<void>;
   /** The performance data of the whole portfolio as the dashboard gets it, and where it ran. */
   performanceData(period: ReturnsPeriod): Promise<{ data: PerformanceData; place: string | null }>;
+  /** The stored rows of a table as a backup lists them ("assets", "transactions", ...). */
+  storedRows(table: string): Record<string, unknown>[];
 }
 
 /** A test booking: asset by ticker, epoch-ms date, amount or price as decimal text. */
@@ -211,6 +214,12 @@ export function installTestHooks(): void {
           Date.now(),
         ),
       );
+    },
+    storedRows: (table) => {
+      const backup = JSON.parse(buildBackupText(false, Date.now())) as {
+        data: Record<string, Record<string, unknown>[] | undefined>;
+      };
+      return backup.data[table] ?? [];
     },
     ownSourcePrices: async (id, tickers) => {
       const sources = await import("../core/sources");

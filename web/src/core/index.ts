@@ -94,6 +94,7 @@ export * from "./report-commands";
 export * from "./portability";
 export * from "./outside-commands";
 export * from "./performance-commands";
+export * from "./quick-add-commands";
 
 export function openImage(bytes?: Uint8Array): void {
   core().open(bytes);

@@ -1,6 +1,6 @@
 // The developer diagnostics page at "/debug": database counts, the net-worth state and its sanity
-// check, an instrument search and the NBP connection test with the rate cache. Its texts are in
-// English.
+// check, an instrument search, the Quick Add form and the NBP connection test with the rate cache.
+// Its texts are in English.
 import { CheckCircle2, Loader2, TriangleAlert, XCircle } from "lucide-react";
 import { useEffect, useRef, useState } from "react";
 import { APP_VERSION } from "../app/version";
@@ -16,6 +16,7 @@ import {
 import { formatMoney } from "../lib/format/money";
 import { useNetWorth, type UseNetWorth } from "../lib/networth";
 import { NbpClient } from "../market/nbp-client";
+import { QuickAddForm } from "../quickadd";
 import { Badge, BaseCard, Button, Input, Label } from "../ui";
 
 /** The only currency text that may reach an NBP path or a cache key. */
@@ -389,6 +390,9 @@ export function DebugPage() {
         </BaseCard>
       </div>
       <SearchCard />
+      <BaseCard title="Quick Add Transaction" data-testid="debug-quick-add">
+        <QuickAddForm />
+      </BaseCard>
       <SanityCheckCard netWorth={netWorth} />
       <CurrencyCard />
     </div>

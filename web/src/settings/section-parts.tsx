@@ -14,10 +14,7 @@ export function PriceSourcesSection() {
   return <HistoryImportButton />;
 }
 
-export function AppearanceSection() {
-  return null;
-}
-
+export { AppearanceSection } from "./AppearanceSection";
 export { FxSourceSection } from "../market/FxSourceSection";
 export { FeedbackForm } from "../network/FeedbackForm";
 export { DataPortabilitySection } from "../portability/DataPortabilitySection";

@@ -1,0 +1,16 @@
+// Quick Add: the form that records a new holding, for the pages that host it.
+export {
+  MANUAL_ASSET_TYPES,
+  MANUAL_ENTRY_CURRENCIES,
+  MANUAL_TICKER_CURRENCIES,
+  QUICK_ADD_TYPE_LABELS,
+  QuickAddForm,
+  type QuickAddFormProps,
+} from "./QuickAddForm";
+export {
+  QuickAddFieldError,
+  listingCurrencyOf,
+  noSheetPriceMessage,
+  resolvePastPurchase,
+  resolveTodayPurchase,
+} from "./resolve-price";

@@ -21,7 +21,7 @@ let page: Page;
 const logs: string[] = [];
 
 beforeAll(async () => {
-  app = await openE2eApp("quickadd", { path: "/debug", readyTestId: "debug-page" });
+  app = await openE2eApp({ path: "/debug", readyTestId: "debug-page" });
   page = app.page;
   page.on("console", (message) => logs.push(message.text()));
 }, 120_000);

@@ -1,9 +1,23 @@
 // The application's pages whose screens are not built yet, each under its own name.
+import {
+  PortfolioPage as PortfolioScreen,
+  type PortfolioSlots,
+} from "../../portfolio/PortfolioPage";
+import { QuickAddForm } from "../../quickadd/QuickAddForm";
 import { PlaceholderPage } from "./PlaceholderPage";
 
 export { DashboardPage } from "../../dashboard/DashboardPage";
 
-export { PortfolioPage } from "../../portfolio/PortfolioPage";
+// The forms the portfolio page hosts; "Error:" is the log line the page's form errors get.
+const PORTFOLIO_SLOTS: PortfolioSlots = {
+  quickAdd: ({ onSuccess }) => (
+    <QuickAddForm onSuccess={onSuccess} onError={(message) => console.error("Error:", message)} />
+  ),
+};
+
+export function PortfolioPage() {
+  return <PortfolioScreen slots={PORTFOLIO_SLOTS} />;
+}
 
 export function CashLedgerPage() {
   return <PlaceholderPage title="Gotówka" testId="cash-ledger-page" />;

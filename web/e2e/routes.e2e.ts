@@ -245,7 +245,12 @@ describe("theme and demo", () => {
     expect(pathOf(page)).toBe("/demo/rebalancing");
     await page.getByRole("link", { name: "Dodaj fikcyjny instrument" }).click();
     await page.getByTestId("portfolio-page").waitFor();
-    expect(new URL(page.url()).search).toBe("?dodaj=aktywa");
+    // The link opens Quick Add once and leaves the plain address behind.
+    await expect
+      .poll(() => page.getByTestId("portfolio-action-add").getAttribute("aria-pressed"))
+      .toBe("true");
+    expect(pathOf(page)).toBe("/demo/portfolio");
+    expect(new URL(page.url()).search).toBe("");
 
     await page.goto(`${server.url}/demo/settings/dane`);
     await page.getByTestId("settings-section-dane").waitFor({ timeout: 20_000 });

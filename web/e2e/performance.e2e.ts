@@ -39,7 +39,7 @@ describe("the performance data", () => {
     expect(empty.data.result).toBeNull();
 
     const accountId = await page.evaluate(() =>
-      window.__kwintarTest.addAccount("Makler", "BROKERAGE"),
+      window.__kwintarTest.addAccount("Makler", "REGULAR"),
     );
     const buy = (daysBack: number, quantity: string) =>
       page.evaluate(

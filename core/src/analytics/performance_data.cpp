@@ -32,8 +32,7 @@ namespace {
 class IndexLookup final : public HistoryLookup {
  public:
   explicit IndexLookup(const market::HistoryIndex& index) : index_(index) {}
-  std::optional<HistoryClose> close(std::string_view ticker,
-                                    std::string_view date) const override {
+  std::optional<HistoryClose> close(std::string_view ticker, std::string_view date) const override {
     auto found = index_.close(ticker, date);
     if (!found) return std::nullopt;
     return HistoryClose{found->close, std::move(found->currency), std::move(found->date)};
@@ -86,10 +85,9 @@ market::HistoryIndex buildIndex(db::Database& db) {
     if (!date) continue;
     cache.push_back({std::move(row.ticker), row.price, std::move(row.currency), std::move(*date)});
   }
-  return market::HistoryIndex::build(std::move(prices), std::move(rates), cache,
-                                     [](std::string_view ticker) {
-                                       return market::isValuedBondTicker(ticker);
-                                     });
+  return market::HistoryIndex::build(
+      std::move(prices), std::move(rates), cache,
+      [](std::string_view ticker) { return market::isValuedBondTicker(ticker); });
 }
 
 // The CPI index is rebuilt only when the bond data's date changes.
@@ -187,8 +185,8 @@ PerformanceData performanceData(db::Database& db, const PerformanceDataRequest& 
   }
 
   const Json states = seriesStates(db, earlierToday, request.now);
-  out.status = market::assessDataQuality(
-      states, out.result ? qualityJson(*out.result) : Json(nullptr));
+  out.status =
+      market::assessDataQuality(states, out.result ? qualityJson(*out.result) : Json(nullptr));
 
   if (out.result) {
     std::set<std::string> named;

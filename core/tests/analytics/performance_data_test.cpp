@@ -35,11 +35,9 @@ class PerformanceData : public PortfolioFixture {
     close("PKO", "2025-06-13", "121");
   }
   Json data(const std::string& period, const Json& sub = nullptr) {
-    return ok(*core_, "performance.data",
-              {{"subPortfolioId", sub},
-               {"period", period},
-               {"today", "2025-06-15"},
-               {"now", kJune15}});
+    return ok(
+        *core_, "performance.data",
+        {{"subPortfolioId", sub}, {"period", period}, {"today", "2025-06-15"}, {"now", kJune15}});
   }
 };
 
@@ -117,6 +115,14 @@ TEST_F(PerformanceData, DamagedClosesAreSkippedAndBadArgumentsRefused) {
   sql("INSERT INTO price_history (ticker, date, close, currency, source) VALUES "
       "('PKO', '2025-06-14', 'oops', 'PLN', 'sync')");
   EXPECT_EQ(data("ALL")["result"]["endValue"]["amount"], "1710");
+
+  // A close whose date is no calendar date sorts among the real ones: a classed refusal.
+  sql("INSERT INTO price_history (ticker, date, close, currency, source) VALUES "
+      "('PKO', '2025-06-14x', 130, 'PLN', 'sync')");
+  const Json damaged = call(*core_, "performance.data",
+                            {{"period", "ALL"}, {"today", "2025-06-15"}, {"now", kJune15}});
+  ASSERT_FALSE(damaged["ok"].get<bool>());
+  EXPECT_EQ(damaged["error"]["name"], "DataError");
 
   struct Case {
     Json args;

@@ -1,6 +1,12 @@
 // Handles for the end-to-end tests, built only into their bundle (mode "e2e"), never into the product.
 import { HOSTS } from "../network/hosts";
-import { runCommand, type CloseOnDate, type DatabaseSummary } from "../core";
+import {
+  runCommand,
+  type CashMovementType,
+  type CashMovementValues,
+  type CloseOnDate,
+  type DatabaseSummary,
+} from "../core";
 import { savePriceSource } from "../core/sources";
 import {
   flushSave,
@@ -75,6 +81,10 @@ export interface TestHooks {
   addPurchase(entry: TestEntry & { quantity: string }): Promise<void>;
   /** Books a net dividend on the stored asset with this ticker. */
   bookDividend(entry: TestEntry & { fxRate: string }): Promise<void>;
+  /** Books a deposit or withdrawal as the cash form does; resolves with its id. */
+  addCashMovement(type: CashMovementType, values: CashMovementValues): Promise<string>;
+  /** Writes the image now, without the debounce. */
+  flushSave(): Promise<void>;
 }
 
 /** A test booking: asset by ticker, epoch-ms date, amount or price as decimal text. */
@@ -241,6 +251,9 @@ export function installTestHooks(): void {
         ),
       );
     },
+    addCashMovement: async (type, values) =>
+      (await mutateDatabase((db) => db.insertCashMovement(type, values, Date.now()))).id,
+    flushSave,
     bookDividend: async ({ ticker, accountId, date, price, currency, fxRate }) => {
       await mutateDatabase((db) =>
         db.insertDividend(

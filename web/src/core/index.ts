@@ -73,6 +73,7 @@ export * from "./rebalancing";
 export * from "./report-commands";
 export * from "./portability";
 export * from "./outside-commands";
+export * from "./cash-commands";
 
 export function openImage(bytes?: Uint8Array): void {
   core().open(bytes);

@@ -15,9 +15,7 @@ export function PortfolioPage() {
   return <PlaceholderPage title="Portfel" testId="portfolio-page" />;
 }
 
-export function CashLedgerPage() {
-  return <PlaceholderPage title="Gotówka" testId="cash-ledger-page" />;
-}
+export { CashLedgerPage } from "../../cash/CashLedgerPage";
 
 export { NetworkLogPage } from "../../network/NetworkLogPage";
 export { DebugPage } from "../../settings/DebugPage";

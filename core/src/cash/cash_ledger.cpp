@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "db/dates.h"
+#include "domain/calendar.h"
 #include "domain/funding.h"
 #include "domain/scope.h"
 
@@ -74,6 +75,8 @@ std::vector<LedgerEntry> ledgerOf(const domain::AccountRow& account,
   std::vector<const db::CashTransaction*> rows;
   for (const db::CashTransaction& t : transactions) {
     if (t.row.accountId != account.id) continue;
+    // The page turns each date into a calendar day: one outside JavaScript's range stops here.
+    if (!domain::isEpochMs(t.row.date)) throw invalidTimeValue();
     if (const auto asset = assets.find(t.row.assetId);
         asset != assets.end() && asset->second->type == "LIABILITY") {
       continue;
@@ -192,8 +195,9 @@ std::optional<NegativeBalance> checkNegative(const std::vector<domain::AccountRo
                                              const std::vector<db::AssetRecord>& assets,
                                              std::vector<db::CashTransaction> transactions,
                                              const ProposedChange& change) {
-  const auto it = std::find_if(transactions.begin(), transactions.end(),
-                               [&](const db::CashTransaction& t) { return t.row.id == change.txId; });
+  const auto it =
+      std::find_if(transactions.begin(), transactions.end(),
+                   [&](const db::CashTransaction& t) { return t.row.id == change.txId; });
   if (it == transactions.end()) return std::nullopt;
   std::vector<std::string> accountIds{it->row.accountId};
   if (change.remove) {

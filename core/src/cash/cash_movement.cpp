@@ -155,7 +155,8 @@ InsertedMovement insertCashMovement(db::Database& db, std::string_view type,
              {"fxRate", 1.0},
              {"fee", 0.0},
              {"notes", values.notes ? Json(*values.notes) : Json(nullptr)},
-             {"subPortfolioId", values.subPortfolioId ? Json(*values.subPortfolioId) : Json(nullptr)},
+             {"subPortfolioId",
+              values.subPortfolioId ? Json(*values.subPortfolioId) : Json(nullptr)},
              {"fundedTxId", nullptr},
              {"createdAt", now},
              {"updatedAt", now}},
@@ -170,11 +171,11 @@ void updateCashMovement(db::Database& db, std::string_view id, const CashMovemen
     const Json row = loadEditableCashMovement(db, id);
     const domain::AccountRow account =
         cashMovementTarget(db, values.accountId, row["type"].get<std::string>());
-    db::rewriteCashMovement(db, id,
-                            db::CashMovementWrite{account.id, values.dateMs,
-                                                  values.amount.toDouble(), account.currency,
-                                                  values.subPortfolioId, values.notes},
-                            now);
+    db::rewriteCashMovement(
+        db, id,
+        db::CashMovementWrite{account.id, values.dateMs, values.amount.toDouble(), account.currency,
+                              values.subPortfolioId, values.notes},
+        now);
   });
 }
 

@@ -29,7 +29,7 @@ inline constexpr std::string_view kRetirementWithdrawal = "Wypłaty z IKE i IKZE
 struct CashMovementValues {
   std::string accountId;
   domain::Decimal amount;
-  std::string date;        // "YYYY-MM-DD"
+  std::string date;         // "YYYY-MM-DD"
   std::int64_t dateMs = 0;  // its UTC midnight
   std::optional<std::string> subPortfolioId;
   std::optional<std::string> notes;

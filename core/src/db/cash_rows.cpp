@@ -12,9 +12,9 @@ std::vector<CashTransaction> readCashTransactions(Database& db) {
   // The amounts come through the portfolio reader, which classes damaged values; the remaining
   // columns follow in the same order, so the two reads line up row by row.
   std::vector<domain::TransactionRow> rows = readTransactionsNewestFirst(db);
-  Statement stmt = db.prepare("SELECT id, notes, funded_tx_id, created_at FROM " +
-                              std::string(tables::transactions.sqlName) +
-                              " ORDER BY date DESC, rowid");
+  Statement stmt =
+      db.prepare("SELECT id, notes, funded_tx_id, created_at FROM " +
+                 std::string(tables::transactions.sqlName) + " ORDER BY date DESC, rowid");
   std::vector<CashTransaction> out;
   out.reserve(rows.size());
   for (domain::TransactionRow& row : rows) {

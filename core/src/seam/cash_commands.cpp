@@ -29,7 +29,8 @@ std::optional<std::string> optionalTextArg(const Json& args, const char* key) {
 
 const Json& objectArg(const Json& args, const char* key) {
   const Json& value = requireArg(args, key);
-  if (!value.is_object()) throw invalidArgument(std::string("Argument \"") + key + "\" must be an object");
+  if (!value.is_object())
+    throw invalidArgument(std::string("Argument \"") + key + "\" must be an object");
   return value;
 }
 
@@ -135,9 +136,8 @@ void registerCashCommands(CommandTable& table) {
     }
     db::Database& database = ctx.database();
     const std::vector<domain::AccountRow> accounts = db::readAccountsInStoredOrder(database);
-    const std::optional<cash::NegativeBalance> lowest =
-        cash::checkNegative(accounts, db::readAssetRecords(database),
-                            db::readCashTransactions(database), proposed);
+    const std::optional<cash::NegativeBalance> lowest = cash::checkNegative(
+        accounts, db::readAssetRecords(database), db::readCashTransactions(database), proposed);
     if (!lowest) return nullptr;
     std::string accountName;
     for (const domain::AccountRow& account : accounts) {

@@ -42,8 +42,8 @@ class CashTest : public testing::PortfolioFixture {
   }
 
   void stamp(const std::string& id, std::int64_t createdAt) {
-    sql("UPDATE transactions SET created_at = " + std::to_string(createdAt) + " WHERE id = '" +
-        id + "'");
+    sql("UPDATE transactions SET created_at = " + std::to_string(createdAt) + " WHERE id = '" + id +
+        "'");
   }
 
   Json table() { return rows("SELECT * FROM transactions ORDER BY rowid"); }
@@ -56,8 +56,8 @@ class CashTest : public testing::PortfolioFixture {
   Json summary(const Json& accountId = nullptr) {
     Json out = Json::array();
     for (const Json& row : ledger(accountId)) {
-      out.push_back({row["tx"]["id"], row["kind"], row["delta"]["amount"],
-                     row["balanceAfter"]["amount"]});
+      out.push_back(
+          {row["tx"]["id"], row["kind"], row["delta"]["amount"], row["balanceAfter"]["amount"]});
     }
     return out;
   }
@@ -142,7 +142,8 @@ TEST_F(CashTest, InsertUpdateAndDeleteWriteTheMovementInTheAccountCurrency) {
   const std::string id = inserted["result"]["id"];
   EXPECT_EQ(rows("SELECT asset_id, account_id, type, date, quantity, price, currency, fx_rate, "
                  "fee, notes, sub_portfolio_id, funded_tx_id, created_at, updated_at FROM "
-                 "transactions WHERE id = '" + id + "'"),
+                 "transactions WHERE id = '" +
+                 id + "'"),
             Json::parse(R"([["", "usd", "DEPOSIT", )" + std::to_string(kJune15 - kDay / 2 - kDay) +
                         R"(, 1.0, 1234.5, "USD", 1.0, 0.0, "przelew", null, null, )" +
                         std::to_string(kNow) + ", " + std::to_string(kNow) + "]]"));
@@ -218,9 +219,9 @@ TEST_F(CashTest, LedgerRowsOfEveryKind) {
     SCOPED_TRACE(expected[i].id);
     EXPECT_EQ(all[i]["tx"]["id"], expected[i].id);
     EXPECT_EQ(all[i]["kind"], expected[i].kind);
-    EXPECT_EQ(all[i]["fee"],
-              *expected[i].fee ? Json{{"amount", expected[i].fee}, {"currency", "PLN"}}
-                               : Json(nullptr));
+    const Json fee =
+        *expected[i].fee ? Json{{"amount", expected[i].fee}, {"currency", "PLN"}} : Json(nullptr);
+    EXPECT_EQ(all[i]["fee"], fee);
     EXPECT_EQ(all[i]["editable"], expected[i].editable);
     EXPECT_EQ(all[i]["deletable"], expected[i].deletable);
   }
@@ -253,24 +254,28 @@ TEST_F(CashTest, MovingADepositBetweenAccountsChecksBoth) {
   cash("b", "bro", "WITHDRAWAL", kJune15, "40");
 
   // The deposit leaves "acc" (150 short) and lands on "bro" (which it covers).
-  const Json moved = check({{"kind", "edit"}, {"txId", "a"}, {"next", values("bro", "200", "2025-06-15")}});
+  const Json moved =
+      check({{"kind", "edit"}, {"txId", "a"}, {"next", values("bro", "200", "2025-06-15")}});
   EXPECT_EQ(moved["accountId"], "acc");
   EXPECT_EQ(moved["amount"]["amount"], "-150");
   EXPECT_EQ(moved["date"], "2025-06-16");
 
   // Staying on "acc" with a smaller amount: the already negative "bro" is not looked at.
-  EXPECT_EQ(check({{"kind", "edit"}, {"txId", "a"}, {"next", values("acc", "100", "2025-06-15")}})
-                ["amount"]["amount"],
+  EXPECT_EQ(check({{"kind", "edit"},
+                   {"txId", "a"},
+                   {"next", values("acc", "100", "2025-06-15")}})["amount"]["amount"],
             "-50");
   EXPECT_EQ(check({{"kind", "edit"}, {"txId", "a"}, {"next", values("acc", "150", "2025-06-15")}}),
             nullptr);
   // An account that is already negative warns for any edit on it.
-  EXPECT_EQ(check({{"kind", "edit"}, {"txId", "b"}, {"next", values("bro", "1", "2025-06-15")}})
-                ["amount"]["amount"],
+  EXPECT_EQ(check({{"kind", "edit"},
+                   {"txId", "b"},
+                   {"next", values("bro", "1", "2025-06-15")}})["amount"]["amount"],
             "-1");
   // The edit's values are checked like the write's.
-  const Json bad = call(*core_, "cash.checkNegative",
-                        {{"change", {{"kind", "edit"}, {"txId", "a"}, {"next", values("acc", "0", "2025-06-15")}}}});
+  const Json bad = call(
+      *core_, "cash.checkNegative",
+      {{"change", {{"kind", "edit"}, {"txId", "a"}, {"next", values("acc", "0", "2025-06-15")}}}});
   EXPECT_EQ(bad["error"]["message"], "Kwota musi być większa od zera");
 }
 

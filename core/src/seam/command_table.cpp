@@ -106,6 +106,7 @@ CommandTable makeCommandTable() {
   registerSourceCommands(table);
   registerNetWorthCommands(table);
   registerFundingCommands(table);
+  registerCashCommands(table);
   registerPriceCommands(table);
   registerRebalancingCommands(table);
   registerDividendCommands(table);

@@ -80,6 +80,7 @@ void registerMarketDataCommands(CommandTable& table);
 void registerSourceCommands(CommandTable& table);
 void registerNetWorthCommands(CommandTable& table);
 void registerFundingCommands(CommandTable& table);
+void registerCashCommands(CommandTable& table);
 void registerPriceCommands(CommandTable& table);
 void registerRebalancingCommands(CommandTable& table);
 void registerDividendCommands(CommandTable& table);

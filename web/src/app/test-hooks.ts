@@ -3,6 +3,8 @@ import { HOSTS } from "../network/hosts";
 import {
   buildBackupText,
   runCommand,
+  type CashMovementType,
+  type CashMovementValues,
   type CloseOnDate,
   type DatabaseSummary,
   type PerformanceData,
@@ -87,6 +89,10 @@ export interface TestHooks {
   performanceData(period: ReturnsPeriod): Promise<{ data: PerformanceData; place: string | null }>;
   /** The stored rows of a table as a backup lists them ("assets", "transactions", ...). */
   storedRows(table: string): Record<string, unknown>[];
+  /** Books a deposit or withdrawal as the cash form does; resolves with its id. */
+  addCashMovement(type: CashMovementType, values: CashMovementValues): Promise<string>;
+  /** Writes the image now, without the debounce. */
+  flushSave(): Promise<void>;
 }
 
 /** A test booking: asset by ticker, epoch-ms date, amount or price as decimal text. */
@@ -259,6 +265,9 @@ export function installTestHooks(): void {
         ),
       );
     },
+    addCashMovement: async (type, values) =>
+      (await mutateDatabase((db) => db.insertCashMovement(type, values, Date.now()))).id,
+    flushSave,
     bookDividend: async ({ ticker, accountId, date, price, currency, fxRate }) => {
       await mutateDatabase((db) =>
         db.insertDividend(

@@ -95,6 +95,7 @@ export * from "./portability";
 export * from "./outside-commands";
 export * from "./performance-commands";
 export * from "./quick-add-commands";
+export * from "./cash-commands";
 
 export function openImage(bytes?: Uint8Array): void {
   core().open(bytes);

@@ -4,7 +4,6 @@ import {
   type PortfolioSlots,
 } from "../../portfolio/PortfolioPage";
 import { QuickAddForm } from "../../quickadd/QuickAddForm";
-import { PlaceholderPage } from "./PlaceholderPage";
 
 export { DashboardPage } from "../../dashboard/DashboardPage";
 
@@ -19,9 +18,7 @@ export function PortfolioPage() {
   return <PortfolioScreen slots={PORTFOLIO_SLOTS} />;
 }
 
-export function CashLedgerPage() {
-  return <PlaceholderPage title="Gotówka" testId="cash-ledger-page" />;
-}
+export { CashLedgerPage } from "../../cash/CashLedgerPage";
 
 export { NetworkLogPage } from "../../network/NetworkLogPage";
 export { DebugPage } from "../../settings/DebugPage";

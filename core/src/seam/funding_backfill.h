@@ -1,10 +1,13 @@
-// Funding top-ups for purchases that the account's cash does not pay for, shared by the
-// funding commands and the transactions import.
+// Funding writes shared by the funding commands, the transactions import and the Asset Hub:
+// top-ups for unfunded purchases, a purchase written with its plan, a split purchase's deposits.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <optional>
 #include <vector>
+
+#include "domain/decimal.h"
 
 #include "seam/command_table.h"
 
@@ -14,5 +17,20 @@ namespace kwintar::seam {
 // (nested in the caller's when there is one); returns how many were created.
 std::size_t backfillFunding(CommandContext& ctx, const std::string& accountId,
                             const std::vector<std::string>& ids, std::int64_t now);
+
+// {purchase, choice, asset?, now}: the funding plan; a ready plan replaces the purchase and its
+// linked deposits (nested in the caller's write), a shortfall writes nothing.
+Json planAndApplyFunding(CommandContext& ctx, const Json& args);
+
+// A purchase that replaces a split one: its id, quantity and sub-portfolio.
+struct FundingReplacement {
+  std::string id;
+  domain::Decimal quantity;
+  std::optional<std::string> subPortfolioId;
+  std::string assetId;  // "" = the stored row's, else the split purchase's
+};
+// Shares the linked deposits of purchase `id` among the replacements by quantity.
+void splitFunding(CommandContext& ctx, const std::string& id,
+                  const std::vector<FundingReplacement>& replacements, std::int64_t now);
 
 }  // namespace kwintar::seam

@@ -75,6 +75,10 @@ export interface TestHooks {
   addPurchase(entry: TestEntry & { quantity: string }): Promise<void>;
   /** Books a net dividend on the stored asset with this ticker. */
   bookDividend(entry: TestEntry & { fxRate: string }): Promise<void>;
+  /** Adds a sub-portfolio through the one write path; resolves with its id. */
+  addSubPortfolio(name: string): Promise<string>;
+  /** Opens the Asset Hub of the stored asset with this ticker. */
+  openAssetHub(ticker: string): Promise<void>;
 }
 
 /** A test booking: asset by ticker, epoch-ms date, amount or price as decimal text. */
@@ -248,6 +252,11 @@ export function installTestHooks(): void {
           Date.now(),
         ),
       );
+    },
+    addSubPortfolio: async (name) =>
+      (await mutateDatabase((db) => db.createSubPortfolio({ name }, Date.now()))).id,
+    openAssetHub: async (ticker) => {
+      (await import("../assethub/test-host")).openAssetHubForTests(ticker);
     },
   };
 }

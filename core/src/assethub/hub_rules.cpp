@@ -139,8 +139,8 @@ std::string transferNoteLine(std::string_view source, std::string_view target,
     const std::string iso = domain::formatCalendarDate(*date);
     day = iso.substr(8, 2) + "." + iso.substr(5, 2) + "." + iso.substr(0, 4);
   }
-  return "[TRANSFER] Przesunięto z portfela " + std::string(source) + " do " +
-         std::string(target) + " - " + day;
+  return "[TRANSFER] Przesunięto z portfela " + std::string(source) + " do " + std::string(target) +
+         " - " + day;
 }
 
 std::string notesWithLine(const std::optional<std::string>& notes, std::string_view line) {

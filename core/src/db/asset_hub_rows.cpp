@@ -75,7 +75,8 @@ void moveTickerHistory(Database& db, std::string_view from, std::string_view to)
       "high = excluded.high WHERE " +
           rankSql("excluded.source") + " > " + rankSql("price_history.source"),
       {to, from});
-  run(db, "DELETE FROM price_history WHERE ticker = ? AND source IN ('import', 'forward', 'manual')",
+  run(db,
+      "DELETE FROM price_history WHERE ticker = ? AND source IN ('import', 'forward', 'manual')",
       {from});
   run(db, "UPDATE OR IGNORE market_cache SET ticker = ? WHERE ticker = ?", {to, from});
   run(db, "DELETE FROM market_cache WHERE ticker = ?", {from});

@@ -45,6 +45,12 @@ std::string textOf(const Json& row, const char* key) {
   return it != row.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
+// A text member as stored, or null.
+Json nullableTextOf(const Json& row, const char* key) {
+  const auto it = row.find(key);
+  return it != row.end() && it->is_string() ? *it : Json();
+}
+
 std::optional<std::string> optionalTextArg(const Json& args, const char* key) {
   const auto it = args.find(key);
   if (it == args.end() || it->is_null()) return std::nullopt;
@@ -61,7 +67,8 @@ std::string textArgOr(const Json& args, const char* key) {
 bool flagArg(const Json& args, const char* key) {
   const auto it = args.find(key);
   if (it == args.end() || it->is_null()) return false;
-  if (!it->is_boolean()) throw invalidArgument(std::string("Argument \"") + key + "\" must be true or false");
+  if (!it->is_boolean())
+    throw invalidArgument(std::string("Argument \"") + key + "\" must be true or false");
   return it->get<bool>();
 }
 
@@ -150,7 +157,7 @@ Json details(CommandContext& ctx, const Json& args) {
         {"name", textOf(asset, "name")},
         {"type", type},
         {"managementMode", textOf(asset, "managementMode") == "GRANULAR" ? "GRANULAR" : "GLOBAL"},
-        {"subPortfolioId", asset["subPortfolioId"].is_string() ? asset["subPortfolioId"] : Json()}}},
+        {"subPortfolioId", nullableTextOf(asset, "subPortfolioId")}}},
       {"isManual", manual},
       {"listingCurrency", listing},
       {"valuationCurrency", domain::majorCurrencyOf(listing).value_or(listing)},
@@ -197,9 +204,9 @@ Json history(CommandContext& ctx, const Json& args) {
         {"accountId", t.accountId},
         {"accountName", name != accountNames.end() ? Json(name->second) : Json()},
         {"subPortfolioId", t.subPortfolioId ? Json(*t.subPortfolioId) : Json()},
-        {"notes", row["notes"].is_string() ? row["notes"] : Json()},
-        {"netAmount", type == "DIVIDEND" ? Json(dividends::dividendNetAmount(t).toPlainString())
-                                         : Json()}});
+        {"notes", nullableTextOf(row, "notes")},
+        {"netAmount",
+         type == "DIVIDEND" ? Json(dividends::dividendNetAmount(t).toPlainString()) : Json()}});
   }
   return rows;
 }
@@ -214,7 +221,12 @@ Json saveSettings(CommandContext& ctx, const Json& args) {
   const Json asset = loadAsset(database, assetId);
   const std::string listing = listingCurrency(asset);
 
-  const std::string newValueText = textArgOr(args, "newValue");
+  std::string newValueText = textArgOr(args, "newValue");
+  const std::size_t valueStart = newValueText.find_first_not_of(" \t\r\n");
+  newValueText = valueStart == std::string::npos
+                     ? std::string()
+                     : newValueText.substr(
+                           valueStart, newValueText.find_last_not_of(" \t\r\n") - valueStart + 1);
   std::optional<Decimal> newValue;
   if (!newValueText.empty()) {
     std::size_t point = newValueText.find('.');
@@ -230,7 +242,8 @@ Json saveSettings(CommandContext& ctx, const Json& args) {
     if (!shape) throw problem("Nieprawidłowy format kwoty (np. 650000 lub 650000.50)", "value");
     newValue = Decimal::fromString(newValueText);
   }
-  const std::optional<std::string> dps = assethub::dividendPerShareText(textArgOr(args, "dividendPerShare"));
+  const std::optional<std::string> dps =
+      assethub::dividendPerShareText(textArgOr(args, "dividendPerShare"));
   if (!dps) throw problem("Podaj kwotę na akcję, np. 2,40 lub zostaw puste", "dividendPerShare");
 
   std::string ticker = textOf(asset, "ticker");
@@ -275,7 +288,9 @@ Json saveSettings(CommandContext& ctx, const Json& args) {
     for (const std::string_view key : domain::DIMENSION_KEYS) {
       std::string value = textArgOr(form, std::string(key).c_str());
       const std::size_t first = value.find_first_not_of(" \t");
-      value = first == std::string::npos ? "" : value.substr(first, value.find_last_not_of(" \t") - first + 1);
+      value = first == std::string::npos
+                  ? ""
+                  : value.substr(first, value.find_last_not_of(" \t") - first + 1);
       if (!value.empty()) dimensions[std::string(key)] = value;
     }
   }
@@ -339,9 +354,8 @@ Json editTransaction(CommandContext& ctx, const Json& args) {
   Decimal price;
   Decimal quantity;
   if (type == "DIVIDEND") {
-    if (const auto message = assethub::dividendEntryProblem(textArgOr(args, "date"), today,
-                                                            textArgOr(args, "price"), accountId,
-                                                            price)) {
+    if (const auto message = assethub::dividendEntryProblem(
+            textArgOr(args, "date"), today, textArgOr(args, "price"), accountId, price)) {
       throw problem(*message, "price");
     }
     quantity = Decimal(1);
@@ -362,7 +376,8 @@ Json editTransaction(CommandContext& ctx, const Json& args) {
     quantity = *q;
   }
   if (accountId.empty()) throw problem("Wybierz konto", "account");
-  if (!db::findAccount(database, accountId)) throw CoreError("NotFoundError", "Nie znaleziono konta.");
+  if (!db::findAccount(database, accountId))
+    throw CoreError("NotFoundError", "Nie znaleziono konta.");
   const std::optional<std::string> sub = optionalTextArg(args, "subPortfolioId");
   if (flagArg(args, "granular") && !sub) throw problem("Wybierz sub-portfel", "subPortfolio");
 
@@ -394,10 +409,10 @@ Json editTransaction(CommandContext& ctx, const Json& args) {
   }
   for (auto it = changes.begin(); it != changes.end(); ++it) row[it.key()] = it.value();
   if (type == "BUY") {
-    return db::inWriteTransaction(database,
-                                  [&] { return applyPurchase(ctx, row, args, now); });
+    return db::inWriteTransaction(database, [&] { return applyPurchase(ctx, row, args, now); });
   }
-  db::inWriteTransaction(database, [&] { db::updateTransactionRow(database, textOf(row, "id"), changes); });
+  db::inWriteTransaction(database,
+                         [&] { db::updateTransactionRow(database, textOf(row, "id"), changes); });
   return Json{{"status", "ready"}};
 }
 
@@ -455,8 +470,8 @@ Json splitTransaction(CommandContext& ctx, const Json& args) {
   if (!q1) throw problem("Każda część musi mieć ilość większą od zera", "quantity");
   const Decimal q2 = t.quantity - *q1;
   return db::inWriteTransaction(database, [&] {
-    const auto [id1, id2] = splitRow(ctx, row, *q1, q2, t.subPortfolioId, t.subPortfolioId,
-                                     std::nullopt, now);
+    const auto [id1, id2] =
+        splitRow(ctx, row, *q1, q2, t.subPortfolioId, t.subPortfolioId, std::nullopt, now);
     return Json{{"part1", id1}, {"part2", id2}};
   });
 }
@@ -492,7 +507,8 @@ Json addTransaction(CommandContext& ctx, const Json& args) {
     price = *p;
   }
   const std::int64_t date = dateArg(args, "date");
-  if (!db::findAccount(database, accountId)) throw CoreError("NotFoundError", "Nie znaleziono konta.");
+  if (!db::findAccount(database, accountId))
+    throw CoreError("NotFoundError", "Nie znaleziono konta.");
   const std::string currency = listingCurrency(asset);
   Decimal rate = adjustment ? Decimal() : Decimal(1);
   if (!adjustment && currency != "PLN") {
@@ -545,7 +561,8 @@ Json addDividend(CommandContext& ctx, const Json& args) {
   if (granular && !sub) {
     throw problem("Wybierz sub-portfel (wymagany w trybie granularnym)", "subPortfolio");
   }
-  if (!db::findAccount(database, accountId)) throw CoreError("NotFoundError", "Nie znaleziono konta.");
+  if (!db::findAccount(database, accountId))
+    throw CoreError("NotFoundError", "Nie znaleziono konta.");
   const std::string currency = listingCurrency(asset);
   Decimal rate(1);
   if (currency != "PLN") {
@@ -591,10 +608,12 @@ Json transfer(CommandContext& ctx, const Json& args) {
   const std::string target = stringArg(args, "target");
   if (source == target) throw problem("Wybierz różne portfele", "target");
   const std::optional<Decimal> quantity = readTypedNumber(textArgOr(args, "quantity"));
-  if (!quantity || !quantity->isPositive()) throw problem("Nieprawidłowa ilość (musi być > 0)", "quantity");
+  if (!quantity || !quantity->isPositive())
+    throw problem("Nieprawidłowa ilość (musi być > 0)", "quantity");
 
   std::map<std::string, std::string> names;
-  for (const Json& sub : db::listSubPortfolios(database)) names[textOf(sub, "id")] = textOf(sub, "name");
+  for (const Json& sub : db::listSubPortfolios(database))
+    names[textOf(sub, "id")] = textOf(sub, "name");
   const auto nameOf = [&](const std::string& id) {
     if (id == kGeneralPool) return std::string("Ogólny portfel");
     const auto it = names.find(id);
@@ -622,15 +641,17 @@ Json transfer(CommandContext& ctx, const Json& args) {
     candidates.push_back({t.id, t.quantity});
     byId[t.id] = row;
   }
-  if (*quantity > available) throw problem("Ilość przekracza stan w portfelu źródłowym", "quantity");
+  if (*quantity > available)
+    throw problem("Ilość przekracza stan w portfelu źródłowym", "quantity");
 
   return db::inWriteTransaction(database, [&] {
     Json moved = Json::array();
     for (const assethub::TransferStep& step : assethub::planTransfer(candidates, *quantity)) {
       const Json& row = byId[step.id];
+      const Json storedNotes = nullableTextOf(row, "notes");
       const std::optional<std::string> notes =
-          row["notes"].is_string() ? std::optional<std::string>(row["notes"].get<std::string>())
-                                   : std::nullopt;
+          storedNotes.is_string() ? std::optional<std::string>(storedNotes.get<std::string>())
+                                  : std::nullopt;
       const std::string movedNotes = assethub::notesWithLine(notes, line);
       if (step.whole) {
         db::updateTransactionRow(database, step.id,
@@ -641,8 +662,8 @@ Json transfer(CommandContext& ctx, const Json& args) {
         moved.push_back(step.id);
       } else {
         // Only the part that leaves gets the note: the part that stays did not move.
-        const auto parts = splitRow(ctx, row, step.stay, step.move, subOf(source), subOf(target),
-                                    movedNotes, now);
+        const auto parts =
+            splitRow(ctx, row, step.stay, step.move, subOf(source), subOf(target), movedNotes, now);
         moved.push_back(parts.second);
       }
     }
@@ -658,12 +679,12 @@ void registerAssetHubCommands(CommandTable& table) {
   // {assetId} -> the BUY, SELL, PRICE_ADJUSTMENT and DIVIDEND rows, newest first.
   table.add("assetHub.history", Access::Read, history);
   // {assetId, accountId} -> {count}: the asset's transactions on the account.
-  table.add("assetHub.countOnAccount", Access::Read,
-            [](CommandContext& ctx, const Json& args) -> Json {
-              return Json{{"count", db::countAssetTransactionsOnAccount(
-                                        ctx.database(), stringArg(args, "assetId"),
-                                        stringArg(args, "accountId"))}};
-            });
+  table.add(
+      "assetHub.countOnAccount", Access::Read, [](CommandContext& ctx, const Json& args) -> Json {
+        return Json{{"count",
+                     db::countAssetTransactionsOnAccount(ctx.database(), stringArg(args, "assetId"),
+                                                         stringArg(args, "accountId"))}};
+      });
   // {assetId, identity?, newValue, priceDate, openedValue, openedDate, dimensions,
   //  catalogCopy?, dividendPerShare, managementMode, subPortfolioId, today, now}.
   table.add("assetHub.saveSettings", Access::Write, saveSettings);

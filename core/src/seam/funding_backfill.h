@@ -3,12 +3,11 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "domain/decimal.h"
-
 #include "seam/command_table.h"
 
 namespace kwintar::seam {

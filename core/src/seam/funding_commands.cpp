@@ -262,10 +262,9 @@ void registerPlans(CommandTable& table) {
 
   // {purchase, choice, asset?, now} -> the plan; a ready plan replaces the purchase and its
   // linked deposits in one transaction, a shortfall writes nothing.
-  table.add("funding.planAndApply", Access::Write,
-            [](CommandContext& ctx, const Json& args) -> Json {
-              return planAndApplyFunding(ctx, args);
-            });
+  table.add(
+      "funding.planAndApply", Access::Write,
+      [](CommandContext& ctx, const Json& args) -> Json { return planAndApplyFunding(ctx, args); });
 
   // {accountId, date, excludedId?} -> the account's cash at the end of the UTC day of `date`.
   table.add("funding.availableCash", Access::Read,
@@ -394,50 +393,50 @@ Json planAndApplyFunding(CommandContext& ctx, const Json& args) {
 
 void splitFunding(CommandContext& ctx, const std::string& id,
                   const std::vector<FundingReplacement>& replacements, std::int64_t now) {
-    db::Database& database = ctx.database();
-    db::inWriteTransaction(database, [&] {
-      const std::vector<Json> deposits = db::fundingDepositsOf(database, {id});
-      if (deposits.empty() || replacements.empty()) return;
-      Decimal total;
-      for (const Json& deposit : deposits) {
-        const domain::TransactionRow t = domain::transactionFromRow(deposit);
-        total = total + t.quantity * t.price;
+  db::Database& database = ctx.database();
+  db::inWriteTransaction(database, [&] {
+    const std::vector<Json> deposits = db::fundingDepositsOf(database, {id});
+    if (deposits.empty() || replacements.empty()) return;
+    Decimal total;
+    for (const Json& deposit : deposits) {
+      const domain::TransactionRow t = domain::transactionFromRow(deposit);
+      total = total + t.quantity * t.price;
+    }
+    // The asset is the first replacement's: as given, else its stored row's, else that of
+    // the purchase being replaced (a split keeps the asset).
+    std::string assetId = replacements.front().assetId;
+    for (const std::string& rowId : {replacements.front().id, id}) {
+      if (!assetId.empty()) break;
+      if (const auto stored = db::findTransaction(database, rowId);
+          stored && (*stored)["assetId"].is_string()) {
+        assetId = (*stored)["assetId"].get<std::string>();
       }
-      // The asset is the first replacement's: as given, else its stored row's, else that of
-      // the purchase being replaced (a split keeps the asset).
-      std::string assetId = replacements.front().assetId;
-      for (const std::string& rowId : {replacements.front().id, id}) {
-        if (!assetId.empty()) break;
-        if (const auto stored = db::findTransaction(database, rowId);
-            stored && (*stored)["assetId"].is_string()) {
-          assetId = (*stored)["assetId"].get<std::string>();
-        }
-      }
-      std::optional<domain::ScopeAsset> asset = db::findScopeAsset(database, assetId);
-      if (!asset) throw assetNotFound();
-      std::vector<Decimal> quantities;
-      for (const FundingReplacement& r : replacements) quantities.push_back(r.quantity);
-      std::vector<Decimal> shares;
-      try {
-        shares = domain::splitFundingShares(total, quantities);
-      } catch (const std::invalid_argument& e) {
-        throw invalidArgument(e.what());
-      }
-      db::deleteFundingDeposits(database, {id});
-      const db::RowDefaults defaults{now, ctx.ids()};
-      for (std::size_t i = 0; i < replacements.size(); ++i) {
-        Json row = deposits.front();
-        row["id"] = ctx.ids().next();
-        row["price"] = shares[i].toDouble();
-        row["quantity"] = 1;
-        row["subPortfolioId"] = optionalJson(
-            domain::fundingDepositSubPortfolio(*asset, replacements[i].subPortfolioId));
-        row["fundedTxId"] = replacements[i].id;
-        row["createdAt"] = now;
-        row["updatedAt"] = now;
-        db::insertTransaction(database, row, defaults);
-      }
-    });
+    }
+    std::optional<domain::ScopeAsset> asset = db::findScopeAsset(database, assetId);
+    if (!asset) throw assetNotFound();
+    std::vector<Decimal> quantities;
+    for (const FundingReplacement& r : replacements) quantities.push_back(r.quantity);
+    std::vector<Decimal> shares;
+    try {
+      shares = domain::splitFundingShares(total, quantities);
+    } catch (const std::invalid_argument& e) {
+      throw invalidArgument(e.what());
+    }
+    db::deleteFundingDeposits(database, {id});
+    const db::RowDefaults defaults{now, ctx.ids()};
+    for (std::size_t i = 0; i < replacements.size(); ++i) {
+      Json row = deposits.front();
+      row["id"] = ctx.ids().next();
+      row["price"] = shares[i].toDouble();
+      row["quantity"] = 1;
+      row["subPortfolioId"] =
+          optionalJson(domain::fundingDepositSubPortfolio(*asset, replacements[i].subPortfolioId));
+      row["fundedTxId"] = replacements[i].id;
+      row["createdAt"] = now;
+      row["updatedAt"] = now;
+      db::insertTransaction(database, row, defaults);
+    }
+  });
 }
 
 std::size_t backfillFunding(CommandContext& ctx, const std::string& accountId,

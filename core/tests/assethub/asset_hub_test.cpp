@@ -53,8 +53,8 @@ TEST_F(AssetHubTest, TickerRenameMovesRankedHistoryAndEveryReference) {
   sql("INSERT INTO price_status (source_id, ticker, status, checked_at) "
       "VALUES ('src', 'ABC', 'ok', 0)");
 
-  const Json base{{"assetId", "a1"}, {"dimensions", Json::object()}, {"today", "2025-06-15"},
-                  {"now", kJune15}};
+  const Json base{
+      {"assetId", "a1"}, {"dimensions", Json::object()}, {"today", "2025-06-15"}, {"now", kJune15}};
   Json taken = base;
   taken["identity"] = {{"ticker", " taken "}, {"type", "STOCK"}};
   const Json error = fails("assetHub.saveSettings", taken);
@@ -87,8 +87,11 @@ TEST_F(AssetHubTest, BenchmarkTickerKeepsItsHistory) {
   sql("INSERT INTO price_history (ticker, date, close, currency, source) VALUES "
       "('IWDA.AS', '2025-01-01', 10, 'EUR', 'import')");
   ok(*core_, "assetHub.saveSettings",
-     {{"assetId", "b"}, {"identity", {{"ticker", "IWDA.L"}, {"type", "ETF"}}},
-      {"dimensions", Json::object()}, {"today", "2025-06-15"}, {"now", kJune15}});
+     {{"assetId", "b"},
+      {"identity", {{"ticker", "IWDA.L"}, {"type", "ETF"}}},
+      {"dimensions", Json::object()},
+      {"today", "2025-06-15"},
+      {"now", kJune15}});
   EXPECT_EQ(count("SELECT ticker FROM assets WHERE id = 'b'"), "IWDA.L");
   EXPECT_EQ(count("SELECT ticker FROM price_history"), "IWDA.AS");
 }
@@ -109,16 +112,23 @@ TEST_F(AssetHubTest, SettingsRefusalsWriteNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
-    Json args{{"assetId", "a1"}, {"dimensions", {{"region", "PL"}}}, {"today", "2025-06-15"},
+    Json args{{"assetId", "a1"},
+              {"dimensions", {{"region", "PL"}}},
+              {"today", "2025-06-15"},
               {"now", kJune15}};
     args.update(c.change);
     EXPECT_EQ(fails("assetHub.saveSettings", args)["message"], c.message);
     EXPECT_EQ(count("SELECT metadata FROM assets WHERE id = 'a1'"), "{}");
   }
   ok(*core_, "assetHub.saveSettings",
-     {{"assetId", "a1"}, {"dimensions", {{"region", "PL"}, {"sector", " Finanse "}}},
-      {"dividendPerShare", "2,40"}, {"newValue", "650000.50"}, {"priceDate", "2025-06-14"},
-      {"managementMode", "GRANULAR"}, {"today", "2025-06-15"}, {"now", kJune15}});
+     {{"assetId", "a1"},
+      {"dimensions", {{"region", "PL"}, {"sector", " Finanse "}}},
+      {"dividendPerShare", "2,40"},
+      {"newValue", "650000.50"},
+      {"priceDate", "2025-06-14"},
+      {"managementMode", "GRANULAR"},
+      {"today", "2025-06-15"},
+      {"now", kJune15}});
   EXPECT_EQ(rows("SELECT metadata, management_mode FROM assets WHERE id = 'a1'"),
             (Json{{R"({"dimensions":{"region":"PL","sector":"Finanse"},"dividendPerShare":"2.4"})",
                    "GRANULAR"}}));
@@ -152,8 +162,9 @@ TEST_F(AssetHubTest, EditRules) {
   account("usd", "Broker USD", "REGULAR", "USD");
   tx({"s1", "a1", "usd", "SELL", kJune15Midnight, "2", "10", "USD", "4"});
   tx({"j1", "a1", "acc", "PRICE_ADJUSTMENT", kJune15Midnight, "1", "0", "PLN", "0"});
-  const Json sell{{"id", "s1"}, {"date", "2025-06-15"}, {"price", "99,50"}, {"quantity", "2"},
-                  {"accountId", "usd"}, {"today", "2025-06-15"}, {"now", kJune15}};
+  const Json sell{{"id", "s1"},      {"date", "2025-06-15"}, {"price", "99,50"},
+                  {"quantity", "2"}, {"accountId", "usd"},   {"today", "2025-06-15"},
+                  {"now", kJune15}};
   struct Case {
     Json change;
     const char* message;
@@ -188,8 +199,13 @@ TEST_F(AssetHubTest, EditRules) {
 
   // A correction keeps price 0 and may take units away.
   ok(*core_, "assetHub.editTransaction",
-     {{"id", "j1"}, {"date", "2025-06-15"}, {"price", "0"}, {"quantity", "-2"},
-      {"accountId", "acc"}, {"today", "2025-06-15"}, {"now", kJune15}});
+     {{"id", "j1"},
+      {"date", "2025-06-15"},
+      {"price", "0"},
+      {"quantity", "-2"},
+      {"accountId", "acc"},
+      {"today", "2025-06-15"},
+      {"now", kJune15}});
   EXPECT_EQ(rows("SELECT price, quantity, fx_rate FROM transactions WHERE id = 'j1'"),
             (Json{{0.0, -2.0, 0.0}}));
 }
@@ -197,8 +213,8 @@ TEST_F(AssetHubTest, EditRules) {
 TEST_F(AssetHubTest, EditedPurchaseShortfallThenTopUpOfTheMissingAmount) {
   cash("c1", "acc", "DEPOSIT", kJune15Midnight - kDay, "500");
   tx({"p1", "a1", "acc", "BUY", kJune15Midnight, "4", "100"});
-  const Json edit{{"id", "p1"}, {"date", "2025-06-15"}, {"price", "150"}, {"quantity", "4"},
-                  {"fee", "0"}, {"accountId", "acc"}, {"today", "2025-06-15"}, {"now", kJune15}};
+  const Json edit{{"id", "p1"}, {"date", "2025-06-15"}, {"price", "150"},        {"quantity", "4"},
+                  {"fee", "0"}, {"accountId", "acc"},   {"today", "2025-06-15"}, {"now", kJune15}};
   const Json shortfall = ok(*core_, "assetHub.editTransaction", edit);
   EXPECT_EQ(shortfall["status"], "shortfall");
   EXPECT_EQ(shortfall["shortfall"]["amount"], "100");
@@ -213,8 +229,11 @@ TEST_F(AssetHubTest, EditedPurchaseShortfallThenTopUpOfTheMissingAmount) {
 // ---- quick operations -----------------------------------------------------------------------
 
 TEST_F(AssetHubTest, QuickOperationRows) {
-  const Json base{{"assetId", "a1"}, {"accountId", "acc"}, {"date", "2025-06-15"},
-                  {"now", kJune15}, {"fundFromOutside", true}};
+  const Json base{{"assetId", "a1"},
+                  {"accountId", "acc"},
+                  {"date", "2025-06-15"},
+                  {"now", kJune15},
+                  {"fundFromOutside", true}};
   Json decrease = base;
   decrease.update({{"operation", "ADJUSTMENT"}, {"direction", "decrease"}, {"quantity", "2"}});
   ok(*core_, "assetHub.addTransaction", decrease);
@@ -226,11 +245,15 @@ TEST_F(AssetHubTest, QuickOperationRows) {
             (Json{{"BUY", 1.0, 99.5, 1.0}, {"PRICE_ADJUSTMENT", -2.0, 0.0, 0.0}}));
   EXPECT_EQ(count("SELECT price FROM transactions WHERE type = 'DEPOSIT'"), 99.5);
 
-  const Json dividend{{"assetId", "a1"}, {"accountId", "acc"}, {"date", "2025-06-15"},
-                      {"today", "2025-06-15"}, {"now", kJune15}};
+  const Json dividend{{"assetId", "a1"},
+                      {"accountId", "acc"},
+                      {"date", "2025-06-15"},
+                      {"today", "2025-06-15"},
+                      {"now", kJune15}};
   for (const auto& [change, message] : std::vector<std::pair<Json, std::string>>{
            {{{"amount", "12,505"}}, "Maksymalnie 2 miejsca po przecinku"},
-           {{{"amount", "12"}, {"date", "2025-06-16"}}, "Data dywidendy nie może być z przyszłości"},
+           {{{"amount", "12"}, {"date", "2025-06-16"}},
+            "Data dywidendy nie może być z przyszłości"},
            {{{"amount", "0"}}, "Kwota musi być większa od zera"},
        }) {
     Json args = dividend;
@@ -252,14 +275,22 @@ TEST_F(AssetHubTest, TransferOfFiveFromRowsOfThreeAndFour) {
   tx({"new", "a1", "acc", "BUY", kJune15Midnight, "4", "10", "PLN", "1", "0.4"});
   tx({"dep", "", "acc", "DEPOSIT", kJune15Midnight, "1", "40.4", "PLN", "1", "0", "", "new"});
   sql("UPDATE transactions SET notes = 'stara' WHERE id = 'new'");
-  EXPECT_EQ(fails("assetHub.transfer", {{"assetId", "a1"}, {"source", "__GENERAL__"},
-                                        {"target", "sp"}, {"quantity", "8"},
-                                        {"today", "2025-06-15"}, {"now", kJune15}})["message"],
+  EXPECT_EQ(fails("assetHub.transfer", {{"assetId", "a1"},
+                                        {"source", "__GENERAL__"},
+                                        {"target", "sp"},
+                                        {"quantity", "8"},
+                                        {"today", "2025-06-15"},
+                                        {"now", kJune15}})["message"],
             "Ilość przekracza stan w portfelu źródłowym");
   ok(*core_, "assetHub.transfer",
-     {{"assetId", "a1"}, {"source", "__GENERAL__"}, {"target", "sp"}, {"quantity", "5"},
-      {"today", "2025-06-15"}, {"now", kJune15}});
-  const std::string line = "[TRANSFER] Przesunięto z portfela Ogólny portfel do Emerytura - 15.06.2025";
+     {{"assetId", "a1"},
+      {"source", "__GENERAL__"},
+      {"target", "sp"},
+      {"quantity", "5"},
+      {"today", "2025-06-15"},
+      {"now", kJune15}});
+  const std::string line =
+      "[TRANSFER] Przesunięto z portfela Ogólny portfel do Emerytura - 15.06.2025";
   EXPECT_EQ(rows("SELECT quantity, fee, sub_portfolio_id, notes FROM transactions "
                  "WHERE type = 'BUY' ORDER BY date, sub_portfolio_id"),
             (Json{{3.0, 0.0, "sp", line},
@@ -287,23 +318,26 @@ TEST_F(AssetHubTest, MoveToAccountRefusalsAndCount) {
   } cases[] = {
       {"acc", "acc", "Konto docelowe musi być inne niż źródłowe."},
       {"acc", "gone", "Nie znaleziono konta."},
-      {"acc", "cash", "Konta gotówkowe i zobowiązania nie mogą być źródłem ani celem przeniesienia."},
+      {"acc", "cash",
+       "Konta gotówkowe i zobowiązania nie mogą być źródłem ani celem przeniesienia."},
       {"acc", "eur",
        "Konto \"Konto\" jest w PLN, a konto \"Euro\" w EUR — przeniesienie możliwe tylko między "
        "kontami w tej samej walucie."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.to);
-    EXPECT_EQ(fails("assetHub.moveToAccount", {{"assetId", "a1"}, {"fromAccountId", c.from},
-                                               {"toAccountId", c.to}, {"now", kJune15}})["message"],
+    EXPECT_EQ(fails("assetHub.moveToAccount", {{"assetId", "a1"},
+                                               {"fromAccountId", c.from},
+                                               {"toAccountId", c.to},
+                                               {"now", kJune15}})["message"],
               c.message);
   }
   EXPECT_EQ(ok(*core_, "assetHub.countOnAccount", {{"assetId", "a1"}, {"accountId", "acc"}}),
             (Json{{"count", 2}}));
-  EXPECT_EQ(ok(*core_, "assetHub.moveToAccount",
-               {{"assetId", "a1"}, {"fromAccountId", "acc"}, {"toAccountId", "acc2"},
-                {"now", kJune15}}),
-            (Json{{"moved", 2}}));
+  EXPECT_EQ(
+      ok(*core_, "assetHub.moveToAccount",
+         {{"assetId", "a1"}, {"fromAccountId", "acc"}, {"toAccountId", "acc2"}, {"now", kJune15}}),
+      (Json{{"moved", 2}}));
   EXPECT_EQ(rows("SELECT id, account_id FROM transactions ORDER BY id"),
             (Json{{"d1", "acc2"}, {"d2", "acc"}, {"p1", "acc2"}, {"s1", "acc2"}}));
 }

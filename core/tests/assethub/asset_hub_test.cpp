@@ -14,6 +14,13 @@ using testing::kDay;
 using testing::kJune15;
 using testing::ok;
 
+// Rows as the test's SQL reader returns them (two-value rows would read as objects in braces).
+Json table(std::initializer_list<std::vector<Json>> rows) {
+  Json out = Json::array();
+  for (const std::vector<Json>& row : rows) out.push_back(Json(row));
+  return out;
+}
+
 // 2025-06-15 00:00 UTC.
 constexpr std::int64_t kJune15Midnight = 1'749'945'600'000;
 
@@ -65,7 +72,7 @@ TEST_F(AssetHubTest, TickerRenameMovesRankedHistoryAndEveryReference) {
   Json rename = base;
   rename["identity"] = {{"ticker", "new"}, {"type", "ETF"}};
   ok(*core_, "assetHub.saveSettings", rename);
-  EXPECT_EQ(rows("SELECT ticker, type FROM assets WHERE id = 'a1'"), (Json{{"NEW", "ETF"}}));
+  EXPECT_EQ(rows("SELECT ticker, type FROM assets WHERE id = 'a1'"), table({{"NEW", "ETF"}}));
   // Import, forward and manual rows move; a date both have keeps the higher rank, and an equal
   // rank keeps the row already under the new ticker. The sync row stays behind.
   EXPECT_EQ(rows("SELECT ticker, date, close, source FROM price_history ORDER BY ticker, date"),
@@ -130,8 +137,8 @@ TEST_F(AssetHubTest, SettingsRefusalsWriteNothing) {
       {"today", "2025-06-15"},
       {"now", kJune15}});
   EXPECT_EQ(rows("SELECT metadata, management_mode FROM assets WHERE id = 'a1'"),
-            (Json{{R"({"dimensions":{"region":"PL","sector":"Finanse"},"dividendPerShare":"2.4"})",
-                   "GRANULAR"}}));
+            table({{R"({"dimensions":{"region":"PL","sector":"Finanse"},"dividendPerShare":"2.4"})",
+                    "GRANULAR"}}));
   EXPECT_EQ(rows("SELECT ticker, date, close, source FROM price_history"),
             (Json{{"ABC", "2025-06-14", 650000.5, "manual"}}));
 }
@@ -153,7 +160,7 @@ TEST_F(AssetHubTest, SplitSharesFeeAndTopUp) {
             (Json{{parts["part1"], 3.0, 0.3}, {parts["part2"], 7.0, 0.7}}));
   EXPECT_EQ(rows("SELECT funded_tx_id, price FROM transactions WHERE type = 'DEPOSIT' "
                  "ORDER BY price"),
-            (Json{{parts["part1"], 300.3}, {parts["part2"], 700.7}}));
+            table({{parts["part1"], 300.3}, {parts["part2"], 700.7}}));
   EXPECT_THROW(assethub::splitFees(Decimal(10), Decimal(1), Decimal(3), Decimal(8)),
                std::invalid_argument);
 }
@@ -339,7 +346,7 @@ TEST_F(AssetHubTest, MoveToAccountRefusalsAndCount) {
          {{"assetId", "a1"}, {"fromAccountId", "acc"}, {"toAccountId", "acc2"}, {"now", kJune15}}),
       (Json{{"moved", 2}}));
   EXPECT_EQ(rows("SELECT id, account_id FROM transactions ORDER BY id"),
-            (Json{{"d1", "acc2"}, {"d2", "acc"}, {"p1", "acc2"}, {"s1", "acc2"}}));
+            table({{"d1", "acc2"}, {"d2", "acc"}, {"p1", "acc2"}, {"s1", "acc2"}}));
 }
 
 }  // namespace

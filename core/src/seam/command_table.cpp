@@ -99,6 +99,7 @@ CommandTable makeCommandTable() {
   registerDateCommands(table);
   registerSettingsCommands(table);
   registerAccountCommands(table);
+  registerAssetHubCommands(table);
   registerBondCommands(table);
   registerValuationCommands(table);
   registerNetworkCommands(table);

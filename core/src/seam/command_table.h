@@ -73,6 +73,7 @@ void registerDbCommands(CommandTable& table);
 void registerDateCommands(CommandTable& table);
 void registerSettingsCommands(CommandTable& table);
 void registerAccountCommands(CommandTable& table);
+void registerAssetHubCommands(CommandTable& table);
 void registerBondCommands(CommandTable& table);
 void registerValuationCommands(CommandTable& table);
 void registerNetworkCommands(CommandTable& table);

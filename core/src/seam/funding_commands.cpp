@@ -343,66 +343,17 @@ void registerMaintenance(CommandTable& table) {
   table.add("funding.split", Access::Write, [](CommandContext& ctx, const Json& args) -> Json {
     const std::string id = stringArg(args, "purchaseId");
     const std::int64_t now = epochMsArg(args, "now");
-    struct Replacement {
-      std::string id;
-      Decimal quantity;
-      std::optional<std::string> subPortfolioId;
-      std::string assetId;
-    };
-    std::vector<Replacement> replacements;
+    std::vector<FundingReplacement> replacements;
     for (const Json& item : arrayArg(args, "replacements")) {
       if (!item.is_object()) throw invalidArgument("Argument \"replacements\" must hold objects");
       const std::string what = "Replacement field";
-      Replacement r{textMember(item, "id", what),
-                    decimalValue(requireArg(item, "quantity"), what + " \"quantity\""),
-                    nullableText(item, "subPortfolioId", what),
-                    item.contains("assetId") ? textMember(item, "assetId", what) : std::string()};
-      replacements.push_back(std::move(r));
+      replacements.push_back(FundingReplacement{
+          textMember(item, "id", what),
+          decimalValue(requireArg(item, "quantity"), what + " \"quantity\""),
+          nullableText(item, "subPortfolioId", what),
+          item.contains("assetId") ? textMember(item, "assetId", what) : std::string()});
     }
-    db::Database& database = ctx.database();
-    db::inWriteTransaction(database, [&] {
-      const std::vector<Json> deposits = db::fundingDepositsOf(database, {id});
-      if (deposits.empty() || replacements.empty()) return;
-      Decimal total;
-      for (const Json& deposit : deposits) {
-        const domain::TransactionRow t = domain::transactionFromRow(deposit);
-        total = total + t.quantity * t.price;
-      }
-      // The asset is the first replacement's: as given, else its stored row's, else that of
-      // the purchase being replaced (a split keeps the asset).
-      std::string assetId = replacements.front().assetId;
-      for (const std::string& rowId : {replacements.front().id, id}) {
-        if (!assetId.empty()) break;
-        if (const auto stored = db::findTransaction(database, rowId);
-            stored && (*stored)["assetId"].is_string()) {
-          assetId = (*stored)["assetId"].get<std::string>();
-        }
-      }
-      std::optional<domain::ScopeAsset> asset = db::findScopeAsset(database, assetId);
-      if (!asset) throw assetNotFound();
-      std::vector<Decimal> quantities;
-      for (const Replacement& r : replacements) quantities.push_back(r.quantity);
-      std::vector<Decimal> shares;
-      try {
-        shares = domain::splitFundingShares(total, quantities);
-      } catch (const std::invalid_argument& e) {
-        throw invalidArgument(e.what());
-      }
-      db::deleteFundingDeposits(database, {id});
-      const db::RowDefaults defaults{now, ctx.ids()};
-      for (std::size_t i = 0; i < replacements.size(); ++i) {
-        Json row = deposits.front();
-        row["id"] = ctx.ids().next();
-        row["price"] = shares[i].toDouble();
-        row["quantity"] = 1;
-        row["subPortfolioId"] = optionalJson(
-            domain::fundingDepositSubPortfolio(*asset, replacements[i].subPortfolioId));
-        row["fundedTxId"] = replacements[i].id;
-        row["createdAt"] = now;
-        row["updatedAt"] = now;
-        db::insertTransaction(database, row, defaults);
-      }
-    });
+    splitFunding(ctx, id, replacements, now);
     return nullptr;
   });
 
@@ -438,6 +389,54 @@ Json planAndApplyFunding(CommandContext& ctx, const Json& args, std::int64_t now
     db::insertTransaction(database, purchase.row, defaults);
     if (planned.deposit) db::insertTransaction(database, *planned.deposit, defaults);
     return planned.json;
+  });
+}
+
+void splitFunding(CommandContext& ctx, const std::string& id,
+                  const std::vector<FundingReplacement>& replacements, std::int64_t now) {
+  db::Database& database = ctx.database();
+  db::inWriteTransaction(database, [&] {
+    const std::vector<Json> deposits = db::fundingDepositsOf(database, {id});
+    if (deposits.empty() || replacements.empty()) return;
+    Decimal total;
+    for (const Json& deposit : deposits) {
+      const domain::TransactionRow t = domain::transactionFromRow(deposit);
+      total = total + t.quantity * t.price;
+    }
+    // The asset is the first replacement's: as given, else its stored row's, else that of
+    // the purchase being replaced (a split keeps the asset).
+    std::string assetId = replacements.front().assetId;
+    for (const std::string& rowId : {replacements.front().id, id}) {
+      if (!assetId.empty()) break;
+      if (const auto stored = db::findTransaction(database, rowId);
+          stored && (*stored)["assetId"].is_string()) {
+        assetId = (*stored)["assetId"].get<std::string>();
+      }
+    }
+    std::optional<domain::ScopeAsset> asset = db::findScopeAsset(database, assetId);
+    if (!asset) throw assetNotFound();
+    std::vector<Decimal> quantities;
+    for (const FundingReplacement& r : replacements) quantities.push_back(r.quantity);
+    std::vector<Decimal> shares;
+    try {
+      shares = domain::splitFundingShares(total, quantities);
+    } catch (const std::invalid_argument& e) {
+      throw invalidArgument(e.what());
+    }
+    db::deleteFundingDeposits(database, {id});
+    const db::RowDefaults defaults{now, ctx.ids()};
+    for (std::size_t i = 0; i < replacements.size(); ++i) {
+      Json row = deposits.front();
+      row["id"] = ctx.ids().next();
+      row["price"] = shares[i].toDouble();
+      row["quantity"] = 1;
+      row["subPortfolioId"] =
+          optionalJson(domain::fundingDepositSubPortfolio(*asset, replacements[i].subPortfolioId));
+      row["fundedTxId"] = replacements[i].id;
+      row["createdAt"] = now;
+      row["updatedAt"] = now;
+      db::insertTransaction(database, row, defaults);
+    }
   });
 }
 

@@ -93,6 +93,10 @@ export interface TestHooks {
   addCashMovement(type: CashMovementType, values: CashMovementValues): Promise<string>;
   /** Writes the image now, without the debounce. */
   flushSave(): Promise<void>;
+  /** Adds a sub-portfolio through the one write path; resolves with its id. */
+  addSubPortfolio(name: string): Promise<string>;
+  /** Opens the Asset Hub of the stored asset with this ticker. */
+  openAssetHub(ticker: string): Promise<void>;
 }
 
 /** A test booking: asset by ticker, epoch-ms date, amount or price as decimal text. */
@@ -285,6 +289,11 @@ export function installTestHooks(): void {
         storedFileText: null,
       });
       return { data, place: lastPerformanceRunPlace() };
+    },
+    addSubPortfolio: async (name) =>
+      (await mutateDatabase((db) => db.createSubPortfolio({ name }, Date.now()))).id,
+    openAssetHub: async (ticker) => {
+      (await import("../assethub/test-host")).openAssetHubForTests(ticker);
     },
   };
 }

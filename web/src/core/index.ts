@@ -86,6 +86,7 @@ export function runCommand(name: string, args: unknown = {}): unknown {
   return core().call(name, args);
 }
 
+export * from "./asset-hub";
 export * from "./network-commands";
 export * from "./market-commands";
 export * from "./price-commands";

@@ -1,0 +1,151 @@
+// Pure rules of the Asset Hub.
+#include "assethub/hub_rules.h"
+
+#include <stdexcept>
+
+#include "domain/calendar.h"
+#include "domain/value_parsing.h"
+#include "market/bond_ticker.h"
+
+namespace kwintar::assethub {
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Digits with an optional point and decimals ("12", "12.5", "12."); `decimals` counts them.
+bool plainNumber(std::string_view text, std::size_t& decimals) {
+  std::size_t i = 0;
+  std::size_t digits = 0;
+  while (i < text.size() && isDigit(text[i])) ++i, ++digits;
+  decimals = 0;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && isDigit(text[i])) ++i, ++decimals;
+  }
+  return i == text.size() && digits > 0 && text.size() <= Decimal::kMaxTextLength;
+}
+
+bool isDateText(std::string_view text) {
+  return text.size() == 10 && text[4] == '-' && text[7] == '-' &&
+         domain::parseCalendarDate(text).has_value();
+}
+
+}  // namespace
+
+std::optional<Decimal> readTypedNumber(std::string_view text, bool allowNegative) {
+  std::string plain = domain::normalizeAmountText(text);
+  std::string_view digits = plain;
+  bool negative = false;
+  if (allowNegative && !digits.empty() && digits.front() == '-') {
+    negative = true;
+    digits.remove_prefix(1);
+  }
+  std::size_t decimals = 0;
+  if (!plainNumber(digits, decimals)) return std::nullopt;
+  std::optional<Decimal> value = Decimal::tryParse(digits);
+  if (!value || !value->isFinite()) return std::nullopt;
+  return negative ? value->negated() : *value;
+}
+
+bool isPriceableType(std::string_view type) {
+  for (std::string_view t : {"STOCK", "BOND", "ETF", "CRYPTO", "COMMODITY", "REAL_ESTATE"}) {
+    if (t == type) return true;
+  }
+  return false;
+}
+
+std::optional<std::string> identityProblem(std::string& ticker, std::string_view type) {
+  const std::size_t first = ticker.find_first_not_of(" \t\r\n");
+  const std::size_t last = ticker.find_last_not_of(" \t\r\n");
+  ticker = first == std::string::npos ? std::string() : ticker.substr(first, last - first + 1);
+  for (char& c : ticker) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  bool shape = !ticker.empty() && ticker.size() <= 20;
+  for (std::size_t i = 0; shape && i < ticker.size(); ++i) {
+    const char c = ticker[i];
+    const bool alnum = isDigit(c) || (c >= 'A' && c <= 'Z');
+    shape = alnum || (i > 0 && (c == '.' || c == '-' || c == '_'));
+  }
+  if (!shape) return "Ticker: litery, cyfry, kropka, myślnik (do 20 znaków)";
+  if (market::isTreasuryBondTicker(ticker)) {
+    return "Obligacji skarbowych nie dodaje się przez zmianę tickera";
+  }
+  if (!isPriceableType(type)) return "Wybierz typ instrumentu";
+  return std::nullopt;
+}
+
+std::optional<std::string> dividendPerShareText(std::string_view text) {
+  const std::string plain = domain::normalizeAmountText(text);
+  if (plain.empty()) return std::string();
+  std::size_t decimals = 0;
+  if (!plainNumber(plain, decimals)) return std::nullopt;
+  const std::optional<Decimal> value = Decimal::tryParse(plain);
+  if (!value) return std::nullopt;
+  return value->toPlainString();
+}
+
+std::optional<std::string> dividendEntryProblem(std::string_view date, std::string_view today,
+                                                std::string_view amountText,
+                                                std::string_view accountId, Decimal& amount) {
+  if (!isDateText(date)) return "Nieprawidłowa data";
+  if (date > today) return "Data dywidendy nie może być z przyszłości";
+  const std::string plain = domain::normalizeAmountText(amountText);
+  std::size_t decimals = 0;
+  if (!plainNumber(plain, decimals)) return "Podaj kwotę, np. 12,50";
+  if (decimals > 2) return "Maksymalnie 2 miejsca po przecinku";
+  const std::optional<Decimal> value = Decimal::tryParse(plain);
+  if (!value || !value->isPositive()) return "Kwota musi być większa od zera";
+  if (accountId.empty()) return "Wybierz konto";
+  amount = *value;
+  return std::nullopt;
+}
+
+SplitFees splitFees(const Decimal& quantity, const Decimal& fee, const Decimal& q1,
+                    const Decimal& q2) {
+  if (!q1.isPositive() || !q2.isPositive()) {
+    throw std::invalid_argument("Każda część musi mieć ilość większą od zera");
+  }
+  if (q1 + q2 != quantity) {
+    throw std::invalid_argument("Suma podzielonych ilości musi być równa oryginałowi");
+  }
+  const Decimal fee1 = (fee * q1 / quantity).roundToPlaces(10);
+  return SplitFees{fee1, fee - fee1};
+}
+
+std::vector<TransferStep> planTransfer(const std::vector<TransferCandidate>& candidates,
+                                       const Decimal& quantity) {
+  std::vector<TransferStep> steps;
+  Decimal remaining = quantity;
+  for (const TransferCandidate& c : candidates) {
+    if (!remaining.isPositive()) break;
+    if (!c.quantity.isPositive()) continue;
+    if (c.quantity <= remaining) {
+      steps.push_back(TransferStep{c.id, true, Decimal(), c.quantity});
+      remaining = remaining - c.quantity;
+    } else {
+      steps.push_back(TransferStep{c.id, false, c.quantity - remaining, remaining});
+      remaining = Decimal();
+    }
+  }
+  return steps;
+}
+
+std::string transferNoteLine(std::string_view source, std::string_view target,
+                             std::string_view todayIso) {
+  std::string day(todayIso);
+  if (const auto date = domain::parseCalendarDate(todayIso)) {
+    const std::string iso = domain::formatCalendarDate(*date);
+    day = iso.substr(8, 2) + "." + iso.substr(5, 2) + "." + iso.substr(0, 4);
+  }
+  return "[TRANSFER] Przesunięto z portfela " + std::string(source) + " do " + std::string(target) +
+         " - " + day;
+}
+
+std::string notesWithLine(const std::optional<std::string>& notes, std::string_view line) {
+  if (!notes || notes->empty()) return std::string(line);
+  return *notes + "\n" + std::string(line);
+}
+
+}  // namespace kwintar::assethub

@@ -1,0 +1,353 @@
+// The Asset Hub's writes through their commands: identity changes, history edits and splits,
+// quick operations, transfers between sub-portfolios and moves between accounts.
+#include <gtest/gtest.h>
+
+#include "assethub/hub_rules.h"
+#include "portfolio_fixture.h"
+
+namespace kwintar {
+namespace {
+
+using domain::Decimal;
+using testing::call;
+using testing::kDay;
+using testing::kJune15;
+using testing::ok;
+
+// Rows as the test's SQL reader returns them (two-value rows would read as objects in braces).
+Json table(std::initializer_list<std::vector<Json>> rows) {
+  Json out = Json::array();
+  for (const std::vector<Json>& row : rows) out.push_back(Json(row));
+  return out;
+}
+
+// 2025-06-15 00:00 UTC.
+constexpr std::int64_t kJune15Midnight = 1'749'945'600'000;
+
+class AssetHubTest : public testing::PortfolioFixture {
+ protected:
+  void SetUp() override {
+    PortfolioFixture::SetUp();
+    account("acc", "Konto", "REGULAR");
+    asset("a1", "ABC", "STOCK");
+  }
+
+  Json fails(const std::string& command, const Json& args) {
+    const Json response = call(*core_, command, args);
+    EXPECT_FALSE(response["ok"].get<bool>()) << response.dump();
+    return response["error"];
+  }
+  Json count(const std::string& sql) { return rows(sql)[0][0]; }
+};
+
+// ---- identity -------------------------------------------------------------------------------
+
+TEST_F(AssetHubTest, TickerRenameMovesRankedHistoryAndEveryReference) {
+  asset("a2", "TAKEN", "STOCK");
+  sql("INSERT INTO price_history (ticker, date, close, currency, source) VALUES "
+      "('ABC', '2025-01-01', 10, 'PLN', 'import'), ('ABC', '2025-01-02', 11, 'PLN', 'forward'), "
+      "('ABC', '2025-01-03', 12, 'PLN', 'manual'), ('ABC', '2025-01-04', 13, 'PLN', 'sync'), "
+      "('ABC', '2025-01-05', 14, 'PLN', 'manual'), ('NEW', '2025-01-05', 99, 'PLN', 'import'), "
+      "('ABC', '2025-01-06', 15, 'PLN', 'import'), ('NEW', '2025-01-06', 98, 'PLN', 'manual')");
+  sql("INSERT INTO rebalancing_strategies (id, name, is_active, created_at, updated_at) "
+      "VALUES ('s', 'S', 1, 0, 0)");
+  sql("INSERT INTO rebalancing_targets (strategy_id, ticker, target_pct, display_order, "
+      "created_at, updated_at) VALUES ('s', 'ABC', '50', 0, 0, 0)");
+  sql("INSERT INTO rebalancing_availability (account_id, ticker) VALUES ('acc', 'ABC')");
+  sql("INSERT INTO market_cache (ticker, price, currency, timestamp) VALUES ('ABC', 1, 'PLN', 0)");
+  sql("INSERT INTO history_sync (series_key, covered_from, covered_to) "
+      "VALUES ('PX:ABC', '2025-01-01', '2025-01-06')");
+  sql("INSERT INTO price_status (source_id, ticker, status, checked_at) "
+      "VALUES ('src', 'ABC', 'ok', 0)");
+
+  const Json base{
+      {"assetId", "a1"}, {"dimensions", Json::object()}, {"today", "2025-06-15"}, {"now", kJune15}};
+  Json taken = base;
+  taken["identity"] = {{"ticker", " taken "}, {"type", "STOCK"}};
+  const Json error = fails("assetHub.saveSettings", taken);
+  EXPECT_EQ(error["name"], "TickerTakenError");
+  EXPECT_EQ(error["message"], "Ticker TAKEN ma już inne aktywo");
+  EXPECT_EQ(count("SELECT ticker FROM assets WHERE id = 'a1'"), "ABC");
+
+  Json rename = base;
+  rename["identity"] = {{"ticker", "new"}, {"type", "ETF"}};
+  ok(*core_, "assetHub.saveSettings", rename);
+  EXPECT_EQ(rows("SELECT ticker, type FROM assets WHERE id = 'a1'"), table({{"NEW", "ETF"}}));
+  // Import, forward and manual rows move; a date both have keeps the higher rank, and an equal
+  // rank keeps the row already under the new ticker. The sync row stays behind.
+  EXPECT_EQ(rows("SELECT ticker, date, close, source FROM price_history ORDER BY ticker, date"),
+            (Json{{"ABC", "2025-01-04", 13.0, "sync"},
+                  {"NEW", "2025-01-01", 10.0, "import"},
+                  {"NEW", "2025-01-02", 11.0, "forward"},
+                  {"NEW", "2025-01-03", 12.0, "manual"},
+                  {"NEW", "2025-01-05", 14.0, "manual"},
+                  {"NEW", "2025-01-06", 98.0, "manual"}}));
+  EXPECT_EQ(count("SELECT ticker FROM rebalancing_targets"), "NEW");
+  EXPECT_EQ(count("SELECT ticker FROM rebalancing_availability"), "NEW");
+  EXPECT_EQ(count("SELECT ticker FROM market_cache"), "NEW");
+  EXPECT_EQ(count("SELECT series_key FROM history_sync"), "PX:NEW");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM price_status"), 0);
+}
+
+TEST_F(AssetHubTest, BenchmarkTickerKeepsItsHistory) {
+  asset("b", "IWDA.AS", "ETF");
+  sql("INSERT INTO price_history (ticker, date, close, currency, source) VALUES "
+      "('IWDA.AS', '2025-01-01', 10, 'EUR', 'import')");
+  ok(*core_, "assetHub.saveSettings",
+     {{"assetId", "b"},
+      {"identity", {{"ticker", "IWDA.L"}, {"type", "ETF"}}},
+      {"dimensions", Json::object()},
+      {"today", "2025-06-15"},
+      {"now", kJune15}});
+  EXPECT_EQ(count("SELECT ticker FROM assets WHERE id = 'b'"), "IWDA.L");
+  EXPECT_EQ(count("SELECT ticker FROM price_history"), "IWDA.AS");
+}
+
+TEST_F(AssetHubTest, SettingsRefusalsWriteNothing) {
+  struct Case {
+    Json change;
+    const char* message;
+  } cases[] = {
+      {{{"identity", {{"ticker", "EDO0135"}, {"type", "STOCK"}}}},
+       "Obligacji skarbowych nie dodaje się przez zmianę tickera"},
+      {{{"identity", {{"ticker", "A B"}, {"type", "STOCK"}}}},
+       "Ticker: litery, cyfry, kropka, myślnik (do 20 znaków)"},
+      {{{"identity", {{"ticker", "ABC"}, {"type", "CASH"}}}}, "Wybierz typ instrumentu"},
+      {{{"newValue", "12,5"}}, "Nieprawidłowy format kwoty (np. 650000 lub 650000.50)"},
+      {{{"newValue", "12"}, {"priceDate", "2025-06-16"}}, "Data ceny nie może być z przyszłości"},
+      {{{"dividendPerShare", "abc"}}, "Podaj kwotę na akcję, np. 2,40 lub zostaw puste"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    Json args{{"assetId", "a1"},
+              {"dimensions", {{"region", "PL"}}},
+              {"today", "2025-06-15"},
+              {"now", kJune15}};
+    args.update(c.change);
+    EXPECT_EQ(fails("assetHub.saveSettings", args)["message"], c.message);
+    EXPECT_EQ(count("SELECT metadata FROM assets WHERE id = 'a1'"), "{}");
+  }
+  ok(*core_, "assetHub.saveSettings",
+     {{"assetId", "a1"},
+      {"dimensions", {{"region", "PL"}, {"sector", " Finanse "}}},
+      {"dividendPerShare", "2,40"},
+      {"newValue", "650000.50"},
+      {"priceDate", "2025-06-14"},
+      {"managementMode", "GRANULAR"},
+      {"today", "2025-06-15"},
+      {"now", kJune15}});
+  EXPECT_EQ(rows("SELECT metadata, management_mode FROM assets WHERE id = 'a1'"),
+            table({{R"({"dimensions":{"region":"PL","sector":"Finanse"},"dividendPerShare":"2.4"})",
+                    "GRANULAR"}}));
+  EXPECT_EQ(rows("SELECT ticker, date, close, source FROM price_history"),
+            (Json{{"ABC", "2025-06-14", 650000.5, "manual"}}));
+}
+
+// ---- history --------------------------------------------------------------------------------
+
+TEST_F(AssetHubTest, SplitSharesFeeAndTopUp) {
+  tx({"p1", "a1", "acc", "BUY", kJune15Midnight, "10", "100", "PLN", "1", "1"});
+  tx({"d1", "", "acc", "DEPOSIT", kJune15Midnight, "1", "1001", "PLN", "1", "0", "", "p1"});
+  for (const char* bad : {"0", "10", "11", "x"}) {
+    SCOPED_TRACE(bad);
+    const Json error =
+        fails("assetHub.splitTransaction", {{"id", "p1"}, {"quantity1", bad}, {"now", kJune15}});
+    EXPECT_EQ(error["message"], "Każda część musi mieć ilość większą od zera");
+  }
+  const Json parts =
+      ok(*core_, "assetHub.splitTransaction", {{"id", "p1"}, {"quantity1", "3"}, {"now", kJune15}});
+  EXPECT_EQ(rows("SELECT id, quantity, fee FROM transactions WHERE type = 'BUY' ORDER BY quantity"),
+            (Json{{parts["part1"], 3.0, 0.3}, {parts["part2"], 7.0, 0.7}}));
+  EXPECT_EQ(rows("SELECT funded_tx_id, price FROM transactions WHERE type = 'DEPOSIT' "
+                 "ORDER BY price"),
+            table({{parts["part1"], 300.3}, {parts["part2"], 700.7}}));
+  EXPECT_THROW(assethub::splitFees(Decimal(10), Decimal(1), Decimal(3), Decimal(8)),
+               std::invalid_argument);
+}
+
+TEST_F(AssetHubTest, EditRules) {
+  account("usd", "Broker USD", "REGULAR", "USD");
+  tx({"s1", "a1", "usd", "SELL", kJune15Midnight, "2", "10", "USD", "4"});
+  tx({"j1", "a1", "acc", "PRICE_ADJUSTMENT", kJune15Midnight, "1", "0", "PLN", "0"});
+  const Json sell{{"id", "s1"},      {"date", "2025-06-15"}, {"price", "99,50"},
+                  {"quantity", "2"}, {"accountId", "usd"},   {"today", "2025-06-15"},
+                  {"now", kJune15}};
+  struct Case {
+    Json change;
+    const char* message;
+  } cases[] = {
+      {{{"price", "0"}}, "Nieprawidłowa cena"},
+      {{{"quantity", "-1"}}, "Nieprawidłowa ilość"},
+      {{{"quantity", "0"}}, "Nieprawidłowa ilość"},
+      {{{"fee", "1,2,3"}}, "Nieprawidłowa prowizja"},
+      {{{"date", "2025-02-30"}}, "Nieprawidłowa data"},
+      {{{"accountId", ""}}, "Wybierz konto"},
+      {{{"granular", true}}, "Wybierz sub-portfel"},
+      {{{"date", "2025-06-13"}}, "Brak kursu NBP USD dla 2025-06-13 — nie zapisano zmian"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    Json args = sell;
+    args.update(c.change);
+    EXPECT_EQ(fails("assetHub.editTransaction", args)["message"], c.message);
+  }
+  EXPECT_EQ(rows("SELECT price, fx_rate, date FROM transactions WHERE id = 's1'"),
+            (Json{{10.0, 4.0, kJune15Midnight}}));
+
+  ok(*core_, "assetHub.editTransaction", sell);
+  EXPECT_EQ(rows("SELECT price, fx_rate FROM transactions WHERE id = 's1'"), (Json{{99.5, 4.0}}))
+      << "the same date keeps the stored rate";
+  Json moved = sell;
+  moved["date"] = "2025-06-13";
+  moved["fxRate"] = "3.75";
+  ok(*core_, "assetHub.editTransaction", moved);
+  EXPECT_EQ(rows("SELECT fx_rate, date FROM transactions WHERE id = 's1'"),
+            (Json{{3.75, kJune15Midnight - 2 * kDay}}));
+
+  // A correction keeps price 0 and may take units away.
+  ok(*core_, "assetHub.editTransaction",
+     {{"id", "j1"},
+      {"date", "2025-06-15"},
+      {"price", "0"},
+      {"quantity", "-2"},
+      {"accountId", "acc"},
+      {"today", "2025-06-15"},
+      {"now", kJune15}});
+  EXPECT_EQ(rows("SELECT price, quantity, fx_rate FROM transactions WHERE id = 'j1'"),
+            (Json{{0.0, -2.0, 0.0}}));
+}
+
+TEST_F(AssetHubTest, EditedPurchaseShortfallThenTopUpOfTheMissingAmount) {
+  cash("c1", "acc", "DEPOSIT", kJune15Midnight - kDay, "500");
+  tx({"p1", "a1", "acc", "BUY", kJune15Midnight, "4", "100"});
+  const Json edit{{"id", "p1"}, {"date", "2025-06-15"}, {"price", "150"},        {"quantity", "4"},
+                  {"fee", "0"}, {"accountId", "acc"},   {"today", "2025-06-15"}, {"now", kJune15}};
+  const Json shortfall = ok(*core_, "assetHub.editTransaction", edit);
+  EXPECT_EQ(shortfall["status"], "shortfall");
+  EXPECT_EQ(shortfall["shortfall"]["amount"], "100");
+  EXPECT_EQ(count("SELECT price FROM transactions WHERE id = 'p1'"), 100.0);
+  Json topUp = edit;
+  topUp["topUp"] = true;
+  EXPECT_EQ(ok(*core_, "assetHub.editTransaction", topUp)["status"], "ready");
+  EXPECT_EQ(rows("SELECT price FROM transactions WHERE funded_tx_id = 'p1'"), (Json{{100.0}}));
+  EXPECT_EQ(count("SELECT price FROM transactions WHERE id = 'p1'"), 150.0);
+}
+
+// ---- quick operations -----------------------------------------------------------------------
+
+TEST_F(AssetHubTest, QuickOperationRows) {
+  const Json base{{"assetId", "a1"},
+                  {"accountId", "acc"},
+                  {"date", "2025-06-15"},
+                  {"now", kJune15},
+                  {"fundFromOutside", true}};
+  Json decrease = base;
+  decrease.update({{"operation", "ADJUSTMENT"}, {"direction", "decrease"}, {"quantity", "2"}});
+  ok(*core_, "assetHub.addTransaction", decrease);
+  Json buy = base;
+  buy.update({{"operation", "BUY"}, {"quantity", "1"}, {"price", "99,50"}});
+  ok(*core_, "assetHub.addTransaction", buy);
+  EXPECT_EQ(rows("SELECT type, quantity, price, fx_rate FROM transactions "
+                 "WHERE asset_id = 'a1' ORDER BY type"),
+            (Json{{"BUY", 1.0, 99.5, 1.0}, {"PRICE_ADJUSTMENT", -2.0, 0.0, 0.0}}));
+  EXPECT_EQ(count("SELECT price FROM transactions WHERE type = 'DEPOSIT'"), 99.5);
+
+  const Json dividend{{"assetId", "a1"},
+                      {"accountId", "acc"},
+                      {"date", "2025-06-15"},
+                      {"today", "2025-06-15"},
+                      {"now", kJune15}};
+  for (const auto& [change, message] : std::vector<std::pair<Json, std::string>>{
+           {{{"amount", "12,505"}}, "Maksymalnie 2 miejsca po przecinku"},
+           {{{"amount", "12"}, {"date", "2025-06-16"}},
+            "Data dywidendy nie może być z przyszłości"},
+           {{{"amount", "0"}}, "Kwota musi być większa od zera"},
+       }) {
+    Json args = dividend;
+    args.update(change);
+    EXPECT_EQ(fails("assetHub.addDividend", args)["message"], message);
+  }
+  Json good = dividend;
+  good["amount"] = "12,50";
+  ok(*core_, "assetHub.addDividend", good);
+  EXPECT_EQ(rows("SELECT quantity, price FROM transactions WHERE type = 'DIVIDEND'"),
+            (Json{{1.0, 12.5}}));
+}
+
+TEST_F(AssetHubTest, TransferOfFiveFromRowsOfThreeAndFour) {
+  sql("INSERT INTO sub_portfolios (id, name, created_at, updated_at) VALUES ('sp', 'Emerytura', "
+      "0, 0)");
+  sql("UPDATE assets SET management_mode = 'GRANULAR' WHERE id = 'a1'");
+  tx({"old", "a1", "acc", "BUY", kJune15Midnight - kDay, "3", "10"});
+  tx({"new", "a1", "acc", "BUY", kJune15Midnight, "4", "10", "PLN", "1", "0.4"});
+  tx({"dep", "", "acc", "DEPOSIT", kJune15Midnight, "1", "40.4", "PLN", "1", "0", "", "new"});
+  sql("UPDATE transactions SET notes = 'stara' WHERE id = 'new'");
+  EXPECT_EQ(fails("assetHub.transfer", {{"assetId", "a1"},
+                                        {"source", "__GENERAL__"},
+                                        {"target", "sp"},
+                                        {"quantity", "8"},
+                                        {"today", "2025-06-15"},
+                                        {"now", kJune15}})["message"],
+            "Ilość przekracza stan w portfelu źródłowym");
+  ok(*core_, "assetHub.transfer",
+     {{"assetId", "a1"},
+      {"source", "__GENERAL__"},
+      {"target", "sp"},
+      {"quantity", "5"},
+      {"today", "2025-06-15"},
+      {"now", kJune15}});
+  const std::string line =
+      "[TRANSFER] Przesunięto z portfela Ogólny portfel do Emerytura - 15.06.2025";
+  EXPECT_EQ(rows("SELECT quantity, fee, sub_portfolio_id, notes FROM transactions "
+                 "WHERE type = 'BUY' ORDER BY date, sub_portfolio_id"),
+            (Json{{3.0, 0.0, "sp", line},
+                  {2.0, 0.2, nullptr, "stara"},
+                  {2.0, 0.2, "sp", "stara\n" + line}}));
+  EXPECT_EQ(rows("SELECT d.price, d.sub_portfolio_id FROM transactions d JOIN transactions b "
+                 "ON d.funded_tx_id = b.id ORDER BY b.sub_portfolio_id"),
+            (Json{{20.2, nullptr}, {20.2, "sp"}}));
+}
+
+// ---- account move ---------------------------------------------------------------------------
+
+TEST_F(AssetHubTest, MoveToAccountRefusalsAndCount) {
+  account("acc2", "Drugie", "REGULAR");
+  account("cash", "Gotówka", "CASH");
+  account("eur", "Euro", "REGULAR", "EUR");
+  tx({"p1", "a1", "acc", "BUY", kJune15Midnight, "1", "10"});
+  tx({"d1", "", "acc", "DEPOSIT", kJune15Midnight, "1", "10", "PLN", "1", "0", "", "p1"});
+  tx({"d2", "", "acc", "DEPOSIT", kJune15Midnight, "1", "5"});
+  tx({"s1", "a1", "acc", "SELL", kJune15Midnight, "1", "12"});
+  struct Case {
+    const char* from;
+    const char* to;
+    const char* message;
+  } cases[] = {
+      {"acc", "acc", "Konto docelowe musi być inne niż źródłowe."},
+      {"acc", "gone", "Nie znaleziono konta."},
+      {"acc", "cash",
+       "Konta gotówkowe i zobowiązania nie mogą być źródłem ani celem przeniesienia."},
+      {"acc", "eur",
+       "Konto \"Konto\" jest w PLN, a konto \"Euro\" w EUR — przeniesienie możliwe tylko między "
+       "kontami w tej samej walucie."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.to);
+    EXPECT_EQ(fails("assetHub.moveToAccount", {{"assetId", "a1"},
+                                               {"fromAccountId", c.from},
+                                               {"toAccountId", c.to},
+                                               {"now", kJune15}})["message"],
+              c.message);
+  }
+  EXPECT_EQ(ok(*core_, "assetHub.countOnAccount", {{"assetId", "a1"}, {"accountId", "acc"}}),
+            (Json{{"count", 2}}));
+  EXPECT_EQ(
+      ok(*core_, "assetHub.moveToAccount",
+         {{"assetId", "a1"}, {"fromAccountId", "acc"}, {"toAccountId", "acc2"}, {"now", kJune15}}),
+      (Json{{"moved", 2}}));
+  EXPECT_EQ(rows("SELECT id, account_id FROM transactions ORDER BY id"),
+            table({{"d1", "acc2"}, {"d2", "acc"}, {"p1", "acc2"}, {"s1", "acc2"}}));
+}
+
+}  // namespace
+}  // namespace kwintar

@@ -1,0 +1,586 @@
+// "Szybkie operacje": one purchase, sale, holdings correction or dividend of the asset, and the
+// transfer of units between sub-portfolios. The core checks and writes; this fills the forms,
+// proposes prices and looks up NBP rates.
+import { useMemo, useRef, useState } from "react";
+import {
+  addAssetDividend,
+  addAssetTransaction,
+  GENERAL_POOL,
+  transferUnits,
+  type Account,
+  type AssetHubDetails,
+  type HistoryRow,
+  type ManagementMode,
+  type MoneyAmount,
+  type SubPortfolio,
+} from "../core";
+import { localDateString, mutateDatabase } from "../lib/db";
+import { FundingSelector } from "../lib/funding/FundingSelector";
+import { MarketDataService } from "../market/market-data-service";
+import { Button, Input, Label, Select } from "../ui";
+import { formatNumberPl, messageOf, transactionRate } from "./fx";
+
+type Operation = "BUY" | "SELL" | "ADJUSTMENT" | "DIVIDEND" | "TRANSFER";
+
+const HEADINGS: Record<Exclude<Operation, "TRANSFER">, string> = {
+  BUY: "Nowa transakcja: Zakup",
+  SELL: "Nowa transakcja: Sprzedaż",
+  DIVIDEND: "Nowa transakcja: Dywidenda",
+  ADJUSTMENT: "Korekta stanu posiadania",
+};
+
+export interface QuickOperationsProps {
+  details: AssetHubDetails;
+  mode: ManagementMode;
+  accounts: Account[];
+  subPortfolios: SubPortfolio[];
+  history: HistoryRow[];
+  historyLoading: boolean;
+  reloadHistory: () => void;
+  onSuccess: () => void;
+}
+
+interface OpForm {
+  direction: "increase" | "decrease";
+  date: string;
+  quantity: string;
+  price: string;
+  accountId: string;
+  subPortfolioId: string;
+  external: boolean;
+  toCash: boolean;
+  cashAccountId: string;
+}
+
+const utcMidnight = (date: string) => Date.parse(`${date}T00:00:00Z`);
+
+export function QuickOperations(props: QuickOperationsProps) {
+  const { details, mode, accounts, subPortfolios } = props;
+  const [operation, setOperation] = useState<Operation | null>(null);
+  const [form, setForm] = useState<OpForm | null>(null);
+  const [shortfall, setShortfall] = useState<MoneyAmount | null>(null);
+  const [error, setError] = useState<string | null>(null);
+  const [busy, setBusy] = useState(false);
+  const request = useRef(0);
+  const [transfer, setTransfer] = useState({ source: "", target: "", quantity: "" });
+  const [moving, setMoving] = useState(false);
+  const listing = details.listingCurrency;
+  const cashAccounts = accounts.filter(
+    (a) => a.type === "CASH" && (a.currency === "PLN" || a.currency === listing),
+  );
+  const assetAccounts = accounts.filter((a) => a.type !== "CASH" && a.type !== "LIABILITY");
+
+  const change = (changes: Partial<OpForm>) => {
+    if (form) setForm({ ...form, ...changes });
+    setShortfall(null);
+  };
+
+  const open = (next: Operation) => {
+    const ticket = ++request.current;
+    setOperation(next);
+    setShortfall(null);
+    setError(null);
+    const initial: OpForm = {
+      direction: "increase",
+      date: localDateString(),
+      quantity: "",
+      price: "",
+      accountId: next === "DIVIDEND" ? (assetAccounts[0]?.id ?? "") : (accounts[0]?.id ?? ""),
+      subPortfolioId: "",
+      external: true,
+      toCash: false,
+      cashAccountId: cashAccounts[0]?.id ?? "",
+    };
+    setForm(initial);
+    if (next === "TRANSFER") {
+      setTransfer({ source: "", target: "", quantity: "" });
+      props.reloadHistory();
+      return;
+    }
+    if (next !== "BUY" && next !== "SELL") return;
+    if (details.valuedBond && next === "BUY") {
+      setForm({ ...initial, price: "100" });
+      return;
+    }
+    if (details.isManual) {
+      if (details.latestManualClose)
+        setForm({ ...initial, price: details.latestManualClose.close });
+      return;
+    }
+    // A lookup that finishes after a newer opening is dropped.
+    MarketDataService.getInstance()
+      .getLatestPrice(details.asset.ticker, { type: details.asset.type, isManual: false })
+      .then((latest) => {
+        if (request.current !== ticket) return;
+        setForm((current) => (current ? { ...current, price: String(latest.price) } : current));
+      })
+      .catch(() => undefined);
+  };
+
+  const close = () => {
+    request.current += 1;
+    setOperation(null);
+    setForm(null);
+    setError(null);
+    setShortfall(null);
+  };
+
+  const granular = mode === "GRANULAR";
+
+  const submit = async (topUp = false) => {
+    if (!form || !operation || operation === "TRANSFER") return;
+    setBusy(true);
+    setError(null);
+    try {
+      if (operation === "DIVIDEND") {
+        const accountId = form.toCash ? form.cashAccountId : form.accountId;
+        let fxRate: string | null = null;
+        if (listing !== "PLN" && /^\d{4}-\d{2}-\d{2}$/.test(form.date)) {
+          try {
+            fxRate = await transactionRate(listing, form.date);
+          } catch (failure) {
+            console.error("FX lookup failed:", failure);
+            throw new Error(`Brak kursu NBP ${listing} dla ${form.date} — nie zapisano dywidendy`);
+          }
+        }
+        await mutateDatabase(() =>
+          addAssetDividend({
+            assetId: details.asset.id,
+            date: form.date,
+            amount: form.price,
+            accountId,
+            subPortfolioId: form.subPortfolioId || null,
+            granular,
+            fxRate,
+            today: localDateString(),
+            now: Date.now(),
+          }),
+        );
+      } else {
+        let fxRate: string | null = null;
+        const needsRate = operation !== "ADJUSTMENT" && listing !== "PLN";
+        if (needsRate && form.quantity && form.price && /^\d{4}-\d{2}-\d{2}$/.test(form.date)) {
+          try {
+            fxRate = await transactionRate(listing, form.date);
+          } catch (failure) {
+            console.error("FX lookup failed:", failure);
+            throw new Error(`Brak kursu NBP ${listing} dla ${form.date} — nie zapisano transakcji`);
+          }
+        }
+        const outcome = await mutateDatabase(() =>
+          addAssetTransaction({
+            assetId: details.asset.id,
+            operation,
+            direction: form.direction,
+            accountId: form.accountId,
+            subPortfolioId: form.subPortfolioId || null,
+            granular,
+            quantity: form.quantity,
+            price: form.price,
+            date: form.date,
+            fxRate,
+            fundFromOutside: form.external,
+            topUp,
+            now: Date.now(),
+          }),
+        );
+        if (outcome.status === "shortfall") {
+          setShortfall(outcome.shortfall);
+          return;
+        }
+      }
+      close();
+      props.onSuccess();
+    } catch (failure) {
+      setError(
+        messageOf(
+          failure,
+          operation === "DIVIDEND" ? "Błąd zapisu dywidendy" : "Błąd zapisu transakcji",
+        ),
+      );
+    } finally {
+      setBusy(false);
+    }
+  };
+
+  // ---- transfer ----
+  const pools = useMemo(() => {
+    const sums = new Map<string, number>();
+    for (const row of props.history) {
+      const key = row.subPortfolioId ?? GENERAL_POOL;
+      const q = Number(row.quantity);
+      const signed =
+        row.type === "BUY" || row.type === "PRICE_ADJUSTMENT" ? q : row.type === "SELL" ? -q : 0;
+      sums.set(key, (sums.get(key) ?? 0) + signed);
+    }
+    return sums;
+  }, [props.history]);
+  const sources = [
+    ...((pools.get(GENERAL_POOL) ?? 0) > 0
+      ? [{ id: GENERAL_POOL, name: "Ogólny portfel (Nieprzypisane)" }]
+      : []),
+    ...subPortfolios.filter((s) => (pools.get(s.id) ?? 0) > 0),
+  ];
+  const available = Math.max(0, pools.get(transfer.source) ?? 0);
+  const typed = Number(transfer.quantity.replace(",", "."));
+  const transferReady =
+    transfer.source !== "" &&
+    transfer.target !== "" &&
+    transfer.source !== transfer.target &&
+    /^\d+([.,]\d+)?$/.test(transfer.quantity.trim()) &&
+    typed > 0 &&
+    typed <= available;
+
+  const submitTransfer = async () => {
+    setMoving(true);
+    setError(null);
+    try {
+      await mutateDatabase(() =>
+        transferUnits({
+          assetId: details.asset.id,
+          source: transfer.source,
+          target: transfer.target,
+          quantity: transfer.quantity.trim(),
+          today: localDateString(),
+          now: Date.now(),
+        }),
+      );
+      close();
+      props.reloadHistory();
+      props.onSuccess();
+    } catch (failure) {
+      setError(messageOf(failure, "Błąd transferu"));
+    } finally {
+      setMoving(false);
+    }
+  };
+
+  const sellAvailable = (() => {
+    if (operation !== "SELL" || !form?.accountId) return null;
+    let sum = 0;
+    for (const row of props.history) {
+      if (row.accountId !== form.accountId) continue;
+      const q = Number(row.quantity);
+      if (row.type === "BUY" || row.type === "PRICE_ADJUSTMENT") sum += q;
+      if (row.type === "SELL") sum -= q;
+    }
+    return sum;
+  })();
+  const overLimit =
+    sellAvailable !== null &&
+    form !== null &&
+    Number(form.quantity.replace(",", ".")) > sellAvailable + 1e-9;
+
+  return (
+    <section className="flex flex-col gap-2">
+      <h3 className="font-medium">Szybkie operacje</h3>
+      <div className="flex flex-wrap gap-2">
+        <Button size="sm" variant="outline" data-testid="quick-buy-btn" onClick={() => open("BUY")}>
+          Kup
+        </Button>
+        <Button
+          size="sm"
+          variant="outline"
+          data-testid="quick-sell-btn"
+          onClick={() => {
+            open("SELL");
+            props.reloadHistory();
+          }}
+        >
+          Sprzedaj
+        </Button>
+        <Button
+          size="sm"
+          variant="outline"
+          data-testid="quick-adjustment-btn"
+          onClick={() => open("ADJUSTMENT")}
+        >
+          Korekta stanu
+        </Button>
+        {!details.valuedBond ? (
+          <Button
+            size="sm"
+            variant="outline"
+            data-testid="quick-dividend-btn"
+            onClick={() => open("DIVIDEND")}
+          >
+            Dywidenda
+          </Button>
+        ) : null}
+        {mode === "GRANULAR" ? (
+          <Button
+            size="sm"
+            variant="outline"
+            data-testid="quick-transfer-btn"
+            onClick={() => open("TRANSFER")}
+          >
+            Transfer
+          </Button>
+        ) : null}
+      </div>
+
+      {operation && operation !== "TRANSFER" && form ? (
+        <div data-testid="quick-op-form" className="flex flex-col gap-2 rounded-lg border p-3">
+          <p className="font-medium">{HEADINGS[operation]}</p>
+          {operation === "ADJUSTMENT" ? (
+            <div className="flex items-center gap-2 text-sm">
+              <span>Kierunek korekty</span>
+              <Button
+                size="sm"
+                variant={form.direction === "increase" ? "default" : "outline"}
+                data-testid="quick-op-adjust-increase"
+                onClick={() => change({ direction: "increase" })}
+              >
+                + Zwiększ
+              </Button>
+              <Button
+                size="sm"
+                variant={form.direction === "decrease" ? "default" : "outline"}
+                data-testid="quick-op-adjust-decrease"
+                onClick={() => change({ direction: "decrease" })}
+              >
+                − Zmniejsz
+              </Button>
+            </div>
+          ) : null}
+          {operation === "DIVIDEND" ? (
+            <>
+              <Label htmlFor="quick-op-dividend-amount-input">Kwota netto ({listing})</Label>
+              <Input
+                id="quick-op-dividend-amount-input"
+                data-testid="quick-op-dividend-amount-input"
+                placeholder="np. 12,50"
+                value={form.price}
+                onChange={(e) => change({ price: e.target.value })}
+              />
+            </>
+          ) : (
+            <>
+              <Label htmlFor="quick-op-quantity-input">
+                {operation === "ADJUSTMENT" ? "Liczba jednostek" : "Ilość"}
+              </Label>
+              <Input
+                id="quick-op-quantity-input"
+                data-testid="quick-op-quantity-input"
+                placeholder="np. 1"
+                value={form.quantity}
+                onChange={(e) => change({ quantity: e.target.value })}
+              />
+              {operation !== "ADJUSTMENT" ? (
+                <>
+                  <Label htmlFor="quick-op-price-input">Cena ({listing})</Label>
+                  <Input
+                    id="quick-op-price-input"
+                    data-testid="quick-op-price-input"
+                    placeholder="np. 100"
+                    value={form.price}
+                    onChange={(e) => change({ price: e.target.value })}
+                  />
+                </>
+              ) : null}
+            </>
+          )}
+          <Label htmlFor="quick-op-date-input">Data</Label>
+          <Input
+            id="quick-op-date-input"
+            type="date"
+            data-testid="quick-op-date-input"
+            value={form.date}
+            onChange={(e) => change({ date: e.target.value })}
+          />
+          <Label htmlFor="quick-op-account-select">Konto</Label>
+          <Select
+            id="quick-op-account-select"
+            data-testid="quick-op-account-select"
+            value={form.accountId}
+            disabled={busy || (operation === "DIVIDEND" && form.toCash)}
+            onChange={(e) => change({ accountId: e.target.value })}
+          >
+            <option value="">Wybierz konto</option>
+            {(operation === "DIVIDEND" ? assetAccounts : accounts).map((a) => (
+              <option key={a.id} value={a.id}>
+                {a.name} ({a.currency})
+              </option>
+            ))}
+          </Select>
+          {sellAvailable !== null ? (
+            <p data-testid="quick-op-available-qty" className="text-xs text-muted-foreground">
+              Dostępne na tym koncie: {formatNumberPl(sellAvailable, 4)} szt.
+            </p>
+          ) : null}
+          {overLimit ? (
+            <p data-testid="quick-op-overlimit-msg" className="text-xs text-destructive">
+              Ilość przekracza stan posiadania na tym koncie.
+            </p>
+          ) : null}
+          {granular ? (
+            <>
+              <Label htmlFor="quick-op-sub-portfolio-select">Sub-portfel (wymagany)</Label>
+              <Select
+                id="quick-op-sub-portfolio-select"
+                data-testid="quick-op-sub-portfolio-select"
+                value={form.subPortfolioId}
+                onChange={(e) => change({ subPortfolioId: e.target.value })}
+              >
+                <option value="">Wybierz sub-portfel</option>
+                {subPortfolios.map((s) => (
+                  <option key={s.id} value={s.id}>
+                    {s.name}
+                  </option>
+                ))}
+              </Select>
+            </>
+          ) : (
+            <p data-testid="quick-op-locked-notice" className="text-xs text-muted-foreground">
+              Portfel dziedziczony z ustawień aktywa (tryb globalny).
+            </p>
+          )}
+          {operation === "DIVIDEND" ? (
+            <>
+              <label className="flex items-center gap-2 text-sm">
+                <input
+                  type="checkbox"
+                  data-testid="quick-op-dividend-cash-checkbox"
+                  disabled={cashAccounts.length === 0}
+                  checked={form.toCash}
+                  onChange={(e) => {
+                    const inList = cashAccounts.some((a) => a.id === form.cashAccountId);
+                    change({
+                      toCash: e.target.checked,
+                      cashAccountId: inList ? form.cashAccountId : (cashAccounts[0]?.id ?? ""),
+                    });
+                  }}
+                />
+                Wpłyń na konto gotówkowe
+              </label>
+              {cashAccounts.length === 0 ? (
+                <p
+                  data-testid="quick-op-dividend-cash-hint"
+                  className="text-xs text-muted-foreground"
+                >
+                  Brak konta gotówkowego w PLN lub {listing} — dodaj je w zakładce Konta.
+                </p>
+              ) : null}
+              {form.toCash ? (
+                <Select
+                  data-testid="quick-op-dividend-cash-account-select"
+                  value={form.cashAccountId}
+                  onChange={(e) => change({ cashAccountId: e.target.value })}
+                >
+                  {cashAccounts.map((a) => (
+                    <option key={a.id} value={a.id}>
+                      {a.name} ({a.currency})
+                    </option>
+                  ))}
+                </Select>
+              ) : null}
+            </>
+          ) : null}
+          {operation === "BUY" ? (
+            <FundingSelector
+              compact
+              testIdPrefix="quick-op-funding"
+              external={form.external}
+              onExternalChange={(external) => change({ external })}
+              accountId={form.accountId}
+              date={utcMidnight(form.date)}
+              shortfall={shortfall}
+              onTopUp={() => void submit(true)}
+              disabled={busy}
+            />
+          ) : null}
+          {operation === "ADJUSTMENT" ? (
+            <p data-testid="quick-op-adjustment-note" className="text-xs text-muted-foreground">
+              Korekta nie wpływa na saldo konta gotówkowego.
+            </p>
+          ) : null}
+          {error ? (
+            <p role="alert" data-testid="quick-op-error" className="text-sm text-destructive">
+              {error}
+            </p>
+          ) : null}
+          <div className="flex gap-2">
+            <Button
+              data-testid="quick-op-submit"
+              disabled={busy || overLimit}
+              onClick={() => void submit()}
+            >
+              {busy
+                ? "Zapisywanie..."
+                : operation === "DIVIDEND"
+                  ? "Dodaj dywidendę"
+                  : "Dodaj transakcję"}
+            </Button>
+            <Button variant="outline" data-testid="quick-op-cancel" onClick={close}>
+              Anuluj
+            </Button>
+          </div>
+        </div>
+      ) : null}
+
+      {operation === "TRANSFER" ? (
+        <div data-testid="transfer-form" className="flex flex-col gap-2 rounded-lg border p-3">
+          <p className="font-medium">Transfer między portfelami</p>
+          <Label htmlFor="transfer-source-select">Z portfela</Label>
+          <Select
+            id="transfer-source-select"
+            data-testid="transfer-source-select"
+            disabled={moving || props.historyLoading}
+            value={transfer.source}
+            onChange={(e) => setTransfer({ ...transfer, source: e.target.value })}
+          >
+            <option value="">Wybierz portfel źródłowy</option>
+            {sources.map((s) => (
+              <option key={s.id} value={s.id}>
+                {s.name}
+              </option>
+            ))}
+          </Select>
+          <Label htmlFor="transfer-quantity-input">
+            Ilość
+            {transfer.source ? ` (Dostępne: ${formatNumberPl(available, 0, 10)} szt.)` : ""}
+          </Label>
+          <Input
+            id="transfer-quantity-input"
+            data-testid="transfer-quantity-input"
+            disabled={!transfer.source}
+            value={transfer.quantity}
+            onChange={(e) => setTransfer({ ...transfer, quantity: e.target.value })}
+          />
+          <Label htmlFor="transfer-target-select">Do portfela</Label>
+          <Select
+            id="transfer-target-select"
+            data-testid="transfer-target-select"
+            value={transfer.target}
+            onChange={(e) => setTransfer({ ...transfer, target: e.target.value })}
+          >
+            <option value="">Wybierz portfel docelowy</option>
+            <option value={GENERAL_POOL}>Ogólny portfel (Nieprzypisane)</option>
+            {subPortfolios.map((s) => (
+              <option key={s.id} value={s.id}>
+                {s.name}
+              </option>
+            ))}
+          </Select>
+          {error ? (
+            <p role="alert" data-testid="transfer-error" className="text-sm text-destructive">
+              {error}
+            </p>
+          ) : null}
+          <div className="flex gap-2">
+            <Button
+              data-testid="transfer-submit"
+              disabled={!transferReady || moving}
+              onClick={() => void submitTransfer()}
+            >
+              {moving ? "Przenoszenie..." : "Przenieś"}
+            </Button>
+            <Button variant="outline" data-testid="transfer-cancel" onClick={close}>
+              Anuluj
+            </Button>
+          </div>
+        </div>
+      ) : null}
+    </section>
+  );
+}

@@ -1,0 +1,187 @@
+// Typed commands of the Asset Hub: one instrument's settings, history, quick operations,
+// transfers between sub-portfolios and moves between accounts. Writes go through
+// mutateDatabase; amounts are decimal texts, dates "YYYY-MM-DD" unless said otherwise.
+import { runCommand, type MoneyAmount } from "./index";
+
+export const GENERAL_POOL = "__GENERAL__";
+
+export type ManagementMode = "GLOBAL" | "GRANULAR";
+
+export interface AssetHubDetails {
+  asset: {
+    id: string;
+    ticker: string;
+    name: string;
+    type: string;
+    managementMode: ManagementMode;
+    subPortfolioId: string | null;
+  };
+  isManual: boolean;
+  listingCurrency: string;
+  valuationCurrency: string;
+  identityEditable: boolean;
+  valuedBond: boolean;
+  treasuryBond: boolean;
+  manualValuation: boolean;
+  ownSourced: boolean;
+  latestManualClose: { close: string; currency: string; date: string } | null;
+  form: {
+    region: string;
+    assetClass: string;
+    marketType: string;
+    sector: string;
+    currency: string;
+    dividendPerShare: string;
+  };
+}
+
+export interface HistoryRow {
+  id: string;
+  type: "BUY" | "SELL" | "PRICE_ADJUSTMENT" | "DIVIDEND";
+  /** Epoch ms. */
+  date: number;
+  quantity: string;
+  price: string;
+  fee: string;
+  currency: string;
+  fxRate: string | null;
+  accountId: string;
+  accountName: string | null;
+  subPortfolioId: string | null;
+  notes: string | null;
+  netAmount: string | null;
+}
+
+/** A written purchase, or its shortfall with nothing written. */
+export type WriteOutcome =
+  { status: "ready" } | { status: "shortfall"; available: MoneyAmount; shortfall: MoneyAmount };
+
+export interface FundingFlags {
+  fundFromOutside?: boolean;
+  topUp?: boolean;
+}
+
+export function assetHubDetails(assetId: string): AssetHubDetails {
+  return runCommand("assetHub.details", { assetId }) as AssetHubDetails;
+}
+
+export function assetHubHistory(assetId: string): HistoryRow[] {
+  return runCommand("assetHub.history", { assetId }) as HistoryRow[];
+}
+
+export function countAssetTransactionsOnAccount(assetId: string, accountId: string): number {
+  return (runCommand("assetHub.countOnAccount", { assetId, accountId }) as { count: number }).count;
+}
+
+export interface AssetSettingsValues {
+  assetId: string;
+  identity?: { ticker: string; type: string } | null;
+  newValue: string;
+  priceDate: string;
+  openedValue: string;
+  openedDate: string;
+  dimensions: Record<string, string>;
+  catalogCopy?: { name: string; dimensions: Record<string, string> } | null;
+  dividendPerShare: string;
+  managementMode: ManagementMode;
+  subPortfolioId: string | null;
+  today: string;
+  now: number;
+}
+
+export function saveAssetSettings(values: AssetSettingsValues): void {
+  runCommand("assetHub.saveSettings", values);
+}
+
+export interface TransactionEdit extends FundingFlags {
+  id: string;
+  date: string;
+  price: string;
+  quantity: string;
+  fee: string;
+  accountId: string;
+  subPortfolioId: string | null;
+  granular: boolean;
+  fxRate?: string | null;
+  today: string;
+  now: number;
+}
+
+export function editAssetTransaction(edit: TransactionEdit): WriteOutcome {
+  return runCommand("assetHub.editTransaction", edit) as WriteOutcome;
+}
+
+export function splitAssetTransaction(
+  id: string,
+  quantity1: string,
+  now: number,
+): { part1: string; part2: string } {
+  return runCommand("assetHub.splitTransaction", { id, quantity1, now }) as {
+    part1: string;
+    part2: string;
+  };
+}
+
+/** Deletes the row and every deposit that funds it. */
+export function deleteBuyWithFunding(id: string): void {
+  runCommand("assetHub.deleteTransaction", { id });
+}
+
+export interface QuickTransaction extends FundingFlags {
+  assetId: string;
+  operation: "BUY" | "SELL" | "ADJUSTMENT";
+  direction?: "increase" | "decrease";
+  accountId: string;
+  subPortfolioId: string | null;
+  granular: boolean;
+  quantity: string;
+  price: string;
+  date: string;
+  fxRate?: string | null;
+  now: number;
+}
+
+export function addAssetTransaction(entry: QuickTransaction): WriteOutcome {
+  return runCommand("assetHub.addTransaction", entry) as WriteOutcome;
+}
+
+export interface QuickDividend {
+  assetId: string;
+  date: string;
+  amount: string;
+  accountId: string;
+  subPortfolioId: string | null;
+  granular: boolean;
+  fxRate?: string | null;
+  today: string;
+  now: number;
+}
+
+export function addAssetDividend(entry: QuickDividend): { id: string } {
+  return runCommand("assetHub.addDividend", entry) as { id: string };
+}
+
+/** Moves units between sub-portfolios (ids, or GENERAL_POOL), oldest rows first. */
+export function transferUnits(entry: {
+  assetId: string;
+  source: string;
+  target: string;
+  quantity: string;
+  today: string;
+  now: number;
+}): { moved: string[] } {
+  return runCommand("assetHub.transfer", entry) as { moved: string[] };
+}
+
+export function moveAssetToAccount(
+  assetId: string,
+  fromAccountId: string,
+  toAccountId: string,
+  now: number,
+): number {
+  return (
+    runCommand("assetHub.moveToAccount", { assetId, fromAccountId, toAccountId, now }) as {
+      moved: number;
+    }
+  ).moved;
+}

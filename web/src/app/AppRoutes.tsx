@@ -9,7 +9,7 @@ import {
   NetworkLogPage,
   PortfolioPage,
   PriceStatusPage,
-} from "../screens/placeholders/pages";
+} from "./pages";
 import { RebalancingPage } from "../rebalancing/RebalancingPage";
 import { SETTINGS_SECTIONS } from "../settings/sections";
 import { SettingsPage, SettingsSectionPage } from "../settings/SettingsPages";

@@ -30,12 +30,9 @@ import {
 } from "../ui";
 import { CashForm } from "./CashForm";
 import { deleteCashMovement } from "./cash-movements";
-import {
-  PortfolioViewSwitch,
-  formatDateShortPl,
-  useAccountSelection,
-  type PortfolioViewKind,
-} from "./portfolio-shared";
+import { formatDateShortPl } from "../portfolio/helpers";
+import { PortfolioViewSwitch, type PortfolioViewKind } from "../portfolio/PortfolioViewSwitch";
+import { useAccountSelection } from "../portfolio/use-account-selection";
 import { useCashLedger } from "./use-cash-ledger";
 
 const T = UI_TEXTS.PL.CASH_LEDGER;

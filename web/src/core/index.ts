@@ -66,6 +66,7 @@ export function runCommand(name: string, args: unknown = {}): unknown {
   return core().call(name, args);
 }
 
+export * from "./account-form";
 export * from "./network-commands";
 export * from "./market-commands";
 export * from "./price-commands";

@@ -129,8 +129,7 @@ struct TypedLimit {
 // is blank or equals the stored amount of `year` as the form shows it. So only new or changed
 // limits are written, and an emptied input removes nothing.
 std::vector<TypedLimit> limitsToSend(std::string_view type, const JsonValue& typed,
-                                     const std::vector<RetirementLimit>& stored,
-                                     std::int64_t year);
+                                     const std::vector<RetirementLimit>& stored, std::int64_t year);
 
 // The account values the form sends: name, institution, type, currency and ikzeBusiness as
 // given, okiLimit only for an "OKI" account (left out otherwise, so an update keeps it).

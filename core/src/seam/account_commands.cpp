@@ -111,12 +111,12 @@ Json limitFieldsJson(std::string_view type, const std::vector<domain::Retirement
                      int year) {
   Json fields = Json::array();
   for (const domain::LimitField& input : domain::limitFieldsOf(type, stored, year)) {
-    fields.push_back(Json{
-        {"kind", input.kind},
-        {"current", input.current ? Json(*input.current) : Json(nullptr)},
-        {"other", input.other ? Json{{"year", input.other->year},
-                                     {"amount", input.other->amount.toPlainString()}}
-                              : Json(nullptr)}});
+    fields.push_back(
+        Json{{"kind", input.kind},
+             {"current", input.current ? Json(*input.current) : Json(nullptr)},
+             {"other", input.other ? Json{{"year", input.other->year},
+                                          {"amount", input.other->amount.toPlainString()}}
+                                   : Json(nullptr)}});
   }
   return Json{{"year", year}, {"fields", std::move(fields)}};
 }
@@ -143,24 +143,22 @@ void registerAccounts(CommandTable& table) {
   });
 
   // What the account form sends to accounts.create or accounts.update.
-  table.add("accounts.formSubmission", Access::Read,
-            [](CommandContext&, const Json& args) -> Json {
-              const Json& form = formObjectArg(args, "form");
-              const Json& typed = objectArg(form, "limits");
-              if (!(typed.is_null() || typed.is_object())) {
-                throw invalidArgument("Field \"limits\" must be an object");
-              }
-              const auto type = form.find("type");
-              const std::string typeText =
-                  type != form.end() && type->is_string() ? type->get<std::string>() : "";
-              Json limits = Json::array();
-              for (const domain::TypedLimit& limit :
-                   domain::limitsToSend(typeText, typed, storedLimitsArg(args), limitYear(args))) {
-                limits.push_back(Json{{"kind", limit.kind}, {"amount", limit.amount}});
-              }
-              return Json{{"values", domain::accountValuesToSend(form)},
-                          {"limits", std::move(limits)}};
-            });
+  table.add("accounts.formSubmission", Access::Read, [](CommandContext&, const Json& args) -> Json {
+    const Json& form = formObjectArg(args, "form");
+    const Json& typed = objectArg(form, "limits");
+    if (!(typed.is_null() || typed.is_object())) {
+      throw invalidArgument("Field \"limits\" must be an object");
+    }
+    const auto type = form.find("type");
+    const std::string typeText =
+        type != form.end() && type->is_string() ? type->get<std::string>() : "";
+    Json limits = Json::array();
+    for (const domain::TypedLimit& limit :
+         domain::limitsToSend(typeText, typed, storedLimitsArg(args), limitYear(args))) {
+      limits.push_back(Json{{"kind", limit.kind}, {"amount", limit.amount}});
+    }
+    return Json{{"values", domain::accountValuesToSend(form)}, {"limits", std::move(limits)}};
+  });
 
   table.add("accounts.create", Access::Write, [](CommandContext& ctx, const Json& args) -> Json {
     const FormValidation validation =

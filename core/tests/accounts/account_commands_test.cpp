@@ -214,20 +214,25 @@ TEST_F(AccountCommandsTest, DeletingASubPortfolioClearsEveryReferenceToIt) {
 }
 
 TEST_F(AccountCommandsTest, TheAccountFormSendsATypedLimitOnceAndThenShowsItStored) {
-  const Json form = {{"name", "Moje IKE"}, {"institution", "Bossa"}, {"type", "IKE"},
-                     {"currency", "PLN"},  {"ikzeBusiness", false}, {"okiLimit", "5"},
+  const Json form = {{"name", "Moje IKE"},
+                     {"institution", "Bossa"},
+                     {"type", "IKE"},
+                     {"currency", "PLN"},
+                     {"ikzeBusiness", false},
+                     {"okiLimit", "5"},
                      {"limits", {{"IKE", "26019,60"}}}};
-  const Json submission = ok(*core_, "accounts.formSubmission",
-                             {{"form", form}, {"stored", ok(*core_, "limits.read")},
-                              {"today", "2026-06-01"}});
+  const Json submission =
+      ok(*core_, "accounts.formSubmission",
+         {{"form", form}, {"stored", ok(*core_, "limits.read")}, {"today", "2026-06-01"}});
   EXPECT_EQ(submission["limits"], Json::parse(R"([{"kind":"IKE","amount":"26019,60"}])"));
   EXPECT_FALSE(submission["values"].contains("okiLimit"));
   createAccount(submission["values"], submission["limits"]);
 
   const Json stored = ok(*core_, "limits.read");
-  EXPECT_EQ(ok(*core_, "accounts.limitFields",
-               {{"type", "IKE"}, {"stored", stored}, {"today", "2026-06-01"}}),
-            Json::parse(R"({"year":2026,"fields":[{"kind":"IKE","current":"26019,6","other":null}]})"));
+  EXPECT_EQ(
+      ok(*core_, "accounts.limitFields",
+         {{"type", "IKE"}, {"stored", stored}, {"today", "2026-06-01"}}),
+      Json::parse(R"({"year":2026,"fields":[{"kind":"IKE","current":"26019,6","other":null}]})"));
   // Opened again and saved untouched, or with the shown text typed back: nothing to send.
   Json again = form;
   again["limits"] = {{"IKE", "26019,6"}};
@@ -249,7 +254,8 @@ TEST_F(AccountCommandsTest, TheAccountFormCommandsRefuseMalformedArguments) {
   const Case cases[] = {
       {"accounts.limitFields", {{"type", "IKE"}, {"stored", "x"}, {"today", "2026-06-01"}}},
       {"accounts.limitFields", {{"type", "IKE"}, {"stored", Json::array()}, {"today", "jutro"}}},
-      {"accounts.formSubmission", {{"form", "x"}, {"stored", Json::array()}, {"today", "2026-06-01"}}},
+      {"accounts.formSubmission",
+       {{"form", "x"}, {"stored", Json::array()}, {"today", "2026-06-01"}}},
       {"accounts.formSubmission",
        {{"form", {{"type", "IKE"}, {"limits", Json::array()}}},
         {"stored", Json::array()},

@@ -311,13 +311,13 @@ TEST(AccountLimitFormTest, SendsOnlyNewOrChangedLimitsOfTheTypesKinds) {
 }
 
 TEST(AccountLimitFormTest, SendsTheOkiLimitOnlyForAnOkiAccount) {
-  const J form = J::parse(
-      R"({"name":"Konto","institution":"Bank","currency":"PLN","ikzeBusiness":false,)"
-      R"("okiLimit":"120000,50","limits":{"IKE":"1"}})");
+  const J form =
+      J::parse(R"({"name":"Konto","institution":"Bank","currency":"PLN","ikzeBusiness":false,)"
+               R"("okiLimit":"120000,50","limits":{"IKE":"1"}})");
   for (const char* type : {"IKE", "IKZE", "OKI", "REGULAR", "CASH", "LIABILITY"}) {
     SCOPED_TRACE(type);
-    J expected = J::parse(
-        R"({"name":"Konto","institution":"Bank","currency":"PLN","ikzeBusiness":false})");
+    J expected =
+        J::parse(R"({"name":"Konto","institution":"Bank","currency":"PLN","ikzeBusiness":false})");
     expected["type"] = type;
     if (std::string_view(type) == "OKI") expected["okiLimit"] = "120000,50";
     const J values = accountValuesToSend(with(form, J{{"type", type}}));

@@ -34,11 +34,16 @@ async function rowId(prefix: string, name: string): Promise<string> {
   return ((await row.getAttribute("data-testid")) ?? "").slice(prefix.length);
 }
 
-/** Resolves once the page has written the database image after the next change. */
-function nextSave(): Promise<unknown> {
+/**
+ * Resolves once the page has written the database image for a change made from now on: the
+ * image is written 1000 ms after the last change, so a save logged earlier than that is an
+ * older change's.
+ */
+function saveOfChangeFromNow(): Promise<unknown> {
+  const earliest = Date.now() + 1000;
   return page.waitForEvent("console", {
-    predicate: (message) => message.text().includes("Database saved"),
-    timeout: 15_000,
+    predicate: (message) => message.text().includes("Database saved") && Date.now() >= earliest,
+    timeout: 20_000,
   });
 }
 
@@ -105,7 +110,7 @@ describe("account settings", () => {
     await page.getByTestId(`edit-sub-portfolio-${id}`).click();
     await dialog.getByLabel("Kolor (HEX)").fill("");
     expect(await dialog.getByTestId("sub-portfolio-color-swatch").count()).toBe(0);
-    const saved = nextSave();
+    const saved = saveOfChangeFromNow();
     await page.getByTestId("save-sub-portfolio-btn").click();
     await dialog.waitFor({ state: "detached" });
     await page.getByTestId(`sub-portfolio-color-${id}`).waitFor({ state: "detached" });

@@ -47,6 +47,8 @@ TEST(Seam, EveryCommandIsInTheTableWithItsAccess) {
                       "accounts.clearAll write",
                       "accounts.create write",
                       "accounts.delete write",
+                      "accounts.formSubmission read",
+                      "accounts.limitFields read",
                       "accounts.list read",
                       "accounts.update write",
                       "accounts.updateSubPortfolio write",

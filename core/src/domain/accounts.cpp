@@ -283,6 +283,11 @@ FormValidation validateSubPortfolioForm(FormSchema schema, const JsonValue& valu
         if (full) out.data[key] = nullptr;
         continue;
       }
+      // Null is how an edit clears a colour or description once set.
+      if (value->is_null()) {
+        out.data[key] = nullptr;
+        continue;
+      }
       if (!value->is_string()) {
         issues.add(key, typeMessage("string", value));
       } else if (std::string_view(key) == "color" && !isHexColor(value->get<std::string>())) {
@@ -348,6 +353,70 @@ std::vector<RetirementLimit> retirementLimitsFromRows(const std::vector<JsonValu
     limits.push_back({kind->get<std::string>(), Decimal::fromString(parsed.value()), *yearValue});
   }
   return limits;
+}
+
+std::vector<std::string> limitKindsOfType(std::string_view type) {
+  if (type == "IKE") return {"IKE"};
+  if (type == "IKZE") return {"IKZE", "IKZE_BUSINESS"};
+  return {};
+}
+
+namespace {
+
+std::string withDecimalComma(std::string text) {
+  std::replace(text.begin(), text.end(), '.', ',');
+  return text;
+}
+
+}  // namespace
+
+std::vector<LimitField> limitFieldsOf(std::string_view type,
+                                      const std::vector<RetirementLimit>& stored,
+                                      std::int64_t year) {
+  std::vector<LimitField> fields;
+  for (const std::string& kind : limitKindsOfType(type)) {
+    LimitField input{kind, std::nullopt, std::nullopt};
+    // The table holds one row per kind; should there be more, the last one read wins.
+    for (const RetirementLimit& limit : stored) {
+      if (limit.kind != kind) continue;
+      if (limit.year == year) {
+        input.current = withDecimalComma(limit.amount.toPlainString());
+        input.other.reset();
+      } else {
+        input.current.reset();
+        input.other = limit;
+      }
+    }
+    fields.push_back(std::move(input));
+  }
+  return fields;
+}
+
+std::vector<TypedLimit> limitsToSend(std::string_view type, const JsonValue& typed,
+                                     const std::vector<RetirementLimit>& stored,
+                                     std::int64_t year) {
+  std::vector<TypedLimit> limits;
+  for (const LimitField& input : limitFieldsOf(type, stored, year)) {
+    const JsonValue* text = field(typed, input.kind.c_str());
+    if (text == nullptr || !text->is_string()) continue;
+    const std::string& amount = text->get_ref<const std::string&>();
+    if (normalizeAmountText(amount).empty()) continue;
+    if (input.current && amount == *input.current) continue;
+    limits.push_back({input.kind, amount});
+  }
+  return limits;
+}
+
+JsonValue accountValuesToSend(const JsonValue& form) {
+  JsonValue values = JsonValue::object();
+  for (const char* key : {"name", "institution", "type", "currency", "ikzeBusiness"}) {
+    if (const JsonValue* value = field(form, key)) values[key] = *value;
+  }
+  const JsonValue* type = field(form, "type");
+  if (type != nullptr && type->is_string() && type->get_ref<const std::string&>() == "OKI") {
+    if (const JsonValue* okiLimit = field(form, "okiLimit")) values["okiLimit"] = *okiLimit;
+  }
+  return values;
 }
 
 }  // namespace kwintar::domain

@@ -68,7 +68,8 @@ FormValidation validateAccountForm(FormSchema schema, const JsonValue& values,
                                    const JsonValue& limits);
 
 // Checks sub-portfolio values (name, color, description); empty color or description counts
-// as absent. Create fills absent ones with null in `data`; update leaves them out.
+// as absent. Create fills absent ones with null in `data`; update leaves them out, and keeps a
+// null one as null, which clears what is stored.
 FormValidation validateSubPortfolioForm(FormSchema schema, const JsonValue& values);
 
 // The OKI limit text rule: white space removed, first comma made a point; empty gives null,
@@ -100,5 +101,38 @@ struct RetirementLimit {
 // integral number as year. Other rows are skipped. Rows carry kind, amount and year as stored
 // (amount and year keep their storage type: a number amount is not text and is skipped).
 std::vector<RetirementLimit> retirementLimitsFromRows(const std::vector<JsonValue>& rows);
+
+// The limit kinds the account form shows for an account type: "IKE" for an IKE account,
+// "IKZE" and "IKZE_BUSINESS" for an IKZE account, none for the others.
+std::vector<std::string> limitKindsOfType(std::string_view type);
+
+// One limit input of the account form. `current` is the stored amount of the form's year as
+// the form shows it (decimal comma); `other` is a stored limit of another year, which the
+// form offers as the placeholder.
+struct LimitField {
+  std::string kind;
+  std::optional<std::string> current;
+  std::optional<RetirementLimit> other;
+};
+
+std::vector<LimitField> limitFieldsOf(std::string_view type,
+                                      const std::vector<RetirementLimit>& stored,
+                                      std::int64_t year);
+
+struct TypedLimit {
+  std::string kind;
+  std::string amount;  // as typed
+};
+
+// The yearly limits the account form sends with an account of `type`: for each kind the type
+// shows, the text typed in its input (`typed`: kind -> text, absent when untouched), unless it
+// is blank or equals the stored amount of `year` as the form shows it. So only new or changed
+// limits are written, and an emptied input removes nothing.
+std::vector<TypedLimit> limitsToSend(std::string_view type, const JsonValue& typed,
+                                     const std::vector<RetirementLimit>& stored, std::int64_t year);
+
+// The account values the form sends: name, institution, type, currency and ikzeBusiness as
+// given, okiLimit only for an "OKI" account (left out otherwise, so an update keeps it).
+JsonValue accountValuesToSend(const JsonValue& form);
 
 }  // namespace kwintar::domain

@@ -91,6 +91,36 @@ Json validationJson(const FormValidation& validation) {
               {"limits", std::move(limits)}};
 }
 
+// The stored yearly limits the page shows the form with (rows {kind, amount, year}); rows that
+// are not usable limits are skipped, as when they are read from the database.
+std::vector<domain::RetirementLimit> storedLimitsArg(const Json& args) {
+  const Json& rows = arrayArg(args, "stored");
+  return domain::retirementLimitsFromRows(std::vector<Json>(rows.begin(), rows.end()));
+}
+
+const Json& formObjectArg(const Json& args, const char* key) {
+  const Json& value = requireArg(args, key);
+  if (!value.is_object()) {
+    throw invalidArgument(std::string("Argument \"") + key + "\" must be an object");
+  }
+  return value;
+}
+
+// The limit inputs of the account form for a type, with the stored amounts they show.
+Json limitFieldsJson(std::string_view type, const std::vector<domain::RetirementLimit>& stored,
+                     int year) {
+  Json fields = Json::array();
+  for (const domain::LimitField& input : domain::limitFieldsOf(type, stored, year)) {
+    fields.push_back(
+        Json{{"kind", input.kind},
+             {"current", input.current ? Json(*input.current) : Json(nullptr)},
+             {"other", input.other ? Json{{"year", input.other->year},
+                                          {"amount", input.other->amount.toPlainString()}}
+                                   : Json(nullptr)}});
+  }
+  return Json{{"year", year}, {"fields", std::move(fields)}};
+}
+
 FormSchema schemaArg(const Json& args) {
   const std::string& schema = stringArg(args, "schema");
   if (schema == "full") return FormSchema::Full;
@@ -106,6 +136,28 @@ void registerAccounts(CommandTable& table) {
   table.add("accounts.validate", Access::Read, [](CommandContext&, const Json& args) -> Json {
     return validationJson(
         domain::validateAccountForm(schemaArg(args), objectArg(args, "values"), limitsArg(args)));
+  });
+
+  table.add("accounts.limitFields", Access::Read, [](CommandContext&, const Json& args) -> Json {
+    return limitFieldsJson(stringArg(args, "type"), storedLimitsArg(args), limitYear(args));
+  });
+
+  // What the account form sends to accounts.create or accounts.update.
+  table.add("accounts.formSubmission", Access::Read, [](CommandContext&, const Json& args) -> Json {
+    const Json& form = formObjectArg(args, "form");
+    const Json& typed = objectArg(form, "limits");
+    if (!(typed.is_null() || typed.is_object())) {
+      throw invalidArgument("Field \"limits\" must be an object");
+    }
+    const auto type = form.find("type");
+    const std::string typeText =
+        type != form.end() && type->is_string() ? type->get<std::string>() : "";
+    Json limits = Json::array();
+    for (const domain::TypedLimit& limit :
+         domain::limitsToSend(typeText, typed, storedLimitsArg(args), limitYear(args))) {
+      limits.push_back(Json{{"kind", limit.kind}, {"amount", limit.amount}});
+    }
+    return Json{{"values", domain::accountValuesToSend(form)}, {"limits", std::move(limits)}};
   });
 
   table.add("accounts.create", Access::Write, [](CommandContext& ctx, const Json& args) -> Json {

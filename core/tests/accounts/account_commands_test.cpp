@@ -213,6 +213,81 @@ TEST_F(AccountCommandsTest, DeletingASubPortfolioClearsEveryReferenceToIt) {
             "1/1/2");
 }
 
+TEST_F(AccountCommandsTest, TheAccountFormSendsATypedLimitOnceAndThenShowsItStored) {
+  const Json form = {{"name", "Moje IKE"},
+                     {"institution", "Bossa"},
+                     {"type", "IKE"},
+                     {"currency", "PLN"},
+                     {"ikzeBusiness", false},
+                     {"okiLimit", "5"},
+                     {"limits", {{"IKE", "26019,60"}}}};
+  const Json submission =
+      ok(*core_, "accounts.formSubmission",
+         {{"form", form}, {"stored", ok(*core_, "limits.read")}, {"today", "2026-06-01"}});
+  EXPECT_EQ(submission["limits"], Json::parse(R"([{"kind":"IKE","amount":"26019,60"}])"));
+  EXPECT_FALSE(submission["values"].contains("okiLimit"));
+  createAccount(submission["values"], submission["limits"]);
+
+  const Json stored = ok(*core_, "limits.read");
+  EXPECT_EQ(
+      ok(*core_, "accounts.limitFields",
+         {{"type", "IKE"}, {"stored", stored}, {"today", "2026-06-01"}}),
+      Json::parse(R"({"year":2026,"fields":[{"kind":"IKE","current":"26019,6","other":null}]})"));
+  // Opened again and saved untouched, or with the shown text typed back: nothing to send.
+  Json again = form;
+  again["limits"] = {{"IKE", "26019,6"}};
+  EXPECT_EQ(ok(*core_, "accounts.formSubmission",
+               {{"form", again}, {"stored", stored}, {"today", "2026-06-01"}})["limits"],
+            Json::array());
+  // A year later the stored amount is only the placeholder.
+  EXPECT_EQ(ok(*core_, "accounts.limitFields",
+               {{"type", "IKE"}, {"stored", stored}, {"today", "2027-01-01"}}),
+            Json::parse(R"({"year":2027,"fields":[{"kind":"IKE","current":null,)"
+                        R"("other":{"year":2026,"amount":"26019.6"}}]})"));
+}
+
+TEST_F(AccountCommandsTest, TheAccountFormCommandsRefuseMalformedArguments) {
+  struct Case {
+    const char* command;
+    Json args;
+  };
+  const Case cases[] = {
+      {"accounts.limitFields", {{"type", "IKE"}, {"stored", "x"}, {"today", "2026-06-01"}}},
+      {"accounts.limitFields", {{"type", "IKE"}, {"stored", Json::array()}, {"today", "jutro"}}},
+      {"accounts.formSubmission",
+       {{"form", "x"}, {"stored", Json::array()}, {"today", "2026-06-01"}}},
+      {"accounts.formSubmission",
+       {{"form", {{"type", "IKE"}, {"limits", Json::array()}}},
+        {"stored", Json::array()},
+        {"today", "2026-06-01"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.dump());
+    const Json response = call(*core_, c.command, c.args);
+    ASSERT_FALSE(response["ok"].get<bool>());
+    EXPECT_EQ(response["error"]["name"], "InvalidArgumentError");
+  }
+}
+
+TEST_F(AccountCommandsTest, AnEditClearsASubPortfolioColourAndDescriptionWithNull) {
+  const std::string id =
+      ok(*core_, "subPortfolios.create",
+         {{"values", {{"name", "Emerytura"}, {"color", "#3B82F6"}, {"description", "Długo"}}},
+          {"now", kNow}})["id"];
+  // Empty text keeps what is stored; null clears it.
+  ok(*core_, "subPortfolios.update",
+     {{"id", id}, {"values", {{"name", "Emerytura"}, {"color", ""}}}, {"now", kNow}});
+  EXPECT_EQ(ok(*core_, "subPortfolios.list")[0]["color"], "#3B82F6");
+  ok(*core_, "subPortfolios.update",
+     {{"id", id},
+      {"values", {{"name", "Emerytura"}, {"color", nullptr}, {"description", nullptr}}},
+      {"now", kNow + 1}});
+  const Json row = ok(*core_, "subPortfolios.list")[0];
+  EXPECT_EQ(row["color"], nullptr);
+  EXPECT_EQ(row["description"], nullptr);
+  EXPECT_EQ(row["updatedAt"], kNow + 1);
+}
+
 TEST_F(AccountCommandsTest, AccountBalanceAddsCashEffectsUpToTheDate) {
   const std::string usd = createAccount(
       {{"name", "Konto USD"}, {"institution", "IBKR"}, {"type", "REGULAR"}, {"currency", "USD"}});

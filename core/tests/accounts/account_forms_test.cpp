@@ -217,12 +217,112 @@ TEST(SubPortfolioFormTest, ChecksNameAndColour) {
        J::parse(R"({"name":"Wzrost","color":"#3B82f6","description":"Akcje"})")},
       {FormSchema::Update, J{{"color", ""}, {"description", "Nowy"}}, "",
        J::parse(R"({"description":"Nowy"})")},
+      // An edit clears a colour or description by sending null.
+      {FormSchema::Update, J{{"color", nullptr}, {"description", nullptr}}, "",
+       J::parse(R"({"color":null,"description":null})")},
+      {FormSchema::Full, J{{"name", "Emerytura"}, {"color", nullptr}}, "",
+       J::parse(R"({"name":"Emerytura","color":null,"description":null})")},
+      {FormSchema::Update, J{{"color", "#3b82f"}}, "Kolor w formacie HEX, np. #3b82f6",
+       J::object()},
+      {FormSchema::Update, J{{"color", "#ggg000"}}, "Kolor w formacie HEX, np. #3b82f6",
+       J::object()},
+      {FormSchema::Update, J{{"description", 5}}, "Invalid input: expected string, received number",
+       J::object()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.values.dump());
     const FormValidation v = validateSubPortfolioForm(c.schema, c.values);
     EXPECT_EQ(v.error, c.error);
     EXPECT_EQ(v.data, c.data);
+  }
+}
+
+std::vector<RetirementLimit> storedLimits(std::int64_t ikeYear) {
+  return {{"IKE", Decimal::fromString("26019.6"), ikeYear},
+          {"IKZE", Decimal::fromString("10407.84"), 2026},
+          {"IKZE_BUSINESS", Decimal::fromString("15611.76"), 2025}};
+}
+
+TEST(AccountLimitFormTest, ShowsTheStoredAmountOfTheYearAndOffersAnotherYearsAsPlaceholder) {
+  const std::vector<LimitField> ike = limitFieldsOf("IKE", storedLimits(2026), 2026);
+  ASSERT_EQ(ike.size(), 1u);
+  EXPECT_EQ(ike[0].current, "26019,6");
+  EXPECT_FALSE(ike[0].other.has_value());
+
+  const std::vector<LimitField> ikeOld = limitFieldsOf("IKE", storedLimits(2025), 2026);
+  ASSERT_EQ(ikeOld.size(), 1u);
+  EXPECT_FALSE(ikeOld[0].current.has_value());
+  ASSERT_TRUE(ikeOld[0].other.has_value());
+  EXPECT_EQ(ikeOld[0].other->year, 2025);
+  EXPECT_EQ(ikeOld[0].other->amount.toPlainString(), "26019.6");
+
+  const std::vector<LimitField> ikze = limitFieldsOf("IKZE", storedLimits(2026), 2026);
+  ASSERT_EQ(ikze.size(), 2u);
+  EXPECT_EQ(ikze[0].kind, "IKZE");
+  EXPECT_EQ(ikze[0].current, "10407,84");
+  EXPECT_EQ(ikze[1].kind, "IKZE_BUSINESS");
+  EXPECT_FALSE(ikze[1].current.has_value());
+  EXPECT_EQ(ikze[1].other->year, 2025);
+
+  for (const char* type : {"OKI", "REGULAR", "CASH", "LIABILITY", ""}) {
+    EXPECT_TRUE(limitFieldsOf(type, storedLimits(2026), 2026).empty()) << type;
+  }
+}
+
+TEST(AccountLimitFormTest, SendsOnlyNewOrChangedLimitsOfTheTypesKinds) {
+  struct Case {
+    const char* label;
+    const char* type;
+    std::int64_t ikeYear;  // year of the stored IKE limit; the form's year is 2026
+    J typed;
+    std::vector<std::pair<std::string, std::string>> sent;
+  };
+  using Sent = std::vector<std::pair<std::string, std::string>>;
+  const Case cases[] = {
+      {"IKE untouched", "IKE", 2026, J::object(), Sent{}},
+      {"IKE typed equal to this year's", "IKE", 2026, J{{"IKE", "26019,6"}}, Sent{}},
+      {"IKE typed different", "IKE", 2026, J{{"IKE", "26019,60"}}, Sent{{"IKE", "26019,60"}}},
+      {"IKE emptied", "IKE", 2026, J{{"IKE", ""}}, Sent{}},
+      {"IKE blanked", "IKE", 2026, J{{"IKE", " \u00a0 "}}, Sent{}},
+      {"IKE earlier year, untouched", "IKE", 2025, J::object(), Sent{}},
+      {"IKE earlier year, typed its amount", "IKE", 2025, J{{"IKE", "26019,6"}},
+       Sent{{"IKE", "26019,6"}}},
+      {"IKE earlier year, emptied", "IKE", 2025, J{{"IKE", ""}}, Sent{}},
+      {"IKE does not send IKZE kinds", "IKE", 2026,
+       J{{"IKE", "1"}, {"IKZE", "2"}, {"IKZE_BUSINESS", "3"}}, Sent{{"IKE", "1"}}},
+      {"IKZE untouched", "IKZE", 2026, J::object(), Sent{}},
+      {"IKZE typed equal", "IKZE", 2026, J{{"IKZE", "10407,84"}}, Sent{}},
+      {"IKZE both typed", "IKZE", 2026, J{{"IKZE", "10000"}, {"IKZE_BUSINESS", "15611,76"}},
+       Sent{{"IKZE", "10000"}, {"IKZE_BUSINESS", "15611,76"}}},
+      {"IKZE emptied", "IKZE", 2026, J{{"IKZE", ""}, {"IKZE_BUSINESS", ""}}, Sent{}},
+      {"switched to REGULAR", "REGULAR", 2026, J{{"IKZE", "10000"}}, Sent{}},
+      {"switched to OKI", "OKI", 2026, J{{"IKE", "1"}}, Sent{}},
+      {"wrong text goes on to be checked", "IKE", 2026, J{{"IKE", "12a"}}, Sent{{"IKE", "12a"}}},
+      {"non-text typed value is not sent", "IKE", 2026, J{{"IKE", 5}}, Sent{}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Sent sent;
+    for (const TypedLimit& limit : limitsToSend(c.type, c.typed, storedLimits(c.ikeYear), 2026)) {
+      sent.emplace_back(limit.kind, limit.amount);
+    }
+    EXPECT_EQ(sent, c.sent);
+  }
+}
+
+TEST(AccountLimitFormTest, SendsTheOkiLimitOnlyForAnOkiAccount) {
+  const J form =
+      J::parse(R"({"name":"Konto","institution":"Bank","currency":"PLN","ikzeBusiness":false,)"
+               R"("okiLimit":"120000,50","limits":{"IKE":"1"}})");
+  for (const char* type : {"IKE", "IKZE", "OKI", "REGULAR", "CASH", "LIABILITY"}) {
+    SCOPED_TRACE(type);
+    J expected =
+        J::parse(R"({"name":"Konto","institution":"Bank","currency":"PLN","ikzeBusiness":false})");
+    expected["type"] = type;
+    if (std::string_view(type) == "OKI") expected["okiLimit"] = "120000,50";
+    const J values = accountValuesToSend(with(form, J{{"type", type}}));
+    // Compared as unordered objects: the order of keys is not part of the rule.
+    EXPECT_EQ(nlohmann::json::parse(values.dump()), nlohmann::json::parse(expected.dump()));
   }
 }
 

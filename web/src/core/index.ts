@@ -87,6 +87,7 @@ export function runCommand(name: string, args: unknown = {}): unknown {
 }
 
 export * from "./asset-hub";
+export * from "./account-form";
 export * from "./network-commands";
 export * from "./market-commands";
 export * from "./price-commands";

@@ -1,5 +1,4 @@
 // The contents of the settings sections whose screens are not built yet; each renders nothing so far.
-import { HistoryImportButton } from "../market/HistoryImportDialog";
 
 export function AccountsSection() {
   return null;
@@ -9,16 +8,12 @@ export function SubPortfoliosSection() {
   return null;
 }
 
-// Until the price source settings exist, their section offers only the history import.
-export function PriceSourcesSection() {
-  return <HistoryImportButton />;
-}
-
 export function AppearanceSection() {
   return null;
 }
 
 export { FxSourceSection } from "../market/FxSourceSection";
+export { PriceSourcesSection } from "./price-sources";
 export { FeedbackForm } from "../network/FeedbackForm";
 export { DataPortabilitySection } from "../portability/DataPortabilitySection";
 export { MaintenanceSection } from "../portability/MaintenanceSection";

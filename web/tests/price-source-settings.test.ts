@@ -140,8 +140,8 @@ describe.skipIf(!realModuleBuilt)("price source form against the core", () => {
   ])("a custom form (%s) is stored and reads back as the same form", (_, form, changes) => {
     const { id } = savePriceSource(formToSourceInput(form, null), null, NOW);
     const stored = listPriceSources().find((source) => source.id === id);
-    expect(stored).toBeDefined();
-    expect(formFromSource(stored!)).toEqual({ ...form, ...changes });
+    if (!stored) throw new Error("the saved source is missing");
+    expect(formFromSource(stored)).toEqual({ ...form, ...changes });
   });
 
   it("reports what the core refuses, field by field", () => {
@@ -164,7 +164,8 @@ describe.skipIf(!realModuleBuilt)("price source form against the core", () => {
       activeRows: 2,
     });
     const { id } = savePriceSource(input, null, NOW);
-    const stored = listPriceSources().find((source) => source.id === id)!;
+    const stored = listPriceSources().find((source) => source.id === id);
+    if (!stored) throw new Error("the saved source is missing");
     expect(stored).toMatchObject({ name: "Arkusz Kwintara", assetTypes: ["ETF"], activeRows: 2 });
     expect(sheetFormState(stored)).toEqual({
       ...sheet,

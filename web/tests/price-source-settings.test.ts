@@ -21,7 +21,9 @@ import {
   priceOriginLabel,
   sourcelessCountText,
 } from "../src/settings/price-sources/labels";
+import { csvColumnProblem } from "../src/settings/price-sources/column-check";
 import { sourceHost } from "../src/settings/price-sources/PriceSourcesSection";
+import { rememberHead } from "../src/sources/tab-heads";
 import { realModuleBuilt, useRealDatabase } from "./real-database";
 
 const SOURCES = [
@@ -188,5 +190,19 @@ describe.skipIf(!realModuleBuilt)("price source form against the core", () => {
         columns: { ticker: "Ticker", price: "Kurs", currency: "Waluta", date: "Data" },
       }),
     ).toThrow("Nie znaleziono kolumny „Kurs” w nagłówku");
+  });
+
+  it.each([
+    ["a typo in a column", { priceColumn: "Kurs" }, "Nie znaleziono kolumny „Kurs” w nagłówku"],
+    ["the columns of the header", {}, null],
+    [
+      "another address, whose header is not known",
+      { priceColumn: "Kurs", urlTemplate: `${URL_CSV}&x=1` },
+      null,
+    ],
+  ] as const)("checks a CSV source against its last header: %s", (_, changes, problem) => {
+    rememberHead(URL_CSV, "Ticker;Data;Cena\r\nAAA;2024-06-28;1,5\r\n");
+    const input = formToSourceInput(csvForm({ currency: "EUR", ...changes }), null);
+    expect(csvColumnProblem(input)).toBe(problem);
   });
 });

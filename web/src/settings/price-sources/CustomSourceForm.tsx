@@ -24,6 +24,7 @@ import {
   type Delimiter,
   type PriceSourceForm,
 } from "./form";
+import { csvColumnProblem } from "./column-check";
 import { TERMS_NOTE, type ModeProps } from "./PriceSourceDialog";
 
 const PLACEHOLDERS = ["{TICKER}", "{FROM}", "{TO}", "{KEY}"] as const;
@@ -115,7 +116,14 @@ export function CustomSourceForm({
     setBusy(true);
     setSaveError(null);
     try {
-      const saved = await onSave(formToSourceInput(form, storedHeaders), source?.id);
+      const input = formToSourceInput(form, storedHeaders);
+      const problem =
+        source && source.urlTemplate === input.urlTemplate ? csvColumnProblem(input) : null;
+      if (problem !== null) {
+        setSaveError(problem);
+        return;
+      }
+      const saved = await onSave(input, source?.id);
       if (saved.success) onSaved(saved);
       else setSaveError(saved.error || "Błąd zapisu");
     } finally {

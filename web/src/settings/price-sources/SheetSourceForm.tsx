@@ -1,13 +1,7 @@
 // Sheet mode of the price source dialog: one published link gives prices and the catalogue.
 // Connecting inspects the sheet first; held instruments switched off in it need a second press.
 import { useState } from "react";
-import {
-  claimedAssetsOf,
-  inspectPricesTab,
-  sheetCsvUrl,
-  type PriceSourceInput,
-} from "../../core/sources";
-import { localDateString } from "../../lib/db";
+import { claimedAssetsOf, sheetCsvUrl, type PriceSourceInput } from "../../core/sources";
 import {
   CATALOG_COLUMN_LABELS,
   PRICE_COLUMN_LABELS,
@@ -15,7 +9,6 @@ import {
   SOURCE_NETWORK_ERROR_TEXT,
 } from "../../market/price-status-texts";
 import type { SheetInspection } from "../../sources/inspect-sheet";
-import { lastHead } from "../../sources/tab-heads";
 import type { UsePriceSources } from "../../sources/use-price-sources";
 import { Button, DialogFooter, mergeClasses } from "../../ui";
 import { DroppedRows, ERROR_TEXT, IntervalField, TextField, TypeCheckboxes } from "./fields";
@@ -33,6 +26,7 @@ import {
   PRICE_SHEET_TEMPLATE_COPY_URL,
   SHEET_ACTIVE_ROW_LIMIT,
 } from "./labels";
+import { sheetColumnProblem } from "./column-check";
 import { TERMS_NOTE, type ModeProps } from "./PriceSourceDialog";
 import type { CatalogField } from "../../core/sources";
 import { HOSTS } from "../../network/hosts";
@@ -150,22 +144,10 @@ export function SheetSourceForm({
   const buildInput = async (): Promise<PriceSourceInput | null> => {
     if (source && stored && link === sheetCsvUrl(stored.key)) {
       // Nothing is read again, but new column names are checked against the last header seen.
-      const head = lastHead(source.urlTemplate);
-      const gid = stored.roles.ceny;
-      if (head !== null && gid !== undefined) {
-        try {
-          inspectPricesTab({
-            key: stored.key,
-            gid,
-            text: head,
-            columns: sheet.priceColumns,
-            heldTickers: [],
-            today: localDateString(),
-          });
-        } catch (error) {
-          setSaveError(messageOf(error));
-          return null;
-        }
+      const problem = sheetColumnProblem(source.urlTemplate, stored, sheet.priceColumns);
+      if (problem !== null) {
+        setSaveError(problem);
+        return null;
       }
       return sheetSourceInput({
         form,

@@ -96,7 +96,7 @@ describe("market data in the browser", () => {
 
   it("imports a monthly history file that replaces one month and keeps a manual close", async () => {
     await page.getByTestId("price-status-back-link").click();
-    await page.getByTestId("history-import-open").click();
+    await page.getByTestId("import-history-btn").click();
     const dialog = page.getByTestId("history-import-dialog");
     await dialog.waitFor();
     await page.evaluate(() => window.__kwintarTest.writeManualClose("CDR", "2024-03-15", "99"));

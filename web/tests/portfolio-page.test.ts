@@ -9,7 +9,6 @@ import {
   formatQuantity,
   hasCashRateWarning,
   payoutCountLabel,
-  priceOriginLabel,
   visibleCashRows,
 } from "../src/portfolio/helpers";
 import * as store from "../src/settings/store";
@@ -77,20 +76,6 @@ describe("portfolio helpers", () => {
     ["a row without a base value", [row("a", "CASH", "5", "GBP", null)], true],
   ])("cash rate warning for %s", (_, rows, warned) => {
     expect(hasCashRateWarning(rows, new Set(["EUR"]))).toBe(warned);
-  });
-
-  it.each([
-    [null, null, null],
-    ["bond", null, null],
-    ["manual", "2025-03-07", "cena ręczna z 07.03.2025"],
-    ["manual", null, "cena ręczna"],
-    ["own:s1", null, "Mój arkusz"],
-    ["own:gone", null, null],
-    ["history:import", null, "Import CSV"],
-    ["history:forward", null, "Arkusz"],
-    ["sheet", null, null],
-  ])("priceOriginLabel(%s, %s) → %s", (tag, date, label) => {
-    expect(priceOriginLabel(tag, date, [{ id: "s1", name: "Mój arkusz" }])).toBe(label);
   });
 });
 

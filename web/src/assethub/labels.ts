@@ -1,12 +1,5 @@
 // Labels of the Asset Hub's selects: the priceable types and the classification codes.
-export const QUICK_ADD_TYPE_LABELS: Record<string, string> = {
-  STOCK: "Akcje",
-  BOND: "Obligacje",
-  ETF: "ETF",
-  CRYPTO: "Krypto",
-  COMMODITY: "Surowce",
-  REAL_ESTATE: "Nieruchomości",
-};
+export { QUICK_ADD_TYPE_LABELS } from "../lib/format/asset-labels";
 
 export const REGION_LABELS: Record<string, string> = {
   PL: "Polska",

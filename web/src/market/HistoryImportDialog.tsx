@@ -170,7 +170,7 @@ export function HistoryImportButton() {
   const [open, setOpen] = useState(false);
   return (
     <>
-      <Button variant="outline" data-testid="history-import-open" onClick={() => setOpen(true)}>
+      <Button variant="outline" data-testid="import-history-btn" onClick={() => setOpen(true)}>
         Importuj historię z CSV
       </Button>
       <HistoryImportDialog

@@ -2,6 +2,7 @@
 import { ArrowLeft } from "lucide-react";
 import { Link } from "react-router";
 import type { TickerStatusRow } from "../core";
+import { priceOriginLabel } from "../settings/price-sources/labels";
 import { BaseCard, mergeClasses } from "../ui";
 import { usePriceStatus } from "./price-status";
 import {
@@ -26,9 +27,7 @@ function NarrowLabel({ text }: { text: string }) {
 }
 
 function originText(row: TickerStatusRow, names: { id: string; name: string }[]): string {
-  const own = row.priceSource?.startsWith("own:") ? row.priceSource.slice(4) : null;
-  const named = own ? names.find((entry) => entry.id === own)?.name : undefined;
-  return named ?? row.sourceName ?? "—";
+  return priceOriginLabel(row.priceSource, null, names) ?? row.sourceName ?? "—";
 }
 
 export function PriceStatusPage() {

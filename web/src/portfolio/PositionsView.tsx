@@ -29,9 +29,9 @@ import {
   formatQuantity,
   hasCashRateWarning,
   isNegativeAmount,
-  priceOriginLabel,
   visibleCashRows,
 } from "./helpers";
+import { priceOriginLabel } from "../settings/price-sources";
 import { ASSET_TYPE_LABELS, ASSET_TYPE_VALUES, STALE_RATE_TEXT } from "./labels";
 import type { AccountSelection } from "./use-account-selection";
 import { usePortfolioView } from "./use-portfolio-view";

@@ -1,7 +1,6 @@
 // Small helpers of the portfolio page, shared with the cash ledger and the dividends page: dates,
 // quantities, payout counts, the cash ledger's address and the cash rows worth showing.
 import type { CashBalance } from "../core";
-import { formatDatePl } from "../lib/format/dates";
 import { polishPlural } from "../lib/format/plural";
 
 const SHORT_DATE = new Intl.DateTimeFormat("pl-PL", { timeZone: "UTC" });
@@ -67,25 +66,4 @@ export function cashRowRateWarning(row: CashBalance, stale: ReadonlySet<string>)
 
 export function hasCashRateWarning(rows: CashBalance[], stale: ReadonlySet<string>): boolean {
   return rows.some((row) => cashRowRateWarning(row, stale));
-}
-
-/** Where a shown price came from, or null when there is nothing to say. */
-export function priceOriginLabel(
-  tag: string | null | undefined,
-  date: string | null | undefined,
-  sources: { id: string; name: string }[],
-): string | null {
-  if (!tag || tag === "bond") return null;
-  if (tag === "manual") return date ? `cena ręczna z ${formatDatePl(date)}` : "cena ręczna";
-  if (tag.startsWith("own:")) {
-    const id = tag.slice(4);
-    return sources.find((source) => source.id === id)?.name ?? null;
-  }
-  const fixed: Record<string, string> = {
-    "history:import": "Import CSV",
-    "history:sheet": "Arkusz (historia)",
-    "history:sync": "Pobrana historia",
-    "history:forward": "Arkusz",
-  };
-  return fixed[tag] ?? null;
 }

@@ -27,6 +27,7 @@ import {
   parseIsoDate,
 } from "../lib/db";
 import { FundingSelector } from "../lib/funding";
+import { ASSET_TYPE_LABELS, QUICK_ADD_TYPE_LABELS } from "../lib/format/asset-labels";
 import { MarketDataService } from "../market/market-data-service";
 import {
   Button,
@@ -49,26 +50,6 @@ import {
 
 const TEXTS = UI_TEXTS.PL.QUICK_ADD;
 const SEARCH_DELAY_MS = 300;
-
-export const QUICK_ADD_TYPE_LABELS: Readonly<Record<string, string>> = Object.freeze({
-  STOCK: "Akcje",
-  BOND: "Obligacje",
-  ETF: "ETF",
-  CRYPTO: "Krypto",
-  COMMODITY: "Surowce",
-  REAL_ESTATE: "Nieruchomości",
-});
-
-const ASSET_TYPE_LABELS: Readonly<Record<string, string>> = {
-  STOCK: "Akcje",
-  BOND: "Obligacje",
-  ETF: "ETF",
-  CRYPTO: "Kryptowaluty",
-  COMMODITY: "Surowce",
-  REAL_ESTATE: "Nieruchomości",
-  LIABILITY: "Zobowiązania",
-  CASH: "Gotówka",
-};
 
 export const MANUAL_ASSET_TYPES = ["REAL_ESTATE", "COMMODITY", "CASH", "LIABILITY"] as const;
 export const MANUAL_TICKER_CURRENCIES = ["PLN", "USD", "EUR", "GBP", "GBp", "CHF", "CZK"] as const;

@@ -3,10 +3,10 @@ export {
   MANUAL_ASSET_TYPES,
   MANUAL_ENTRY_CURRENCIES,
   MANUAL_TICKER_CURRENCIES,
-  QUICK_ADD_TYPE_LABELS,
   QuickAddForm,
   type QuickAddFormProps,
 } from "./QuickAddForm";
+export { QUICK_ADD_TYPE_LABELS } from "../lib/format/asset-labels";
 export {
   QuickAddFieldError,
   listingCurrencyOf,

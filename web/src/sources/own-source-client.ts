@@ -31,6 +31,7 @@ import {
   type RequestPurpose,
 } from "../network/logged-fetch";
 import { allBenchmarkTickers } from "../settings/store";
+import { rememberHead } from "./tab-heads";
 
 export type OwnSourcePurpose = Extract<
   RequestPurpose,
@@ -181,9 +182,15 @@ export class OwnSourceClient {
     const key = `${source.id}\u0000${address}`;
     const pending = this.inFlight.get(key);
     if (pending) return pending;
-    const started = this.request(address, request.headers, request.secret, purpose).finally(() => {
-      this.inFlight.delete(key);
-    });
+    const started = this.request(address, request.headers, request.secret, purpose)
+      .then((body) => {
+        // Addresses that carry a key are not kept.
+        if (request.secret === undefined) rememberHead(address, body);
+        return body;
+      })
+      .finally(() => {
+        this.inFlight.delete(key);
+      });
     this.inFlight.set(key, started);
     return started;
   }

@@ -1,0 +1,371 @@
+// Sheet mode of the price source dialog: one published link gives prices and the catalogue.
+// Connecting inspects the sheet first; held instruments switched off in it need a second press.
+import { useState } from "react";
+import { claimedAssetsOf, sheetCsvUrl, type PriceSourceInput } from "../../core/sources";
+import {
+  CATALOG_COLUMN_LABELS,
+  PRICE_COLUMN_LABELS,
+  SHEET_ROLE_LABELS,
+  SOURCE_NETWORK_ERROR_TEXT,
+} from "../../market/price-status-texts";
+import type { SheetInspection } from "../../sources/inspect-sheet";
+import type { UsePriceSources } from "../../sources/use-price-sources";
+import { Button, DialogFooter, mergeClasses } from "../../ui";
+import { DroppedRows, ERROR_TEXT, IntervalField, TextField, TypeCheckboxes } from "./fields";
+import {
+  formFromSource,
+  sheetDefaultForm,
+  sheetFormState,
+  sheetOf,
+  sheetSourceInput,
+  type PriceSourceForm,
+  type SheetFormState,
+} from "./form";
+import {
+  PRICE_COLUMN_FIELDS,
+  PRICE_SHEET_TEMPLATE_COPY_URL,
+  SHEET_ACTIVE_ROW_LIMIT,
+} from "./labels";
+import { sheetColumnProblem } from "./column-check";
+import { TERMS_NOTE, type ModeProps } from "./PriceSourceDialog";
+import type { CatalogField } from "../../core/sources";
+import { HOSTS } from "../../network/hosts";
+
+const INSPECTED_ROLES = ["ceny", "katalog", "historia_mies", "historia_rok"] as const;
+
+function roleStateText(status: Extract<SheetInspection, { ok: true }>["status"]["ceny"]): string {
+  switch (status.state) {
+    case "found":
+      return `znaleziono (zakładka ${status.gid})`;
+    case "recognized":
+      return "rozpoznane — używane w przyszłej wersji";
+    case "missing":
+      return "brak w spisie";
+    case "error":
+      return status.message;
+  }
+}
+
+function InspectionView({ inspection }: { inspection: Extract<SheetInspection, { ok: true }> }) {
+  const prices = inspection.prices;
+  const catalog = inspection.catalog;
+  return (
+    <div
+      data-testid="sheet-test-result"
+      className="flex flex-col gap-1 rounded-md border p-3 text-sm"
+    >
+      {INSPECTED_ROLES.map((role) => {
+        const status = inspection.status[role];
+        return (
+          <p
+            key={role}
+            data-testid={`sheet-role-${role}`}
+            className={mergeClasses(status.state === "error" && ERROR_TEXT)}
+          >
+            {SHEET_ROLE_LABELS[role]}: {roleStateText(status)}
+          </p>
+        );
+      })}
+      {prices && (
+        <>
+          <p>
+            Ceny: {prices.rows} wierszy, {prices.tickers} instrumentów
+          </p>
+          <p data-testid="sheet-active-rows">
+            Aktywne wiersze: {prices.active} / {SHEET_ACTIVE_ROW_LIMIT}
+          </p>
+          {prices.inactiveHeld.length > 0 && (
+            <p
+              data-testid="sheet-inactive-held"
+              className="font-medium text-amber-700 dark:text-amber-400"
+            >
+              Wyłączone w arkuszu: {prices.inactiveHeld.join(", ")} — ustaw „tak” w kolumnie Aktywny
+            </p>
+          )}
+          {prices.dropped.length > 0 && (
+            <DroppedRows
+              title="Pominięte wiersze (inne instrumenty działają dalej):"
+              rows={prices.dropped}
+              testId="sheet-test-dropped"
+            />
+          )}
+        </>
+      )}
+      {catalog && (
+        <>
+          <p>Katalog: {catalog.count} instrumentów</p>
+          {catalog.warnings.length > 0 && (
+            <div data-testid="sheet-test-warnings">
+              <p>Uwagi do katalogu (pola zostaną puste):</p>
+              <ul className="max-h-32 overflow-y-auto text-muted-foreground">
+                {catalog.warnings.map((warning, index) => (
+                  <li key={index}>{warning}</li>
+                ))}
+              </ul>
+            </div>
+          )}
+        </>
+      )}
+    </div>
+  );
+}
+
+function messageOf(error: unknown): string {
+  return error instanceof Error ? error.message : String(error);
+}
+
+export function SheetSourceForm({
+  source,
+  sources,
+  busy,
+  setBusy,
+  onSave,
+  onSaved,
+  onCancel,
+  onSwitchMode,
+  onInspect,
+}: ModeProps & { onInspect: UsePriceSources["inspectSheet"] }) {
+  const [form, setForm] = useState<PriceSourceForm>(() =>
+    source ? formFromSource(source) : sheetDefaultForm(),
+  );
+  const [sheet, setSheet] = useState<SheetFormState>(() => sheetFormState(source));
+  const [inspection, setInspection] = useState<Extract<SheetInspection, { ok: true }> | null>(null);
+  const [testError, setTestError] = useState<string | null>(null);
+  const [saveError, setSaveError] = useState<string | null>(null);
+  // The link and list of switched-off instruments already shown; pressing again with both
+  // unchanged connects all the same.
+  const [warned, setWarned] = useState<{ link: string; list: string } | null>(null);
+
+  const stored = sheetOf(source);
+  const link = sheet.link.trim();
+  const patch = (changes: Partial<PriceSourceForm>) =>
+    setForm((previous) => ({ ...previous, ...changes }));
+
+  const buildInput = async (): Promise<PriceSourceInput | null> => {
+    if (source && stored && link === sheetCsvUrl(stored.key)) {
+      // Nothing is read again, but new column names are checked against the last header seen.
+      const problem = sheetColumnProblem(source.urlTemplate, stored, sheet.priceColumns);
+      if (problem !== null) {
+        setSaveError(problem);
+        return null;
+      }
+      return sheetSourceInput({
+        form,
+        sheet,
+        urlTemplate: source.urlTemplate,
+        descriptor: { key: stored.key, roles: stored.roles, version: 1 },
+        decimalSeparator: source.mapping.decimalSeparator ?? "",
+      });
+    }
+
+    const held = claimedAssetsOf({
+      assetTypes: form.assetTypes,
+      tickerMap: Object.fromEntries(form.tickerMap.map((row) => [row.ticker, row.sourceTicker])),
+    }).map((asset) => asset.sourceTicker);
+    const result = await onInspect(
+      link,
+      { prices: sheet.priceColumns, catalog: sheet.catalogColumns },
+      held,
+    );
+    if (!result.ok) {
+      setInspection(null);
+      setTestError(result.kind === "network" ? SOURCE_NETWORK_ERROR_TEXT : result.message);
+      return null;
+    }
+    setInspection(result);
+    const prices = result.prices;
+    const pricesGid = result.roles.ceny;
+    if (!prices || pricesGid === undefined) {
+      const ceny = result.status.ceny;
+      setSaveError(
+        ceny.state === "error" ? ceny.message : "Spis arkusza nie wskazuje zakładki ceny",
+      );
+      return null;
+    }
+    if (prices.inactiveHeld.length > 0) {
+      const list = prices.inactiveHeld.join("\n");
+      if (warned?.link !== link || warned.list !== list) {
+        setWarned({ link, list });
+        return null;
+      }
+    }
+    const separator =
+      prices.decimalSeparator ?? (stored ? source?.mapping.decimalSeparator : undefined);
+    if (!separator) {
+      setSaveError("Nie da się ustalić separatora dziesiętnego — dodaj ceny do zakładki ceny");
+      return null;
+    }
+    return sheetSourceInput({
+      form,
+      sheet,
+      urlTemplate: sheetCsvUrl(result.key, pricesGid),
+      descriptor: { key: result.key, roles: result.roles, version: 1 },
+      decimalSeparator: separator,
+      activeRows: prices.active,
+    });
+  };
+
+  const connect = async () => {
+    setBusy(true);
+    setTestError(null);
+    setSaveError(null);
+    try {
+      const input = await buildInput();
+      if (!input) return;
+      const saved = await onSave(input, source?.id);
+      if (saved.success) onSaved(saved);
+      else setSaveError(saved.error || "Błąd zapisu");
+    } catch (error) {
+      setSaveError(messageOf(error) || "Błąd zapisu");
+    } finally {
+      setBusy(false);
+    }
+  };
+
+  const saveLabel = busy
+    ? "Łączę…"
+    : warned !== null && warned.link === link
+      ? "Połącz mimo to"
+      : source
+        ? "Zapisz"
+        : "Połącz";
+
+  return (
+    <div className="flex flex-col gap-4" data-testid="sheet-source-form">
+      <div data-testid="sheet-source-help" className="flex flex-col gap-2 text-sm">
+        <p>Jeden link do Twojej kopii szablonu daje ceny i katalog instrumentów z klasyfikacją.</p>
+        <ol className="list-decimal pl-5">
+          <li>
+            Skopiuj szablon do swojego Dysku Google (albo zbuduj arkusz według opisu formatu).
+          </li>
+          <li>Plik → Udostępnij → Opublikuj w internecie.</li>
+          <li>Wybierz „Cały dokument” i opublikuj.</li>
+          <li>Wklej poniżej link, który pokaże Google.</li>
+        </ol>
+        <a
+          href={PRICE_SHEET_TEMPLATE_COPY_URL}
+          target="_blank"
+          rel="noopener noreferrer"
+          data-testid="sheet-template-copy-link"
+          className="w-fit text-primary underline"
+        >
+          Skopiuj szablon
+        </a>
+        <p className="text-muted-foreground">
+          Wszystko w opublikowanym dokumencie jest publiczne — nie wpisuj tam swoich pozycji.
+        </p>
+      </div>
+
+      <TextField
+        label="Link do opublikowanego arkusza"
+        value={sheet.link}
+        testId="sheet-link-input"
+        placeholder={`https://${HOSTS.sheetsDocumentHost}/spreadsheets/d/e/…/pubhtml`}
+        disabled={busy}
+        onChange={(value) => setSheet((previous) => ({ ...previous, link: value }))}
+      />
+
+      <TypeCheckboxes
+        value={form.assetTypes}
+        onChange={(assetTypes) => patch({ assetTypes })}
+        sources={sources}
+        editedId={source?.id ?? null}
+        disabled={busy}
+      />
+
+      {inspection && <InspectionView inspection={inspection} />}
+      {testError !== null && (
+        <p data-testid="price-source-test-error" className={ERROR_TEXT}>
+          {testError}
+        </p>
+      )}
+
+      <details data-testid="sheet-advanced" className="flex flex-col gap-3 text-sm">
+        <summary className="cursor-pointer font-medium">Zaawansowane</summary>
+        <div className="mt-3 flex flex-col gap-3">
+          <TextField
+            label="Nazwa"
+            value={form.name}
+            testId="price-source-name"
+            disabled={busy}
+            onChange={(name) => patch({ name })}
+          />
+          <IntervalField
+            value={form.minRefreshMinutes}
+            disabled={busy}
+            onChange={(minRefreshMinutes) => patch({ minRefreshMinutes })}
+          />
+          <div data-testid="sheet-columns" className="flex flex-col gap-2">
+            <p className="font-medium">Nazwy kolumn</p>
+            <p className="text-muted-foreground">
+              Zmień tylko, jeśli nagłówki w Twoim arkuszu są inne niż w szablonie.
+            </p>
+            <div className="grid gap-2 sm:grid-cols-2">
+              {PRICE_COLUMN_FIELDS.map((field) => (
+                <TextField
+                  key={`price-${field}`}
+                  label={`Ceny: ${PRICE_COLUMN_LABELS[field]}`}
+                  value={sheet.priceColumns[field]}
+                  testId={`sheet-price-column-${field}`}
+                  disabled={busy}
+                  onChange={(value) =>
+                    setSheet((previous) => ({
+                      ...previous,
+                      priceColumns: { ...previous.priceColumns, [field]: value },
+                    }))
+                  }
+                />
+              ))}
+              {(Object.keys(CATALOG_COLUMN_LABELS) as CatalogField[]).map((field) => (
+                <TextField
+                  key={`catalog-${field}`}
+                  label={`Katalog: ${CATALOG_COLUMN_LABELS[field]}`}
+                  value={sheet.catalogColumns[field]}
+                  testId={`sheet-catalog-column-${field}`}
+                  disabled={busy}
+                  onChange={(value) =>
+                    setSheet((previous) => ({
+                      ...previous,
+                      catalogColumns: { ...previous.catalogColumns, [field]: value },
+                    }))
+                  }
+                />
+              ))}
+            </div>
+          </div>
+        </div>
+      </details>
+
+      {onSwitchMode && (
+        <Button
+          variant="link"
+          className="w-fit px-0"
+          data-testid="price-source-custom-mode"
+          disabled={busy}
+          onClick={onSwitchMode}
+        >
+          Masz inne źródło? Własny adres (JSON lub CSV)
+        </Button>
+      )}
+
+      {saveError !== null && (
+        <p data-testid="price-source-save-error" className={ERROR_TEXT}>
+          {saveError}
+        </p>
+      )}
+      <p className="text-xs text-muted-foreground">{TERMS_NOTE}</p>
+      <DialogFooter>
+        <Button variant="outline" disabled={busy} onClick={onCancel}>
+          Anuluj
+        </Button>
+        <Button
+          data-testid="save-price-source-btn"
+          disabled={busy || link === ""}
+          onClick={() => void connect()}
+        >
+          {saveLabel}
+        </Button>
+      </DialogFooter>
+    </div>
+  );
+}

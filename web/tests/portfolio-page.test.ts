@@ -1,4 +1,4 @@
-// The portfolio page's helpers (dates, payouts, cash rows, price origin, the ledger address) and
+// The portfolio page's helpers (dates, payouts, cash rows, the ledger address) and
 // the stored view's debounced save.
 import { act, renderHook } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";

@@ -106,7 +106,7 @@ std::string Core::exportImage() {
 std::string Core::call(std::string_view name, std::string_view argsJson) {
   const Command* command = table_.find(name);
   const bool write = command && command->access == Access::Write;
-  return respond(write, [&]() -> Json {
+  std::string response = respond(write, [&]() -> Json {
     if (!command) {
       throw CoreError("UnknownCommandError", "Unknown command: " + std::string(name));
     }
@@ -114,6 +114,9 @@ std::string Core::call(std::string_view name, std::string_view argsJson) {
     CommandContext context(database_ ? &*database_ : nullptr, log_, *ids_);
     return command->handler(context, args);
   });
+  // Rows kept for later reads go with any write, done or refused.
+  if (write && database_) database_->noteWrite();
+  return response;
 }
 
 }  // namespace kwintar::seam

@@ -1,6 +1,7 @@
 // Commands of the net worth: which tickers need a price, the breakdown from the page's price
 // answers (rows, rates and manual closes read inside the core), and manual prices.
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -171,17 +172,6 @@ Json allocationJson(const NetWorthEngine& engine, const NetWorthResult& r) {
                               {"growthPercentage", "0"}}}};
 }
 
-struct PortfolioRows {
-  std::vector<domain::AccountRow> accounts;
-  std::vector<domain::NetWorthAsset> assets;
-  std::vector<domain::TransactionRow> transactions;
-};
-
-PortfolioRows readRows(db::Database& database) {
-  return {db::readAccountsByName(database), db::readNetWorthAssets(database),
-          db::readTransactionsNewestFirst(database)};
-}
-
 // Money's refusals and a cash movement in a foreign currency: the calculation cannot be done.
 template <typename Fn>
 auto calculation(Fn&& fn) {
@@ -205,12 +195,10 @@ void registerNetWorthCommands(CommandTable& table) {
   table.add(
       "networth.priceRequests", Access::Read, [](CommandContext& ctx, const Json& args) -> Json {
         const std::optional<std::string> subPortfolioId = subPortfolioArg(args);
-        db::Database& database = ctx.database();
-        const PortfolioRows rows{db::readAccountsByName(database), db::readNetWorthAssets(database),
-                                 db::readTransactionScopes(database)};
+        const std::shared_ptr<const db::PortfolioRows> rows = db::readPortfolioRows(ctx.database());
         const NetWorthEngine engine;
-        return Json{{"tickers", engine.priceRequests(rows.accounts, rows.assets, rows.transactions,
-                                                     subPortfolioId)}};
+        return Json{{"tickers", engine.priceRequests(rows->accounts, rows->assets,
+                                                     rows->transactions, subPortfolioId)}};
       });
 
   // {subPortfolioId?, today, now, prices, bondData? | storedFileText?} ->
@@ -224,18 +212,18 @@ void registerNetWorthCommands(CommandTable& table) {
     options.bondData = bondDataArg(ctx, args);
 
     db::Database& database = ctx.database();
-    const PortfolioRows rows = readRows(database);
+    const std::shared_ptr<const db::PortfolioRows> rows = db::readPortfolioRows(database);
     NetWorthEngine engine("PLN", [&ctx](const std::string& message) { ctx.log().warn(message); });
     for (const db::FxCacheRow& rate : db::readFxCacheRows(database)) {
       engine.updateFXRate(rate.currency, rate.rate, rate.timestamp);
     }
     std::set<std::string, std::less<>> tickers;
-    for (const domain::NetWorthAsset& asset : rows.assets) tickers.insert(asset.valuation.ticker);
+    for (const domain::NetWorthAsset& asset : rows->assets) tickers.insert(asset.valuation.ticker);
     const domain::ManualCloses manual = db::latestManualPrices(database, tickers);
 
     return calculation([&] {
       const NetWorthResult result = engine.calculateNetWorth(
-          rows.accounts, rows.assets, rows.transactions, options, manual, answers);
+          rows->accounts, rows->assets, rows->transactions, options, manual, answers);
       const domain::NetWorthValidation validation =
           NetWorthEngine::validateNetWorthCalculation(result);
       return Json{

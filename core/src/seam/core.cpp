@@ -2,11 +2,13 @@
 #include "seam/core.h"
 
 #include <exception>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "domain/calendar.h"
 #include "domain/json_text.h"
+#include "seam/raw_result.h"
 
 namespace kwintar::seam {
 
@@ -61,8 +63,14 @@ template <typename Fn>
 std::string Core::respond(bool write, Fn&& fn) {
   log_.take();
   exported_.clear();
+  takeRawResult();
   try {
     Json result = fn();
+    if (std::optional<std::string> raw = takeRawResult()) {
+      // The same text as the tree below would give, with the result spliced in as written.
+      return "{\"ok\":true,\"result\":" + *raw + ",\"write\":" + (write ? "true" : "false") +
+             ",\"logs\":" + dump(logsJson(log_.take())) + "}";
+    }
     return dump(Json{{"ok", true},
                      {"result", std::move(result)},
                      {"write", write},

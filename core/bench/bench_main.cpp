@@ -30,11 +30,15 @@ Json resultOf(const std::string& response) {
   return parsed["result"];
 }
 
-// Best time of kRuns runs of the calls after one warm-up run.
-double bestOf(kwintar::seam::Core& core,
-              const std::vector<std::pair<const char*, const std::string*>>& calls) {
+using Call = std::pair<const char*, const std::string*>;
+
+// Best time of kRuns runs of the calls after one warm-up run; `reset`, when given, runs before
+// each run outside the timing.
+double bestOf(kwintar::seam::Core& core, const std::vector<Call>& calls,
+              const Call* reset = nullptr) {
   double best = 1e300;
   for (int run = 0; run <= kRuns; ++run) {
+    if (reset) resultOf(core.call(reset->first, *reset->second));
     const auto start = std::chrono::steady_clock::now();
     for (const auto& [name, args] : calls) resultOf(core.call(name, *args));
     const std::chrono::duration<double, std::milli> elapsed =
@@ -146,21 +150,27 @@ int main(int argc, char** argv) {
       {"now", portfolio["now"]},
       {"prices", priceAnswers(portfolio,
                               tickers)}}.dump();
-  const std::vector<std::pair<const char*, const std::string*>> netWorthCalls = {
+  const std::vector<Call> netWorthCalls = {
       {"networth.priceRequests", &requestArgs},
       {"networth.calculate", &calculateArgs},
   };
+  // A write before each run (a migration that finds nothing to do), so that every run reads
+  // its rows as the first calculation after a change does, rather than the rows kept from the
+  // run before.
+  const std::string resetArgs = "{}";
+  const Call netWorthReset{"db.migrate", &resetArgs};
 
   // --profile-networth N: only the net worth, N times, for a profiler (perf record).
   if (argc == 3 && std::strcmp(argv[1], "--profile-networth") == 0) {
     for (int run = std::atoi(argv[2]); run > 0; --run) {
+      resultOf(netWorthCore.call(netWorthReset.first, *netWorthReset.second));
       for (const auto& [name, args] : netWorthCalls) resultOf(netWorthCore.call(name, *args));
     }
     return 0;
   }
 
   const double valuationMs = bestOf(core, {std::begin(calls), std::end(calls)});
-  const double netWorthMs = bestOf(netWorthCore, netWorthCalls);
+  const double netWorthMs = bestOf(netWorthCore, netWorthCalls, &netWorthReset);
 
   if (argc >= 3 && std::strcmp(argv[1], "--workload") == 0) {
     Json valuationCalls = Json::array();
@@ -172,7 +182,10 @@ int main(int argc, char** argv) {
     Json workload = Json::array();
     workload.push_back(
         {{"title", "valuation"}, {"nativeMs", valuationMs}, {"calls", valuationCalls}});
-    Json group = {{"title", "networth"}, {"nativeMs", netWorthMs}, {"calls", netWorth}};
+    Json group = {{"title", "networth"},
+                  {"nativeMs", netWorthMs},
+                  {"calls", netWorth},
+                  {"reset", {{"name", netWorthReset.first}, {"args", *netWorthReset.second}}}};
     if (argc == 5 && std::strcmp(argv[3], "--image") == 0) {
       resultOf(netWorthCore.exportImage());
       const auto& bytes = netWorthCore.exported();

@@ -1,7 +1,7 @@
 // Times the native benchmark's calls through the built WebAssembly module and compares the two.
 // Usage: node module_bench.mjs WORKLOAD_JSON MODULE_DIR
-// The workload is a list of groups {title, nativeMs, calls: [{name, args}], image?}; a group with
-// an image opens that database image first.
+// The workload is a list of groups {title, nativeMs, calls: [{name, args}], image?, reset?}; a
+// group with an image opens that database image first.
 import { readFileSync } from 'node:fs';
 
 import { loadCore, open } from '../wasm/node/core-module.mjs';
@@ -28,8 +28,14 @@ for (const group of JSON.parse(readFileSync(workloadFile, 'utf8'))) {
   }
   // The argument texts sit in the module's memory before the clock starts, as they do natively.
   const calls = group.calls.map(({ name, args }) => ({ name: copyIn(name), args: copyIn(args) }));
+  // A group's reset call runs before each run, outside the timing (as natively).
+  const reset = group.reset && { name: copyIn(group.reset.name), args: copyIn(group.reset.args) };
   let best = Infinity;
   for (let run = 0; run <= runs; run++) {
+    if (reset) {
+      const response = mod.UTF8ToString(mod._kw_call(reset.name, reset.args));
+      if (!response.startsWith('{"ok":true')) throw new Error(`bench: reset failed: ${response}`);
+    }
     const start = performance.now();
     for (const { name, args } of calls) {
       const response = mod.UTF8ToString(mod._kw_call(name, args));

@@ -1,6 +1,12 @@
 // The page side of the net-worth bench: the built module behind the page's own seam wrappers,
 // timed from the question of which prices are needed to the breakdown.
-import { calculateNetWorth, loadCore, netWorthPriceRequests, openImage } from "../src/core";
+import {
+  calculateNetWorth,
+  loadCore,
+  migrate,
+  netWorthPriceRequests,
+  openImage,
+} from "../src/core";
 import type { PriceAnswer } from "../src/core";
 
 export interface NetWorthBenchArgs {
@@ -23,6 +29,9 @@ window.kwintarNetWorthBench = async ({ runs, today, now, answers }) => {
   openImage(new Uint8Array(await image.arrayBuffer()));
   const times: number[] = [];
   for (let run = 0; run <= runs; run += 1) {
+    // A write first (a migration with nothing to do): each run reads its rows afresh, as the
+    // first calculation after a change does.
+    migrate();
     const start = performance.now();
     const prices: Record<string, PriceAnswer> = {};
     for (const ticker of netWorthPriceRequests(null)) prices[ticker] = answers[ticker] ?? null;

@@ -110,19 +110,48 @@ Database Database::open(std::span<const std::uint8_t> image) {
 
 Database::~Database() { sqlite3_close_v2(db_); }
 
-Database::Database(Database&& other) noexcept : db_(std::exchange(other.db_, nullptr)) {}
+Database::Database(Database&& other) noexcept
+    : db_(std::exchange(other.db_, nullptr)),
+      writes_(other.writes_),
+      portfolioRows_(std::move(other.portfolioRows_)),
+      portfolioRowsStamp_(other.portfolioRowsStamp_) {}
 
 Database& Database::operator=(Database&& other) noexcept {
   if (this != &other) {
     sqlite3_close_v2(db_);
     db_ = std::exchange(other.db_, nullptr);
+    writes_ = other.writes_;
+    portfolioRows_ = std::move(other.portfolioRows_);
+    portfolioRowsStamp_ = other.portfolioRowsStamp_;
   }
   return *this;
+}
+
+Database::Stamp Database::stamp() const {
+  // Counts every row inserted, updated or deleted on this connection, by triggers too.
+  return {sqlite3_total_changes64(db_), writes_};
+}
+
+std::shared_ptr<const PortfolioRows> Database::cachedPortfolioRows() const {
+  if (portfolioRows_ && portfolioRowsStamp_ == stamp()) return portfolioRows_;
+  return nullptr;
+}
+
+void Database::cachePortfolioRows(std::shared_ptr<const PortfolioRows> rows) {
+  portfolioRows_ = std::move(rows);
+  portfolioRowsStamp_ = stamp();
+}
+
+void Database::noteWrite() {
+  ++writes_;
+  portfolioRows_.reset();
 }
 
 void Database::fail() const { throwFrom(db_); }
 
 void Database::exec(std::string_view sql) {
+  // Raw SQL may change the schema or end a transaction (a rollback changes no row count).
+  noteWrite();
   const std::string text(sql);
   if (sqlite3_exec(db_, text.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) fail();
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -11,6 +12,8 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace kwintar::db {
+
+struct PortfolioRows;  // db/portfolio_rows.h
 
 // One prepared statement. Every failure throws SqliteError with SQLite's message.
 class Statement {
@@ -72,10 +75,28 @@ class Database {
 
   sqlite3* handle() const { return db_; }
 
+  // The portfolio rows last read (see readPortfolioRows), while the database is as it was then:
+  // no row changed since, no raw SQL ran (transactions, migrations) and no write was reported.
+  std::shared_ptr<const PortfolioRows> cachedPortfolioRows() const;
+  void cachePortfolioRows(std::shared_ptr<const PortfolioRows> rows);
+  // A write command ran (whether or not it changed anything): cached rows are dropped.
+  void noteWrite();
+
  private:
   explicit Database(sqlite3* db) : db_(db) {}
   [[noreturn]] void fail() const;
+  // Changes with every changed row and every reported write.
+  struct Stamp {
+    std::int64_t changes = 0;
+    std::uint64_t writes = 0;
+    bool operator==(const Stamp&) const = default;
+  };
+  Stamp stamp() const;
+
   sqlite3* db_ = nullptr;
+  std::uint64_t writes_ = 0;
+  std::shared_ptr<const PortfolioRows> portfolioRows_;
+  Stamp portfolioRowsStamp_;
 };
 
 }  // namespace kwintar::db

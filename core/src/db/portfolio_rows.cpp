@@ -160,6 +160,14 @@ std::vector<domain::TransactionRow> readTransactionScopes(Database& db) {
   return readTransactions(stmt, false);
 }
 
+std::shared_ptr<const PortfolioRows> readPortfolioRows(Database& db) {
+  if (std::shared_ptr<const PortfolioRows> cached = db.cachedPortfolioRows()) return cached;
+  auto rows = std::make_shared<const PortfolioRows>(PortfolioRows{
+      readAccountsByName(db), readNetWorthAssets(db), readTransactionsNewestFirst(db)});
+  db.cachePortfolioRows(rows);
+  return rows;
+}
+
 std::vector<domain::TransactionRow> readTransactionsOfAccount(Database& db,
                                                               std::string_view accountId) {
   Statement stmt =

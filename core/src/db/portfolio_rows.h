@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,16 @@ std::vector<domain::TransactionRow> readTransactionsNewestFirst(Database& db);
 // Every transaction without its amounts (quantity, price, fx_rate and fee left empty), in no
 // particular order: enough for the scope rules.
 std::vector<domain::TransactionRow> readTransactionScopes(Database& db);
+// The rows that the net worth and its price questions read, as the three readers above give them.
+struct PortfolioRows {
+  std::vector<domain::AccountRow> accounts;          // ordered by name
+  std::vector<domain::NetWorthAsset> assets;         // ordered by ticker
+  std::vector<domain::TransactionRow> transactions;  // newest first
+};
+// Read once for each state of the database: the price questions and the breakdown that follows
+// them share one read, and any change or write in between makes the next call read again.
+std::shared_ptr<const PortfolioRows> readPortfolioRows(Database& db);
+
 // One account's transactions in stored order.
 std::vector<domain::TransactionRow> readTransactionsOfAccount(Database& db,
                                                               std::string_view accountId);

@@ -2,11 +2,13 @@
 #include "seam/core.h"
 
 #include <exception>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "domain/calendar.h"
 #include "domain/json_text.h"
+#include "seam/raw_result.h"
 
 namespace kwintar::seam {
 
@@ -61,8 +63,14 @@ template <typename Fn>
 std::string Core::respond(bool write, Fn&& fn) {
   log_.take();
   exported_.clear();
+  takeRawResult();
   try {
     Json result = fn();
+    if (std::optional<std::string> raw = takeRawResult()) {
+      // The same text as the tree below would give, with the result spliced in as written.
+      return "{\"ok\":true,\"result\":" + *raw + ",\"write\":" + (write ? "true" : "false") +
+             ",\"logs\":" + dump(logsJson(log_.take())) + "}";
+    }
     return dump(Json{{"ok", true},
                      {"result", std::move(result)},
                      {"write", write},
@@ -106,7 +114,7 @@ std::string Core::exportImage() {
 std::string Core::call(std::string_view name, std::string_view argsJson) {
   const Command* command = table_.find(name);
   const bool write = command && command->access == Access::Write;
-  return respond(write, [&]() -> Json {
+  std::string response = respond(write, [&]() -> Json {
     if (!command) {
       throw CoreError("UnknownCommandError", "Unknown command: " + std::string(name));
     }
@@ -114,6 +122,9 @@ std::string Core::call(std::string_view name, std::string_view argsJson) {
     CommandContext context(database_ ? &*database_ : nullptr, log_, *ids_);
     return command->handler(context, args);
   });
+  // Rows kept for later reads go with any write, done or refused.
+  if (write && database_) database_->noteWrite();
+  return response;
 }
 
 }  // namespace kwintar::seam

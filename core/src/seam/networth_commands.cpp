@@ -1,9 +1,11 @@
 // Commands of the net worth: which tickers need a price, the breakdown from the page's price
 // answers (rows, rates and manual closes read inside the core), and manual prices.
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "db/manual_prices.h"
@@ -16,6 +18,7 @@
 #include "seam/command_table.h"
 #include "seam/money_json.h"
 #include "seam/networth_args.h"
+#include "seam/raw_result.h"
 
 namespace kwintar::seam {
 
@@ -146,6 +149,268 @@ Json breakdownJson(const NetWorthResult& r) {
               {"subPortfolioId", optionalText(r.subPortfolioId)}};
 }
 
+// The same breakdown written straight as text: the tree above costs more to build, write and
+// free than the calculation itself for a large portfolio. The text is what dump() of that tree
+// gives, key for key.
+class JsonWriter {
+ public:
+  std::string take() { return std::move(out_); }
+
+  void beginObject() { open('{'); }
+  void endObject() { close('}'); }
+  void beginArray() { open('['); }
+  void endArray() { close(']'); }
+  JsonWriter& key(std::string_view name) {
+    separate();
+    string(name);
+    out_ += ':';
+    afterKey_ = true;
+    return *this;
+  }
+  void text(std::string_view value) {
+    separate();
+    string(value);
+  }
+  void optionalText(const std::optional<std::string>& value) {
+    if (value) {
+      text(*value);
+    } else {
+      json(nullptr);
+    }
+  }
+  void number(std::int64_t value) {
+    separate();
+    out_ += std::to_string(value);
+  }
+  void boolean(bool value) {
+    separate();
+    out_ += value ? "true" : "false";
+  }
+  void money(const Money& amount) {
+    beginObject();
+    key("amount").text(amount.getAmount().toString());
+    key("currency").text(amount.getCurrency());
+    endObject();
+  }
+  void json(const Json& value) {
+    separate();
+    out_ += value.dump(-1, ' ', false, Json::error_handler_t::replace);
+  }
+
+ private:
+  void open(char bracket) {
+    separate();
+    out_ += bracket;
+    first_.push_back(true);
+  }
+  void close(char bracket) {
+    out_ += bracket;
+    first_.pop_back();
+  }
+  void separate() {
+    if (afterKey_) {
+      afterKey_ = false;
+      return;
+    }
+    if (first_.empty()) return;
+    if (!first_.back()) out_ += ',';
+    first_.back() = false;
+  }
+  // Printable ASCII without quote or backslash is written as it is; anything else goes through
+  // the library's own escaping (control characters, invalid UTF-8 replaced).
+  void string(std::string_view value) {
+    const bool plain = std::all_of(value.begin(), value.end(), [](char c) {
+      return c >= 0x20 && c <= 0x7e && c != '"' && c != '\\';
+    });
+    if (!plain) {
+      out_ += Json(std::string(value)).dump(-1, ' ', false, Json::error_handler_t::replace);
+      return;
+    }
+    out_ += '"';
+    out_ += value;
+    out_ += '"';
+  }
+
+  std::string out_;
+  std::vector<bool> first_;
+  bool afterKey_ = false;
+};
+
+void writeAsset(JsonWriter& w, const domain::ValuationAsset& asset) {
+  w.beginObject();
+  w.key("id").text(asset.id);
+  w.key("ticker").text(asset.ticker);
+  w.key("type").text(asset.type);
+  w.endObject();
+}
+
+void writeAccount(JsonWriter& w, const domain::AccountRow& account) {
+  w.beginObject();
+  w.key("id").text(account.id);
+  w.key("name").text(account.name);
+  w.key("institution").text(account.institution);
+  w.key("type").text(account.type);
+  w.key("currency").text(account.currency);
+  w.key("subPortfolioId").optionalText(account.subPortfolioId);
+  w.endObject();
+}
+
+void writeValuation(JsonWriter& w, const domain::PortfolioValuation& valuation,
+                    const domain::PriceOrigins& origins) {
+  w.beginObject();
+  w.key("positions").beginArray();
+  for (const domain::ValuedPosition& p : valuation.positions) {
+    w.beginObject();
+    w.key("asset");
+    writeAsset(w, p.asset);
+    w.key("quantity").text(p.quantity.toString());
+    w.key("averagePrice").money(p.averagePrice);
+    if (p.currentPrice) {
+      w.key("currentPrice").money(*p.currentPrice);
+      if (const auto origin = origins.find(p.asset.ticker); origin != origins.end()) {
+        w.key("priceAsOf").optionalText(origin->second.asOf);
+        w.key("priceSource").text(origin->second.source);
+        w.key("priceStale").boolean(origin->second.stale);
+      }
+    }
+    if (p.currentTotalValue) w.key("currentTotalValue").money(*p.currentTotalValue);
+    if (p.valueMissing) w.key("valueMissing").text(domain::valueMissingName(*p.valueMissing));
+    if (p.unrealizedPnL) w.key("unrealizedPnL").money(*p.unrealizedPnL);
+    if (p.unrealizedPnLPercentage) {
+      w.key("unrealizedPnLPercentage").text(p.unrealizedPnLPercentage->toString());
+    }
+    w.endObject();
+  }
+  w.endArray();
+  w.key("totalValue").money(valuation.totalValue);
+  w.key("totalCost").money(valuation.totalCost);
+  w.key("totalPnL").money(valuation.totalPnL);
+  w.key("totalPnLPercentage").text(valuation.totalPnLPercentage.toString());
+  w.key("incomplete").boolean(valuation.incomplete);
+  w.key("currency").text(valuation.currency);
+  w.key("timestamp").number(valuation.timestamp);
+  w.endObject();
+}
+
+template <typename Items, typename Id>
+bool uniqueIds(const Items& items, Id id) {
+  std::set<std::string_view> seen;
+  for (const auto& item : items) {
+    if (!seen.insert(id(item)).second) return false;
+  }
+  return true;
+}
+
+// Keys written once each, as the tree's objects hold them: a breakdown with a repeated id (only
+// a damaged database has one) is left to the tree, which keeps the first place and last value.
+bool writable(const NetWorthResult& r) {
+  return uniqueIds(r.accountValuations,
+                   [](const auto& a) -> std::string_view { return a.first; }) &&
+         uniqueIds(r.inventory, [](const auto& e) -> std::string_view { return e.assetId; }) &&
+         uniqueIds(r.bondDetails, [](const auto& b) -> std::string_view { return b.first; });
+}
+
+std::string breakdownText(const NetWorthResult& r) {
+  JsonWriter w;
+  w.beginObject();
+  w.key("totalAssets").money(r.totalAssets);
+  w.key("totalLiabilities").money(r.totalLiabilities);
+  w.key("totalNetWorth").money(r.totalNetWorth);
+  w.key("totalCash").money(r.totalCash);
+  w.key("assetValuation");
+  writeValuation(w, r.assetValuation, r.priceOrigins);
+  w.key("accountValuations").beginObject();
+  for (const auto& [id, valuation] : r.accountValuations) {
+    w.key(id);
+    writeValuation(w, valuation, r.priceOrigins);
+  }
+  w.endObject();
+  w.key("failedAccountValuations").beginArray();
+  for (const std::string& id : r.failedAccountValuations) w.text(id);
+  w.endArray();
+  w.key("liabilityBreakdown").beginArray();
+  for (const auto& l : r.liabilityBreakdown) {
+    w.beginObject();
+    w.key("account");
+    writeAccount(w, l.account);
+    w.key("currentBalance").money(l.currentBalance);
+    w.key("currency").text(l.currency);
+    w.endObject();
+  }
+  w.endArray();
+  w.key("manualLiabilityPositions").beginArray();
+  for (const auto& l : r.manualLiabilityPositions) {
+    w.beginObject();
+    w.key("asset");
+    writeAsset(w, l.asset.valuation);
+    w.key("currentValue").money(l.currentValue);
+    w.endObject();
+  }
+  w.endArray();
+  w.key("cashBreakdown").beginArray();
+  for (const auto& c : r.cashBreakdown) {
+    w.beginObject();
+    w.key("account");
+    writeAccount(w, c.account);
+    w.key("balance").money(c.balance);
+    w.key("currency").text(c.currency);
+    w.key("balanceInBase");
+    if (c.balanceInBase) {
+      w.money(*c.balanceInBase);
+    } else {
+      w.json(nullptr);
+    }
+    w.key("lastMovementDate").optionalText(c.lastMovementDate);
+    w.endObject();
+  }
+  w.endArray();
+  Json dimensions = Json::object();
+  for (const auto& [key, record] : r.assetsByDimension) dimensions[key] = recordJson(record);
+  w.key("assetsByDimension").json(dimensions);
+  w.key("inventory").beginObject();
+  for (const auto& entry : r.inventory) {
+    w.key(entry.assetId).beginObject();
+    w.key("assetId").text(entry.assetId);
+    w.key("ticker").text(entry.ticker);
+    w.key("totalQuantity").text(entry.totalQuantity.toString());
+    w.key("breakdown").beginArray();
+    for (const auto& row : entry.breakdown) {
+      w.beginObject();
+      w.key("accountId").text(row.accountId);
+      w.key("accountName").text(row.accountName);
+      w.key("quantity").text(row.quantity.toString());
+      w.key("currentValue").money(row.currentValue);
+      if (row.bond) {
+        Json bond = seriesValueJson(*row.bond);
+        bond["netPerBond"] = moneyJson(*row.netPerBond);
+        w.key("bond").json(bond);
+      }
+      w.endObject();
+    }
+    w.endArray();
+    w.endObject();
+  }
+  w.endObject();
+  Json bonds = Json::object();
+  for (const auto& [assetId, b] : r.bondDetails) {
+    Json item = seriesValueJson(b.value);
+    Json payouts = Json::array();
+    for (const auto& p : b.unrecordedPayouts) {
+      payouts.push_back(Json{{"date", p.date}, {"amount", moneyJson(p.amount)}});
+    }
+    item["accrued"] = moneyJson(b.accrued);
+    item["dataAsOf"] = optionalText(b.dataAsOf);
+    item["periodsTotal"] = b.periodsTotal ? Json(*b.periodsTotal) : Json(nullptr);
+    item["unrecordedPayouts"] = std::move(payouts);
+    bonds[assetId] = std::move(item);
+  }
+  w.key("bondDetails").json(bonds);
+  w.key("timestamp").number(r.timestamp);
+  w.key("subPortfolioId").optionalText(r.subPortfolioId);
+  w.endObject();
+  return w.take();
+}
+
 // The allocation getters of the structure view, computed with the same rate table.
 Json allocationJson(const NetWorthEngine& engine, const NetWorthResult& r) {
   const domain::NetWorthBreakdown view = r.allocationView();
@@ -171,17 +436,6 @@ Json allocationJson(const NetWorthEngine& engine, const NetWorthResult& r) {
                               {"growthPercentage", "0"}}}};
 }
 
-struct PortfolioRows {
-  std::vector<domain::AccountRow> accounts;
-  std::vector<domain::NetWorthAsset> assets;
-  std::vector<domain::TransactionRow> transactions;
-};
-
-PortfolioRows readRows(db::Database& database) {
-  return {db::readAccountsByName(database), db::readNetWorthAssets(database),
-          db::readTransactionsNewestFirst(database)};
-}
-
 // Money's refusals and a cash movement in a foreign currency: the calculation cannot be done.
 template <typename Fn>
 auto calculation(Fn&& fn) {
@@ -205,12 +459,10 @@ void registerNetWorthCommands(CommandTable& table) {
   table.add(
       "networth.priceRequests", Access::Read, [](CommandContext& ctx, const Json& args) -> Json {
         const std::optional<std::string> subPortfolioId = subPortfolioArg(args);
-        db::Database& database = ctx.database();
-        const PortfolioRows rows{db::readAccountsByName(database), db::readNetWorthAssets(database),
-                                 db::readTransactionScopes(database)};
+        const std::shared_ptr<const db::PortfolioRows> rows = db::readPortfolioRows(ctx.database());
         const NetWorthEngine engine;
-        return Json{{"tickers", engine.priceRequests(rows.accounts, rows.assets, rows.transactions,
-                                                     subPortfolioId)}};
+        return Json{{"tickers", engine.priceRequests(rows->accounts, rows->assets,
+                                                     rows->transactions, subPortfolioId)}};
       });
 
   // {subPortfolioId?, today, now, prices, bondData? | storedFileText?} ->
@@ -224,25 +476,38 @@ void registerNetWorthCommands(CommandTable& table) {
     options.bondData = bondDataArg(ctx, args);
 
     db::Database& database = ctx.database();
-    const PortfolioRows rows = readRows(database);
+    const std::shared_ptr<const db::PortfolioRows> rows = db::readPortfolioRows(database);
     NetWorthEngine engine("PLN", [&ctx](const std::string& message) { ctx.log().warn(message); });
     for (const db::FxCacheRow& rate : db::readFxCacheRows(database)) {
       engine.updateFXRate(rate.currency, rate.rate, rate.timestamp);
     }
     std::set<std::string, std::less<>> tickers;
-    for (const domain::NetWorthAsset& asset : rows.assets) tickers.insert(asset.valuation.ticker);
+    for (const domain::NetWorthAsset& asset : rows->assets) tickers.insert(asset.valuation.ticker);
     const domain::ManualCloses manual = db::latestManualPrices(database, tickers);
 
     return calculation([&] {
       const NetWorthResult result = engine.calculateNetWorth(
-          rows.accounts, rows.assets, rows.transactions, options, manual, answers);
+          rows->accounts, rows->assets, rows->transactions, options, manual, answers);
       const domain::NetWorthValidation validation =
           NetWorthEngine::validateNetWorthCalculation(result);
-      return Json{
-          {"breakdown", breakdownJson(result)},
-          {"validation", Json{{"isValid", validation.isValid}, {"errors", validation.errors}}},
-          {"staleCurrencies", engine.staleCurrencies(result, options.now)},
-          {"allocation", allocationJson(engine, result)}};
+      Json validationJson{{"isValid", validation.isValid}, {"errors", validation.errors}};
+      Json stale = engine.staleCurrencies(result, options.now);
+      Json allocation = allocationJson(engine, result);
+      if (!writable(result)) {
+        return Json{{"breakdown", breakdownJson(result)},
+                    {"validation", std::move(validationJson)},
+                    {"staleCurrencies", std::move(stale)},
+                    {"allocation", std::move(allocation)}};
+      }
+      JsonWriter rest;
+      rest.beginObject();
+      rest.key("validation").json(validationJson);
+      rest.key("staleCurrencies").json(stale);
+      rest.key("allocation").json(allocation);
+      rest.endObject();
+      // {"breakdown":..., then the fields of `rest` without its opening brace.
+      setRawResult("{\"breakdown\":" + breakdownText(result) + "," + rest.take().substr(1));
+      return Json(nullptr);
     });
   });
 

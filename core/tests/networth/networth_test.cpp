@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "portfolio_fixture.h"
 
 namespace kwintar {
@@ -299,6 +302,27 @@ TEST(NetWorthEngine, DebtRatioAndTheConsistencyCheckWithinACent) {
   EXPECT_EQ(
       invalid.errors,
       std::vector<std::string>{"Net worth calculation mismatch: Assets - Liabilities ≠ Net Worth"});
+}
+
+// The breakdown is written as text directly: quotes, backslashes, control characters, Polish
+// letters and invalid UTF-8 (replaced) reach the page as the library's own writer gives them.
+TEST_F(NetWorthTest, TextsOfTheBreakdownReadBackAsStored) {
+  account("acc", "Konto \"Żółw\" \\ 1\t", "REGULAR");
+  sql("INSERT INTO accounts (id, name, institution, type, currency, created_at, updated_at) "
+      "VALUES ('bad', CAST(X'4B6FFF' AS TEXT), 'Bank', 'REGULAR', 'PLN', 0, 0)");
+  asset("a1", "ABC", "STOCK");
+  tx({"b1", "a1", "acc", "BUY", kJune15 - 5 * kDay, "10", "80"});
+  tx({"b2", "a1", "bad", "BUY", kJune15 - 4 * kDay, "1", "80"});
+
+  const Json b = calculate({{"ABC", price("90", "PLN")}})["breakdown"];
+  std::map<std::string, std::string> names;
+  for (const Json& row : b["inventory"]["a1"]["breakdown"]) {
+    names[row["accountId"].get<std::string>()] = row["accountName"].get<std::string>();
+  }
+  EXPECT_EQ(names["acc"], "Konto \"Żółw\" \\ 1\t");
+  EXPECT_EQ(names["bad"], "Ko\xEF\xBF\xBD");
+  EXPECT_EQ(b["accountValuations"].size(), 2u);
+  EXPECT_EQ(b["cashBreakdown"].size(), 2u);
 }
 
 }  // namespace

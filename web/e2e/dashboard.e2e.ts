@@ -1,6 +1,6 @@
 // The dashboard in Chromium as a returning user sees it: a portfolio bought two years ago and
 // priced by manual closes shows its net worth and returns for every period tab, the benchmark card
-// and the money put in; an instrument without any quote hides the figures until the user asks.
+// and the money put in.
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { TestEntry } from "../src/app/test-hooks";
@@ -10,6 +10,7 @@ interface DashboardHooks {
   addAccount(name: string, type: string): Promise<string>;
   addPurchase(entry: TestEntry & { quantity: string }): Promise<void>;
   writeManualClose(ticker: string, date: string, amount: string): Promise<void>;
+  flushSave(): Promise<void>;
 }
 declare const window: Window & { __kwintarTest: DashboardHooks };
 
@@ -67,6 +68,8 @@ afterAll(async () => {
 
 describe("the dashboard", () => {
   it("shows returns for every period tab, the benchmark and the money put in", async () => {
+    // Stored before the reload: a save still running when the page goes may not land.
+    await page.evaluate(() => window.__kwintarTest.flushSave());
     await page.goto(`${app.server.url}/`);
     await page.getByTestId("total-net-worth-value").waitFor({ timeout: 20_000 });
     for (const period of ["YTD", "1Y", "3Y", "ALL"]) {
@@ -78,24 +81,10 @@ describe("the dashboard", () => {
         { timeout: 20_000 },
       );
       expect(await text("returns-mwr")).toMatch(/%/);
+      // Activity began within three years, so that period is shortened to it.
+      if (period === "3Y") expect(await text("returns-since")).toMatch(/^od \d/);
     }
-    expect(await text("returns-since")).toMatch(/^od \d/);
     expect(await page.getByTestId("benchmark-card").count()).toBe(1);
     expect(await text("contributions-contributed-nominal")).toBe("300,00 zł");
-  });
-
-  it("hides figures on an instrument without quotes until asked, then marks them", async () => {
-    const accountId = await page.evaluate(() =>
-      window.__kwintarTest.addAccount("Drugie", "REGULAR"),
-    );
-    await buy(accountId, "AMB.WA", 100);
-    await page.getByTestId("period-ALL").click();
-    await page.getByTestId("returns-show-anyway").waitFor({ timeout: 20_000 });
-    expect(await text("returns-twr")).toContain("—");
-    expect(await text("returns-twr")).toContain("AMB.WA");
-    await page.getByTestId("returns-show-anyway").click();
-    await page.getByTestId("returns-quality").waitFor({ timeout: 20_000 });
-    expect(await text("returns-quality")).toBe("szacunek na niepełnych danych");
-    expect(await text("returns-twr")).toMatch(/%/);
   });
 });

@@ -1,6 +1,7 @@
 // A new user records holdings through Quick Add in Chromium against the fake network: a listed
-// stock priced from the connected sheet and a manual asset, both stored across a reload; and two
-// appearance switches turned off in quick succession, both kept after a reload.
+// stock priced from the connected sheet and a manual asset, both stored across a reload and shown
+// on the portfolio page, whose own Quick Add adds one more; and two appearance switches turned
+// off in quick succession, both kept after a reload.
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { TestHooks } from "../src/app/test-hooks";
@@ -113,6 +114,33 @@ describe("Quick Add", () => {
       ["PLN", 600000],
       ["USD", AAPL_PRICE],
     ]);
+  });
+});
+
+describe("the portfolio page", () => {
+  it("shows both entries, adds one more through its own Quick Add and keeps it after a reload", async () => {
+    await openAfterReload("/portfolio", "portfolio-page");
+    await page.getByTestId("portfolio-row-AAPL").waitFor({ timeout: 30_000 });
+    const manual = (await rows("assets")).find((row) => row.name === "Mieszkanie Warszawa");
+    await page.getByTestId(`portfolio-row-${String(manual?.ticker)}`).waitFor();
+    expect(
+      await page.getByTestId(`portfolio-row-${String(manual?.ticker)}`).textContent(),
+    ).toContain("600");
+
+    await page.getByTestId("portfolio-action-add").click();
+    const form = page.getByTestId("quick-add-form");
+    await form.getByTestId("quick-add-ticker-input").fill("aapl");
+    await form.getByRole("option", { name: /AAPL/ }).first().waitFor();
+    await form.getByTestId("quantity-input").fill("1");
+    await form.getByTestId("quick-add-submit").click();
+    await page.getByTestId("portfolio-success").waitFor({ timeout: 15_000 });
+    await saved();
+
+    await openAfterReload("/portfolio", "portfolio-page");
+    await page.getByTestId("portfolio-row-AAPL").waitFor({ timeout: 30_000 });
+    const buys = (await rows("transactions")).filter((row) => row.type === "BUY");
+    expect(buys.filter((row) => row.currency === "USD").map((row) => row.quantity)).toEqual([2, 1]);
+    expect(await page.getByTestId("portfolio-row-AAPL").textContent()).toContain("3 shares @");
   });
 });
 

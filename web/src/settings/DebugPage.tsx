@@ -4,9 +4,9 @@
 import { CheckCircle2, Loader2, TriangleAlert, XCircle } from "lucide-react";
 import { useEffect, useRef, useState } from "react";
 import { APP_VERSION } from "../app/version";
-import type { DiagnosticsCounts } from "../core";
-import { searchCatalogEntries, type CatalogEntry } from "../core/sources";
+import type { DiagnosticsCounts, SearchHit } from "../core";
 import {
+  flushSave,
   getQueryDb,
   initializeDatabase,
   isDatabaseInitialized,
@@ -15,6 +15,7 @@ import {
 } from "../lib/db";
 import { formatMoney } from "../lib/format/money";
 import { useNetWorth, type UseNetWorth } from "../lib/networth";
+import { MarketDataService } from "../market/market-data-service";
 import { NbpClient } from "../market/nbp-client";
 import { QuickAddForm } from "../quickadd";
 import { Badge, BaseCard, Button, Input, Label } from "../ui";
@@ -92,9 +93,21 @@ function useCounts(): DiagnosticsCounts {
   return counts;
 }
 
+/** Adds a found instrument as an asset at once; false (logged) when it cannot be stored. */
+async function addHit(hit: SearchHit): Promise<boolean> {
+  try {
+    await MarketDataService.getInstance().saveExternalAsset(hit);
+    console.info(`Added asset: ${hit.ticker} - ${hit.name}`);
+    return true;
+  } catch (error) {
+    console.error("Failed to add asset:", error);
+    return false;
+  }
+}
+
 function SearchCard() {
   const [query, setQuery] = useState("");
-  const [results, setResults] = useState<CatalogEntry[]>([]);
+  const [results, setResults] = useState<SearchHit[]>([]);
   const [searching, setSearching] = useState(false);
   const timer = useRef<ReturnType<typeof setTimeout>>(undefined);
 
@@ -111,7 +124,7 @@ function SearchCard() {
     setSearching(true);
     timer.current = setTimeout(() => {
       try {
-        setResults(searchCatalogEntries(value.trim()));
+        setResults(MarketDataService.getInstance().search(value.trim()));
       } catch (error) {
         console.error("Search failed:", error);
         setResults([]);
@@ -138,8 +151,29 @@ function SearchCard() {
         <div className="mt-3 space-y-1 text-sm">
           <h4 className="font-medium">Search Results</h4>
           {results.map((hit) => (
-            <div key={hit.ticker} data-testid="debug-search-hit">
-              {[hit.ticker, hit.name, hit.type ?? "", hit.listingCurrency ?? ""].join(" • ")}
+            <div
+              key={hit.ticker}
+              data-testid="debug-search-hit"
+              className="flex items-center justify-between gap-2"
+            >
+              <span>{[hit.ticker, hit.name, hit.type, hit.currency].join(" • ")}</span>
+              <Button
+                size="sm"
+                variant="outline"
+                data-testid={`debug-search-add-${hit.ticker}`}
+                onClick={() => {
+                  void (async () => {
+                    if (!(await addHit(hit))) return;
+                    setQuery("");
+                    setResults([]);
+                    // The counts are read when the page opens: it is opened again once saved.
+                    await flushSave();
+                    window.location.reload();
+                  })();
+                }}
+              >
+                Add
+              </Button>
             </div>
           ))}
         </div>

@@ -1,6 +1,6 @@
 // The rebalancing page as a new user meets it: three targets allowed on two accounts, new money,
 // the plan per account with the tax estimate of a sale at a gain, and a price change afterwards
-// marking the plan as stale. Accounts, purchases and cached prices have no screen yet: the test
+// marking the plan as stale. Accounts, purchases and cached prices are preconditions here: the test
 // hooks put them in through the one write path.
 import { mkdirSync } from "node:fs";
 import { join, resolve } from "node:path";

@@ -245,9 +245,9 @@ export function QuickOperations(props: QuickOperationsProps) {
           now: Date.now(),
         }),
       );
+      // The dialog stays open: a host closes it on success, which would drop an unsaved mode.
       close();
       props.reloadHistory();
-      props.onSuccess();
     } catch (failure) {
       setError(messageOf(failure, "Błąd transferu"));
     } finally {

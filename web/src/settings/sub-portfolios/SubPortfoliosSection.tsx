@@ -11,10 +11,10 @@ import {
   DialogFooter,
   DialogHeader,
   DialogTitle,
-  DestructiveConfirmDialog,
   Input,
   Label,
 } from "../../ui";
+import { DeleteWithReasonDialog } from "../DeleteWithReasonDialog";
 import { isSwatchColor, subPortfolioCountLabel } from "./labels";
 
 const SAVE_FAILED = "Błąd zapisu";
@@ -168,26 +168,8 @@ export function SubPortfoliosSection() {
   const [adding, setAdding] = useState(false);
   const [editing, setEditing] = useState<SubPortfolio | null>(null);
   const [deleting, setDeleting] = useState<SubPortfolio | null>(null);
-  const [deleteBusy, setDeleteBusy] = useState(false);
-  const [deleteError, setDeleteError] = useState<string | null>(null);
 
   if (loading) return <p className="text-sm text-muted-foreground">Ładowanie sub-portfeli...</p>;
-
-  const closeDelete = () => {
-    setDeleting(null);
-    setDeleteError(null);
-  };
-
-  // A failed delete keeps the dialog open with its reason.
-  const confirmDelete = async () => {
-    if (!deleting) return;
-    setDeleteBusy(true);
-    setDeleteError(null);
-    const result = await deleteSubPortfolio(deleting.id);
-    setDeleteBusy(false);
-    if (result.success) closeDelete();
-    else setDeleteError(result.error ?? DELETE_FAILED);
-  };
 
   return (
     <div className="flex flex-col gap-4" data-testid="sub-portfolios-section">
@@ -246,10 +228,7 @@ export function SubPortfoliosSection() {
                 size="icon"
                 aria-label={`Usuń sub-portfel ${subPortfolio.name}`}
                 data-testid={`delete-sub-portfolio-${subPortfolio.id}`}
-                onClick={() => {
-                  setDeleteError(null);
-                  setDeleting(subPortfolio);
-                }}
+                onClick={() => setDeleting(subPortfolio)}
               >
                 <Trash2 aria-hidden="true" />
               </Button>
@@ -279,26 +258,19 @@ export function SubPortfoliosSection() {
         onClose={() => setEditing(null)}
       />
 
-      <DestructiveConfirmDialog
-        open={deleting !== null}
-        busy={deleteBusy}
-        onOpenChange={(open) => !open && closeDelete()}
-        onConfirm={() => void confirmDelete()}
+      <DeleteWithReasonDialog
+        target={deleting}
+        onClose={() => setDeleting(null)}
+        onDelete={(subPortfolio) => deleteSubPortfolio(subPortfolio.id)}
+        failedText={DELETE_FAILED}
         title="Usuń sub-portfel"
-        confirmLabel="Usuń"
-        busyLabel="Usuwanie…"
         confirmTestId="confirm-delete-sub-portfolio"
         contentTestId="delete-sub-portfolio-dialog"
       >
         Czy na pewno chcesz usunąć sub-portfel „{deleting?.name}”? Przypisane do niego aktywa{" "}
         <strong>nie zostaną usunięte</strong> — jedynie powiązanie z tym wirtualnym koszykiem
         zostanie rozwiązane.
-        {deleteError && (
-          <span role="alert" className="mt-2 block font-medium text-destructive">
-            {deleteError}
-          </span>
-        )}
-      </DestructiveConfirmDialog>
+      </DeleteWithReasonDialog>
     </div>
   );
 }

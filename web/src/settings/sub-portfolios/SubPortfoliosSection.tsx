@@ -4,17 +4,9 @@ import { Pencil, Plus, Trash2 } from "lucide-react";
 import { useId, useState } from "react";
 import type { SubPortfolio, SubPortfolioValues } from "../../core";
 import { useSubPortfolios, type OperationResult } from "../../lib/accounts";
-import {
-  Button,
-  Dialog,
-  DialogContent,
-  DialogFooter,
-  DialogHeader,
-  DialogTitle,
-  Input,
-  Label,
-} from "../../ui";
+import { Button, Input } from "../../ui";
 import { DeleteWithReasonDialog } from "../DeleteWithReasonDialog";
+import { DialogForm, Field, FormDialog } from "../FormDialog";
 import { isSwatchColor, subPortfolioCountLabel } from "./labels";
 
 const SAVE_FAILED = "Błąd zapisu";
@@ -51,17 +43,12 @@ interface DialogProps {
   onClose(): void;
 }
 
-// The form is mounted only while the dialog is open, so closing it drops what was typed.
+// Closing the dialog drops what was typed.
 function SubPortfolioDialog({ open, title, onClose, ...formProps }: DialogProps) {
   return (
-    <Dialog open={open} onOpenChange={(next) => !next && onClose()}>
-      <DialogContent data-testid="sub-portfolio-dialog">
-        <DialogHeader>
-          <DialogTitle>{title}</DialogTitle>
-        </DialogHeader>
-        <SubPortfolioFormFields {...formProps} onClose={onClose} />
-      </DialogContent>
-    </Dialog>
+    <FormDialog open={open} title={title} onClose={onClose} testId="sub-portfolio-dialog">
+      <SubPortfolioFormFields {...formProps} onClose={onClose} />
+    </FormDialog>
   );
 }
 
@@ -89,15 +76,15 @@ function SubPortfolioFormFields({
   };
 
   return (
-    <form
-      className="flex flex-col gap-4"
-      onSubmit={(event) => {
-        event.preventDefault();
-        void save();
-      }}
+    <DialogForm
+      onSave={() => void save()}
+      onCancel={onClose}
+      saving={saving}
+      error={error}
+      errorTestId="sub-portfolio-form-error"
+      saveTestId="save-sub-portfolio-btn"
     >
-      <div className="flex flex-col gap-1.5">
-        <Label htmlFor={`${ids}-name`}>Nazwa *</Label>
+      <Field label="Nazwa *" htmlFor={`${ids}-name`}>
         <Input
           id={`${ids}-name`}
           data-testid="sub-portfolio-name-input"
@@ -105,9 +92,8 @@ function SubPortfolioFormFields({
           value={form.name}
           onChange={(event) => set("name", event.target.value)}
         />
-      </div>
-      <div className="flex flex-col gap-1.5">
-        <Label htmlFor={`${ids}-color`}>Kolor (HEX)</Label>
+      </Field>
+      <Field label="Kolor (HEX)" htmlFor={`${ids}-color`}>
         <div className="flex items-center gap-2">
           {isSwatchColor(form.color) && (
             <span
@@ -126,9 +112,8 @@ function SubPortfolioFormFields({
             onChange={(event) => set("color", event.target.value)}
           />
         </div>
-      </div>
-      <div className="flex flex-col gap-1.5">
-        <Label htmlFor={`${ids}-description`}>Opis</Label>
+      </Field>
+      <Field label="Opis" htmlFor={`${ids}-description`}>
         <Input
           id={`${ids}-description`}
           data-testid="sub-portfolio-description-input"
@@ -136,21 +121,8 @@ function SubPortfolioFormFields({
           value={form.description}
           onChange={(event) => set("description", event.target.value)}
         />
-      </div>
-      {error && (
-        <p role="alert" data-testid="sub-portfolio-form-error" className="text-sm text-destructive">
-          {error}
-        </p>
-      )}
-      <DialogFooter>
-        <Button type="button" variant="outline" onClick={onClose}>
-          Anuluj
-        </Button>
-        <Button type="submit" data-testid="save-sub-portfolio-btn" disabled={saving}>
-          Zapisz
-        </Button>
-      </DialogFooter>
-    </form>
+      </Field>
+    </DialogForm>
   );
 }
 

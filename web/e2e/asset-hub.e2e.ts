@@ -2,18 +2,15 @@
 // history, move units to a sub-portfolio, and find both after a reload.
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { TestEntry } from "../src/app/test-hooks";
+import { addAccount, buy } from "./bookings";
 import { openE2eApp, type E2eApp } from "./e2e-app";
 
 interface HubHooks {
-  addAccount(name: string, type: string): Promise<string>;
   addSubPortfolio(name: string): Promise<string>;
-  addPurchase(entry: TestEntry & { quantity: string }): Promise<void>;
   openAssetHub(ticker: string): Promise<void>;
 }
 declare const window: Window & { __kwintarTest: HubHooks };
 
-const DAY = 86_400_000;
 const TICKER = "ALE.WA";
 
 let app: E2eApp;
@@ -38,21 +35,9 @@ async function openHistory(): Promise<void> {
 beforeAll(async () => {
   app = await openE2eApp();
   page = app.page;
-  const accountId = await page.evaluate(() => window.__kwintarTest.addAccount("Makler", "REGULAR"));
+  const accountId = await addAccount(page, "Makler", "REGULAR");
   subId = await page.evaluate(() => window.__kwintarTest.addSubPortfolio("Emerytura"));
-  const now = Date.now();
-  await page.evaluate(
-    ([account, date, ticker]) =>
-      window.__kwintarTest.addPurchase({
-        ticker,
-        accountId: account,
-        date,
-        quantity: "10",
-        price: "50",
-        currency: "PLN",
-      }),
-    [accountId, now - (now % DAY) - 5 * DAY, TICKER] as const,
-  );
+  await buy(page, { accountId, ticker: TICKER, quantity: "10", price: "50", daysBack: 5 });
 }, 120_000);
 
 afterAll(async () => {

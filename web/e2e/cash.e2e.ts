@@ -3,17 +3,15 @@
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { CashMovementType, CashMovementValues } from "../src/core";
+import { addAccount, isoDay } from "./bookings";
 import { openE2eApp, type E2eApp } from "./e2e-app";
 
 interface CashHooks {
-  addAccount(name: string, type: string): Promise<string>;
   addCashMovement(type: CashMovementType, values: CashMovementValues): Promise<string>;
   flushSave(): Promise<void>;
 }
 declare const window: Window & { __kwintarTest: CashHooks };
 
-const DAY = 86_400_000;
-const isoDaysBack = (days: number) => new Date(Date.now() - days * DAY).toISOString().slice(0, 10);
 const text = async (page: Page, testId: string) =>
   ((await page.getByTestId(testId).first().textContent()) ?? "").replace(/\s/g, " ");
 
@@ -34,7 +32,7 @@ afterAll(async () => {
 
 describe("the cash ledger", () => {
   it("lists a deposit and a withdrawal with the balance after each", async () => {
-    accountId = await page.evaluate(() => window.__kwintarTest.addAccount("Skarbonka", "CASH"));
+    accountId = await addAccount(page, "Skarbonka", "CASH");
     const movement = (amount: string, date: string): CashMovementValues => ({
       accountId,
       amount,
@@ -44,11 +42,11 @@ describe("the cash ledger", () => {
     });
     depositId = await page.evaluate(
       ([values]) => window.__kwintarTest.addCashMovement("DEPOSIT", values),
-      [movement("100", isoDaysBack(5))] as const,
+      [movement("100", isoDay(5))] as const,
     );
     withdrawalId = await page.evaluate(
       ([values]) => window.__kwintarTest.addCashMovement("WITHDRAWAL", values),
-      [movement("30", isoDaysBack(2))] as const,
+      [movement("30", isoDay(2))] as const,
     );
     const row = page.getByTestId(`cash-ledger-row-${withdrawalId}`);
     await row.waitFor({ timeout: 10_000 });

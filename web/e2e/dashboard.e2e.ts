@@ -3,62 +3,30 @@
 // and the money put in.
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { TestEntry } from "../src/app/test-hooks";
+import { addAccount, buy, close, isoDay } from "./bookings";
 import { openE2eApp, type E2eApp } from "./e2e-app";
 
 interface DashboardHooks {
-  addAccount(name: string, type: string): Promise<string>;
-  addPurchase(entry: TestEntry & { quantity: string }): Promise<void>;
-  writeManualClose(ticker: string, date: string, amount: string): Promise<void>;
   flushSave(): Promise<void>;
 }
 declare const window: Window & { __kwintarTest: DashboardHooks };
 
-const DAY = 86_400_000;
-
 let app: E2eApp;
 let page: Page;
-
-function utcMidnight(daysBack: number): number {
-  const now = Date.now();
-  return now - (now % DAY) - daysBack * DAY;
-}
-
-function isoDay(daysBack: number): string {
-  return new Date(utcMidnight(daysBack)).toISOString().slice(0, 10);
-}
 
 async function text(testId: string): Promise<string> {
   return ((await page.getByTestId(testId).textContent()) ?? "").replace(/\s/g, " ");
 }
 
-async function buy(accountId: string, ticker: string, daysBack: number) {
-  await page.evaluate(
-    ([account, symbol, date]) =>
-      window.__kwintarTest.addPurchase({
-        ticker: symbol,
-        accountId: account,
-        date,
-        quantity: "10",
-        price: "30",
-        currency: "PLN",
-      }),
-    [accountId, ticker, utcMidnight(daysBack)] as const,
-  );
-}
-
 beforeAll(async () => {
   app = await openE2eApp();
   page = app.page;
-  const accountId = await page.evaluate(() => window.__kwintarTest.addAccount("Makler", "REGULAR"));
-  await buy(accountId, "ALE.WA", 800);
+  const accountId = await addAccount(page, "Makler", "REGULAR");
+  await buy(page, { accountId, ticker: "ALE.WA", quantity: "10", price: "30", daysBack: 800 });
   // A close every month of the two years, so that every period has prices at both ends.
   for (let daysBack = 800; daysBack >= 0; daysBack -= 30) {
-    const close = (30 + (800 - daysBack) / 100).toFixed(2);
-    await page.evaluate(
-      ([date, amount]) => window.__kwintarTest.writeManualClose("ALE.WA", date, amount),
-      [isoDay(daysBack), close] as const,
-    );
+    const amount = (30 + (800 - daysBack) / 100).toFixed(2);
+    await close(page, "ALE.WA", amount, isoDay(daysBack));
   }
 }, 180_000);
 

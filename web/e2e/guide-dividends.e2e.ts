@@ -4,28 +4,21 @@
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { TestEntry } from "../src/app/test-hooks";
+import { addAccount, buy, utcMidnight } from "./bookings";
 import { openE2eApp, type E2eApp } from "./e2e-app";
 
 interface GuideHooks {
-  summary(): { assets: number };
-  addAccount(name: string, type: string): Promise<string>;
-  addPurchase(entry: TestEntry & { quantity: string }): Promise<void>;
   bookDividend(entry: TestEntry & { fxRate: string }): Promise<void>;
 }
 declare const window: Window & { __kwintarTest: GuideHooks };
 
-const DAY = 86_400_000;
 // The fake NBP's USD mid.
 const USD_MID = "3.9631";
+// What each account here buys.
+const APPLE = { ticker: "AAPL", quantity: "5", price: "200", currency: "USD" };
 
 let app: E2eApp;
 let page: Page;
-
-/** UTC midnight `daysBack` days before the browser's today, as the forms store a day. */
-function utcMidnight(daysBack: number): number {
-  const now = Date.now();
-  return now - (now % DAY) - daysBack * DAY;
-}
 
 beforeAll(async () => {
   app = await openE2eApp();
@@ -49,19 +42,8 @@ describe("a new user", () => {
   });
 
   it("is led on to the next steps once accounts and purchases exist", async () => {
-    const ikeId = await page.evaluate(() => window.__kwintarTest.addAccount("Moje IKE", "IKE"));
-    await page.evaluate(
-      ([accountId, date]) =>
-        window.__kwintarTest.addPurchase({
-          ticker: "AAPL",
-          accountId,
-          date,
-          quantity: "5",
-          price: "200",
-          currency: "USD",
-        }),
-      [ikeId, utcMidnight(10)] as const,
-    );
+    const ikeId = await addAccount(page, "Moje IKE", "IKE");
+    await buy(page, { ...APPLE, accountId: ikeId, daysBack: 10 });
     const next = page.getByTestId("next-steps");
     await next.waitFor({ timeout: 10_000 });
     expect(await next.getByRole("heading").textContent()).toBe("Co dalej?");
@@ -78,31 +60,19 @@ describe("a new user", () => {
   });
 
   it("finds a booked dividend on the dividends page and in the projection", async () => {
-    const brokerId = await page.evaluate(() =>
-      window.__kwintarTest.addAccount("Drugie", "REGULAR"),
-    );
+    const brokerId = await addAccount(page, "Drugie", "REGULAR");
+    await buy(page, { ...APPLE, accountId: brokerId, daysBack: 20 });
     await page.evaluate(
       ([accountId, date, fxRate]) =>
-        window.__kwintarTest
-          .addPurchase({
-            ticker: "AAPL",
-            accountId,
-            date,
-            quantity: "5",
-            price: "200",
-            currency: "USD",
-          })
-          .then(() =>
-            window.__kwintarTest.bookDividend({
-              ticker: "AAPL",
-              accountId,
-              date: date + 5 * 86_400_000,
-              price: "10",
-              currency: "USD",
-              fxRate,
-            }),
-          ),
-      [brokerId, utcMidnight(20), USD_MID] as const,
+        window.__kwintarTest.bookDividend({
+          ticker: "AAPL",
+          accountId,
+          date,
+          price: "10",
+          currency: "USD",
+          fxRate,
+        }),
+      [brokerId, utcMidnight(15), USD_MID] as const,
     );
 
     await page.getByTestId("nav-dividends").first().click();

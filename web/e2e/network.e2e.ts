@@ -4,6 +4,7 @@ import type { Page } from "playwright-core";
 import { afterAll, beforeAll, beforeEach, describe, expect, inject, it } from "vitest";
 import type { LoggedRequest } from "../src/app/test-hooks";
 import { loadProductConfig } from "./csp";
+import { isoDay } from "./bookings";
 import { fakeNetworkControl } from "./fake-network";
 import { openE2eApp, type E2eApp } from "./e2e-app";
 
@@ -29,16 +30,11 @@ async function nbpRequests() {
 let app: E2eApp;
 let page: Page;
 
-/** The UTC date of the browser's clock, `days` days back. */
-function utcDate(daysBack: number): string {
-  return new Date(Date.now() - daysBack * 86_400_000).toISOString().slice(0, 10);
-}
-
 /** The last weekday (with an NBP table) at or before the UTC date `daysBack` days ago. */
 function lastTableDay(daysBack: number): string {
   for (let back = daysBack; ; back++) {
-    const day = new Date(`${utcDate(back)}T00:00:00Z`).getUTCDay();
-    if (day !== 0 && day !== 6) return utcDate(back);
+    const day = new Date(`${isoDay(back)}T00:00:00Z`).getUTCDay();
+    if (day !== 0 && day !== 6) return isoDay(back);
   }
 }
 
@@ -61,7 +57,7 @@ const requestLog = () => page.evaluate(() => window.__kwintarTest.requestLog());
 
 describe("NBP client against the fake network", () => {
   it("steps back a day when today's table answers 404", async () => {
-    const today = utcDate(0);
+    const today = isoDay(0);
     await fake.setFaults([{ match: `/USD/${today}/`, mode: "404" }]);
     const expected = lastTableDay(1);
     expect(await nbpRate("USD")).toEqual({ rate: "3.9631" });
@@ -88,8 +84,8 @@ describe("NBP client against the fake network", () => {
 
   it("looks back over a refused connection and a server error to an earlier table", async () => {
     await fake.setFaults([
-      { match: `/CHF/${utcDate(0)}/`, mode: "refuse" },
-      { match: `/CHF/${utcDate(1)}/`, mode: "500" },
+      { match: `/CHF/${isoDay(0)}/`, mode: "refuse" },
+      { match: `/CHF/${isoDay(1)}/`, mode: "500" },
     ]);
     expect(await nbpRate("CHF")).toEqual({ rate: "4.5123" });
     const rows = (await requestLog()).filter((row) => row.url.includes("/CHF/")).reverse();
@@ -101,7 +97,7 @@ describe("NBP client against the fake network", () => {
     await page.evaluate(() => window.__kwintarTest.setFxSource("proxy"));
     expect(await nbpRate("GBP")).toMatchObject({ rate: "5.0456" });
     const [first] = await nbpRequests();
-    const address = `https://${testHosts.nbpApi}/api/exchangerates/rates/a/GBP/${utcDate(0)}/?format=json`;
+    const address = `https://${testHosts.nbpApi}/api/exchangerates/rates/a/GBP/${isoDay(0)}/?format=json`;
     expect(first).toEqual({
       host: testHosts.appServer,
       path: `/api/proxy?url=${encodeURIComponent(address)}`,

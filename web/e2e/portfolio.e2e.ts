@@ -3,56 +3,11 @@
 // and sorts, the structure view divides the net worth, and all of it is there after a reload.
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { TestEntry } from "../src/app/test-hooks";
+import { addAccount, buy, close } from "./bookings";
 import { openE2eApp, type E2eApp } from "./e2e-app";
-
-interface PortfolioHooks {
-  addAccount(name: string, type: string): Promise<string>;
-  addPurchase(entry: TestEntry & { quantity: string }): Promise<void>;
-  writeManualClose(ticker: string, date: string, amount: string): Promise<void>;
-}
-declare const window: Window & { __kwintarTest: PortfolioHooks };
-
-const DAY = 86_400_000;
 
 let app: E2eApp;
 let page: Page;
-
-function utcMidnight(daysBack: number): number {
-  const now = Date.now();
-  return now - (now % DAY) - daysBack * DAY;
-}
-
-function browserToday(): Promise<string> {
-  return page.evaluate(() => {
-    const d = new Date();
-    const pad = (n: number) => String(n).padStart(2, "0");
-    return `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`;
-  });
-}
-
-async function buy(accountId: string, ticker: string, quantity: string, price: string) {
-  await page.evaluate(
-    ([accountId, ticker, quantity, price, date]) =>
-      window.__kwintarTest.addPurchase({
-        ticker,
-        accountId,
-        date,
-        quantity,
-        price,
-        currency: "PLN",
-      }),
-    [accountId, ticker, quantity, price, utcMidnight(30)] as const,
-  );
-}
-
-async function close(ticker: string, amount: string) {
-  const today = await browserToday();
-  await page.evaluate(
-    ([ticker, today, amount]) => window.__kwintarTest.writeManualClose(ticker, today, amount),
-    [ticker, today, amount] as const,
-  );
-}
 
 /** Tickers of the shown rows, top to bottom. */
 async function shownTickers(): Promise<string[]> {
@@ -81,15 +36,14 @@ describe("the portfolio page", () => {
   it("shows booked positions with their values, profit and loss and the sums", async () => {
     const problems: string[] = [];
     page.on("pageerror", (error) => problems.push(error.message));
-    const account = await page.evaluate(() =>
-      window.__kwintarTest.addAccount("Maklerskie", "REGULAR"),
-    );
-    await buy(account, "DNP.WA", "10", "300");
-    await buy(account, "BDX.WA", "5", "500");
+    // Bought a month ago, priced by today's closes.
+    const month = { accountId: await addAccount(page, "Maklerskie", "REGULAR"), daysBack: 30 };
+    await buy(page, { ...month, ticker: "DNP.WA", quantity: "10", price: "300" });
+    await buy(page, { ...month, ticker: "BDX.WA", quantity: "5", price: "500" });
     // Allegro gets no price: its value is missing and it carries a warning.
-    await buy(account, "ALE.WA", "2", "40");
-    await close("DNP.WA", "400");
-    await close("BDX.WA", "450");
+    await buy(page, { ...month, ticker: "ALE.WA", quantity: "2", price: "40" });
+    await close(page, "DNP.WA", "400");
+    await close(page, "BDX.WA", "450");
 
     await page.getByRole("link", { name: "Portfel" }).first().click();
     await page.getByTestId("portfolio-row-DNP.WA").waitFor({ timeout: 30_000 });

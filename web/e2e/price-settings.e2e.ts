@@ -3,22 +3,18 @@
 // decimal separator, and moving ETF to the second source with the move notice.
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, inject, it } from "vitest";
-import type { TestEntry } from "../src/app/test-hooks";
+import { addAccount, buy } from "./bookings";
 import { loadProductConfig } from "./csp";
 import { FAKE_SHEET_KEY, fakeNetworkControl } from "./fake-network";
 import { openE2eApp, type E2eApp } from "./e2e-app";
 
 interface PriceSettingsHooks {
-  summary(): { assets: number };
-  addAccount(name: string, type: string): Promise<string>;
-  addPurchase(entry: TestEntry & { quantity: string }): Promise<void>;
   ownSourcePrices(id: string, tickers: string[]): Promise<unknown>;
 }
 declare const window: Window & { __kwintarTest: PriceSettingsHooks };
 
 const { testHosts } = loadProductConfig();
 const fake = fakeNetworkControl(inject("fakeNetworkUrl"));
-const DAY = 86_400_000;
 
 let app: E2eApp;
 let page: Page;
@@ -48,23 +44,16 @@ async function sourceIdOf(name: string): Promise<string> {
 
 describe("price source settings", () => {
   it("connects a sheet by its published address and prices the held stocks", async () => {
-    const accountId = await page.evaluate(() =>
-      window.__kwintarTest.addAccount("Maklerskie", "REGULAR"),
-    );
-    const date = Date.now() - (Date.now() % DAY) - 10 * DAY;
+    const accountId = await addAccount(page, "Maklerskie", "REGULAR");
     for (const ticker of ["AAPL", "MSFT"]) {
-      await page.evaluate(
-        ([t, a, d]) =>
-          window.__kwintarTest.addPurchase({
-            ticker: t,
-            accountId: a,
-            date: d,
-            quantity: "2",
-            price: "200",
-            currency: "USD",
-          }),
-        [ticker, accountId, date] as const,
-      );
+      await buy(page, {
+        accountId,
+        ticker,
+        quantity: "2",
+        price: "200",
+        currency: "USD",
+        daysBack: 10,
+      });
     }
     const sourceless = page.getByTestId("sourceless-assets");
     await expect

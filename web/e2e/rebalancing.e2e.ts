@@ -6,38 +6,14 @@ import { mkdirSync } from "node:fs";
 import { join, resolve } from "node:path";
 import type { Locator, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { TestEntry } from "../src/app/test-hooks";
+import { addAccount, buy, close } from "./bookings";
 import { openE2eApp, type E2eApp } from "./e2e-app";
-
-interface RebalancingHooks {
-  summary(): { assets: number };
-  addAccount(name: string, type: string): Promise<string>;
-  addPurchase(entry: TestEntry & { quantity: string }): Promise<void>;
-  writeManualClose(ticker: string, date: string, amount: string): Promise<void>;
-}
-declare const window: Window & { __kwintarTest: RebalancingHooks };
 
 const WEB = resolve(import.meta.dirname, "..");
 const RESULTS = resolve(WEB, "test-results");
-const DAY = 86_400_000;
 
 let app: E2eApp;
 let page: Page;
-
-/** UTC midnight `daysBack` days before the browser's today, as the forms store a day. */
-function utcMidnight(daysBack: number): number {
-  const now = Date.now();
-  return now - (now % DAY) - daysBack * DAY;
-}
-
-/** The browser's local calendar date, as the manual-price form stores it. */
-function browserToday(): Promise<string> {
-  return page.evaluate(() => {
-    const d = new Date();
-    const pad = (n: number) => String(n).padStart(2, "0");
-    return `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`;
-  });
-}
 
 beforeAll(async () => {
   app = await openE2eApp();
@@ -58,29 +34,6 @@ async function addTarget(ticker: string, pct: string) {
   await expect.poll(() => field.inputValue()).toBe(pct);
 }
 
-async function buy(accountId: string, ticker: string, quantity: string, price: string) {
-  await page.evaluate(
-    ([accountId, ticker, quantity, price, date]) =>
-      window.__kwintarTest.addPurchase({
-        ticker,
-        accountId,
-        date,
-        quantity,
-        price,
-        currency: "PLN",
-      }),
-    [accountId, ticker, quantity, price, utcMidnight(30)] as const,
-  );
-}
-
-async function cachePrice(ticker: string, amount: string) {
-  const today = await browserToday();
-  await page.evaluate(
-    ([ticker, today, amount]) => window.__kwintarTest.writeManualClose(ticker, today, amount),
-    [ticker, today, amount] as const,
-  );
-}
-
 /** Each trade's first line up to its amount: number, side, units and ticker. */
 async function tradeLines(section: Locator): Promise<string[]> {
   const lines = await section
@@ -95,16 +48,22 @@ describe("rebalancing", () => {
     const problems: string[] = [];
     page.on("pageerror", (error) => problems.push(error.message));
 
-    // A brokerage account holding Dino bought at 300 zł, an IKE holding some too and Budimex.
-    const brokerage = await page.evaluate(() =>
-      window.__kwintarTest.addAccount("Maklerskie", "REGULAR"),
-    );
-    const ike = await page.evaluate(() => window.__kwintarTest.addAccount("Moje IKE", "IKE"));
-    await buy(brokerage, "DNP.WA", "80", "300");
-    await buy(ike, "DNP.WA", "20", "300");
-    await buy(ike, "BDX.WA", "10", "500");
-    await cachePrice("DNP.WA", "400");
-    await cachePrice("BDX.WA", "500");
+    // A brokerage account holding Dino bought at 300 zł a month ago, an IKE holding some too and
+    // Budimex; today's closes price them.
+    const brokerage = await addAccount(page, "Maklerskie", "REGULAR");
+    const ike = await addAccount(page, "Moje IKE", "IKE");
+    const dino = { ticker: "DNP.WA", price: "300", daysBack: 30 };
+    await buy(page, { ...dino, accountId: brokerage, quantity: "80" });
+    await buy(page, { ...dino, accountId: ike, quantity: "20" });
+    await buy(page, {
+      accountId: ike,
+      ticker: "BDX.WA",
+      quantity: "10",
+      price: "500",
+      daysBack: 30,
+    });
+    await close(page, "DNP.WA", "400");
+    await close(page, "BDX.WA", "500");
 
     await page.getByTestId("nav-rebalancing").first().click();
     await page.getByTestId("targets-empty").waitFor({ timeout: 20_000 });
@@ -159,7 +118,7 @@ describe("rebalancing", () => {
     expect(await page.getByTestId("session-stale").count()).toBe(0);
 
     // A new price of Dino (a manual close; no override) changes the data the plan was made from.
-    await cachePrice("DNP.WA", "420");
+    await close(page, "DNP.WA", "420");
     await page.getByTestId("session-stale").waitFor({ timeout: 10_000 });
     expect(await page.getByTestId("session-stale").textContent()).toBe(
       "Dane zmieniły się od obliczenia — przelicz",

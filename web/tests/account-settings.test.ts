@@ -173,7 +173,7 @@ describe.skipIf(!realModuleBuilt)("accounts section", () => {
     expect(accountNamed("OKI").okiLimit).toBe("120000.5");
   });
 
-  it("shows in the dialog why an account with transactions cannot be deleted", async () => {
+  it("shows in the dialog why an account with transactions cannot be deleted, until it closes", async () => {
     const id = await mutateDatabase((db) =>
       db.createAccount(
         { name: "Maklerskie", institution: "mBank", type: "REGULAR", currency: "PLN" },
@@ -209,6 +209,13 @@ describe.skipIf(!realModuleBuilt)("accounts section", () => {
     );
     expect(screen.getByTestId("delete-account-dialog")).toBeTruthy();
     expect(core.listAccounts().map((account) => account.id)).toContain(id);
+
+    // Asked again, the dialog starts without the last reason.
+    fireEvent.click(within(dialog).getByRole("button", { name: "Anuluj" }));
+    await waitFor(() => expect(screen.queryByTestId("delete-account-dialog")).toBeNull());
+    fireEvent.click(screen.getByTestId(`delete-account-${id}`));
+    await screen.findByTestId("delete-account-dialog");
+    expect(screen.queryByTestId("delete-account-error")).toBeNull();
   });
 });
 

@@ -10,7 +10,7 @@ import {
   type ManagementMode,
 } from "../core";
 import { searchCatalogEntries, type CatalogEntry } from "../core/sources";
-import { useAccounts, useSubPortfolios } from "../lib/accounts";
+import { SubPortfolioSelect, useAccounts, useSubPortfolios } from "../lib/accounts";
 import { localDateString, mutateDatabase } from "../lib/db";
 import { formatDatePl } from "../lib/format/dates";
 import {
@@ -454,19 +454,14 @@ function AssetHubBody({ assetId, onOpenChange, onSuccess }: AssetHubDialogProps)
             {form.mode === "GLOBAL" ? (
               <>
                 <Label htmlFor="asset-global-portfolio-select">Portfel aktywa</Label>
-                <Select
+                <SubPortfolioSelect
                   id="asset-global-portfolio-select"
                   data-testid="asset-global-portfolio-select"
+                  subPortfolios={subPortfolios}
+                  emptyLabel="Wybierz sub-portfel"
                   value={form.subPortfolioId}
-                  onChange={(e) => set({ subPortfolioId: e.target.value })}
-                >
-                  <option value="">Wybierz sub-portfel</option>
-                  {subPortfolios.map((s) => (
-                    <option key={s.id} value={s.id}>
-                      {s.name}
-                    </option>
-                  ))}
-                </Select>
+                  onValueChange={(subPortfolioId) => set({ subPortfolioId })}
+                />
               </>
             ) : null}
           </div>

@@ -13,6 +13,7 @@ import {
   type MoneyAmount,
   type SubPortfolio,
 } from "../core";
+import { SubPortfolioSelect } from "../lib/accounts";
 import { earlierCalendarDate, localDateString, mutateDatabase } from "../lib/db";
 import { formatDatePl } from "../lib/format/dates";
 import { FundingSelector } from "../lib/funding/FundingSelector";
@@ -444,19 +445,14 @@ export function HistoryTab(props: HistoryTabProps) {
           {granular ? (
             <>
               <Label htmlFor="history-edit-sub-portfolio">Sub-portfel</Label>
-              <Select
+              <SubPortfolioSelect
                 id="history-edit-sub-portfolio"
                 data-testid="history-edit-sub-portfolio"
+                subPortfolios={subPortfolios}
+                emptyLabel="Wybierz sub-portfel"
                 value={edit.subPortfolioId}
-                onChange={(e) => change({ subPortfolioId: e.target.value })}
-              >
-                <option value="">Wybierz sub-portfel</option>
-                {subPortfolios.map((s) => (
-                  <option key={s.id} value={s.id}>
-                    {s.name}
-                  </option>
-                ))}
-              </Select>
+                onValueChange={(subPortfolioId) => change({ subPortfolioId })}
+              />
             </>
           ) : null}
           {edit.row.type === "BUY" ? (

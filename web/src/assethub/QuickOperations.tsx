@@ -14,6 +14,7 @@ import {
   type MoneyAmount,
   type SubPortfolio,
 } from "../core";
+import { SubPortfolioSelect } from "../lib/accounts";
 import { localDateString, mutateDatabase } from "../lib/db";
 import { FundingSelector } from "../lib/funding/FundingSelector";
 import { MarketDataService } from "../market/market-data-service";
@@ -416,19 +417,14 @@ export function QuickOperations(props: QuickOperationsProps) {
           {granular ? (
             <>
               <Label htmlFor="quick-op-sub-portfolio-select">Sub-portfel (wymagany)</Label>
-              <Select
+              <SubPortfolioSelect
                 id="quick-op-sub-portfolio-select"
                 data-testid="quick-op-sub-portfolio-select"
+                subPortfolios={subPortfolios}
+                emptyLabel="Wybierz sub-portfel"
                 value={form.subPortfolioId}
-                onChange={(e) => change({ subPortfolioId: e.target.value })}
-              >
-                <option value="">Wybierz sub-portfel</option>
-                {subPortfolios.map((s) => (
-                  <option key={s.id} value={s.id}>
-                    {s.name}
-                  </option>
-                ))}
-              </Select>
+                onValueChange={(subPortfolioId) => change({ subPortfolioId })}
+              />
             </>
           ) : (
             <p data-testid="quick-op-locked-notice" className="text-xs text-muted-foreground">
@@ -548,20 +544,16 @@ export function QuickOperations(props: QuickOperationsProps) {
             onChange={(e) => setTransfer({ ...transfer, quantity: e.target.value })}
           />
           <Label htmlFor="transfer-target-select">Do portfela</Label>
-          <Select
+          <SubPortfolioSelect
             id="transfer-target-select"
             data-testid="transfer-target-select"
+            subPortfolios={subPortfolios}
+            emptyLabel="Wybierz portfel docelowy"
             value={transfer.target}
-            onChange={(e) => setTransfer({ ...transfer, target: e.target.value })}
+            onValueChange={(target) => setTransfer({ ...transfer, target })}
           >
-            <option value="">Wybierz portfel docelowy</option>
             <option value={GENERAL_POOL}>Ogólny portfel (Nieprzypisane)</option>
-            {subPortfolios.map((s) => (
-              <option key={s.id} value={s.id}>
-                {s.name}
-              </option>
-            ))}
-          </Select>
+          </SubPortfolioSelect>
           {error ? (
             <p role="alert" data-testid="transfer-error" className="text-sm text-destructive">
               {error}

@@ -2,7 +2,7 @@
 // shows no error of its own; every failure text goes to the host through onError.
 import { useEffect, useId, useMemo, useRef, useState, type FormEvent } from "react";
 import type { Account, CashLedgerTransaction, CashMovementType, CashMovementValues } from "../core";
-import { useAccounts, useSubPortfolios } from "../lib/accounts";
+import { SubPortfolioSelect, useAccounts, useSubPortfolios } from "../lib/accounts";
 import { initializeDatabase, isoDateUtc, localDateString } from "../lib/db";
 import { Button, Input, Label, Select, mergeClasses } from "../ui";
 import { insertCashMovement, updateCashMovement } from "./cash-movements";
@@ -186,20 +186,15 @@ export function CashForm({
       </div>
       <div className="flex flex-col gap-1">
         <Label htmlFor={ids.sub}>Sub-portfel (opcjonalnie)</Label>
-        <Select
+        <SubPortfolioSelect
           id={ids.sub}
           data-testid="cash-deposit-sub-portfolio-select"
+          subPortfolios={subPortfolios}
+          emptyLabel="Brak sub-portfela"
           value={subPortfolioId}
           disabled={subPortfoliosLoading || busy}
-          onChange={(event) => setSubPortfolioId(event.target.value)}
-        >
-          <option value="">Brak sub-portfela</option>
-          {subPortfolios.map((sp) => (
-            <option key={sp.id} value={sp.id}>
-              {sp.name}
-            </option>
-          ))}
-        </Select>
+          onValueChange={setSubPortfolioId}
+        />
       </div>
       <div className="flex flex-col gap-1">
         <Label htmlFor={ids.notes}>Notatka (opcjonalnie)</Label>

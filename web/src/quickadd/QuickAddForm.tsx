@@ -16,7 +16,7 @@ import {
   type ResolvedPurchasePrice,
   type SearchHit,
 } from "../core";
-import { useAccounts, useSubPortfolios } from "../lib/accounts";
+import { SubPortfolioSelect, useAccounts, useSubPortfolios } from "../lib/accounts";
 import {
   earlierCalendarDate,
   initializeDatabase,
@@ -647,23 +647,18 @@ export function QuickAddForm({ onSuccess, onError, defaultSubPortfolioId }: Quic
           <Label htmlFor="quick-add-sub-portfolio">
             {`Sub-portfel ${tickerMode === "GRANULAR" && mode === "MARKET" ? "(wymagany)" : "(Cel)"}`}
           </Label>
-          <Select
+          <SubPortfolioSelect
             id="quick-add-sub-portfolio"
             data-testid="sub-portfolio-select"
+            subPortfolios={subPortfolios}
+            emptyLabel="Brak sub-portfela"
             value={subPortfolio}
             disabled={subsLoading || busy}
-            onChange={(event) => {
-              setSubPortfolio(event.target.value);
+            onValueChange={(id) => {
+              setSubPortfolio(id);
               setShortfall(null);
             }}
-          >
-            <option value="">Brak sub-portfela</option>
-            {subPortfolios.map((sub) => (
-              <option key={sub.id} value={sub.id}>
-                {sub.name}
-              </option>
-            ))}
-          </Select>
+          />
         </div>
       )}
 

@@ -1,6 +1,6 @@
 // The add and edit dialog of an account: the form with its yearly limits, the OKI limit and the
 // error placement. What a save sends is the core's decision (`accountFormSubmission`).
-import { useId, useMemo, useState, type ReactNode } from "react";
+import { useId, useMemo, useState } from "react";
 import {
   accountFormSubmission,
   accountLimitFields,
@@ -12,17 +12,8 @@ import {
 import type { OperationResult } from "../../lib/accounts";
 import { localDateString } from "../../lib/db";
 import { formatMoney } from "../../lib/format/money";
-import {
-  Button,
-  Dialog,
-  DialogContent,
-  DialogFooter,
-  DialogHeader,
-  DialogTitle,
-  Input,
-  Label,
-  Select,
-} from "../../ui";
+import { Input, Label, Select } from "../../ui";
+import { DialogForm, Field, FormDialog } from "../FormDialog";
 import { ACCOUNT_TYPES, limitInputLabel, limitInputTestId } from "./labels";
 
 export const EMPTY_ACCOUNT_FORM: AccountFormInput = Object.freeze({
@@ -48,18 +39,18 @@ export interface AccountDialogProps {
   onClose(): void;
 }
 
-// The form lives inside the dialog's content, which is mounted only while open: closing the
-// dialog in any way drops what was typed and the errors.
+// Closing the dialog in any way drops what was typed and the errors.
 export function AccountDialog({ open, title, onClose, ...formProps }: AccountDialogProps) {
   return (
-    <Dialog open={open} onOpenChange={(next) => !next && onClose()}>
-      <DialogContent data-testid="account-dialog" className="sm:max-w-lg">
-        <DialogHeader>
-          <DialogTitle>{title}</DialogTitle>
-        </DialogHeader>
-        <AccountForm {...formProps} onClose={onClose} />
-      </DialogContent>
-    </Dialog>
+    <FormDialog
+      open={open}
+      title={title}
+      onClose={onClose}
+      testId="account-dialog"
+      className="sm:max-w-lg"
+    >
+      <AccountForm {...formProps} onClose={onClose} />
+    </FormDialog>
   );
 }
 
@@ -69,23 +60,6 @@ function FieldError({ id, message }: { id: string; message: string | undefined }
     <p id={id} className="text-sm text-destructive">
       {message}
     </p>
-  );
-}
-
-function Field({
-  label,
-  htmlFor,
-  children,
-}: {
-  label: string;
-  htmlFor: string;
-  children: ReactNode;
-}) {
-  return (
-    <div className="flex flex-col gap-1.5">
-      <Label htmlFor={htmlFor}>{label}</Label>
-      {children}
-    </div>
   );
 }
 
@@ -140,12 +114,13 @@ function AccountForm({
   const generalError = error && !shownInline.has(error) ? error : null;
 
   return (
-    <form
-      className="flex flex-col gap-4"
-      onSubmit={(event) => {
-        event.preventDefault();
-        void save();
-      }}
+    <DialogForm
+      onSave={() => void save()}
+      onCancel={onClose}
+      saving={saving}
+      error={generalError}
+      errorTestId="account-form-error"
+      saveTestId="save-account-btn"
     >
       <Field label="Nazwa *" htmlFor={`${ids}-name`}>
         <Input
@@ -259,21 +234,6 @@ function AccountForm({
           </p>
         </div>
       )}
-
-      {generalError && (
-        <p role="alert" data-testid="account-form-error" className="text-sm text-destructive">
-          {generalError}
-        </p>
-      )}
-
-      <DialogFooter>
-        <Button type="button" variant="outline" onClick={onClose}>
-          Anuluj
-        </Button>
-        <Button type="submit" data-testid="save-account-btn" disabled={saving}>
-          Zapisz
-        </Button>
-      </DialogFooter>
-    </form>
+    </DialogForm>
   );
 }

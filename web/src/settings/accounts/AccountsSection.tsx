@@ -5,7 +5,8 @@ import { Link } from "react-router";
 import type { Account, AccountFormInput } from "../../core";
 import { useAccounts } from "../../lib/accounts";
 import { useRetirementLimits } from "../../limits/use-retirement-limits";
-import { Badge, Button, DestructiveConfirmDialog } from "../../ui";
+import { Badge, Button } from "../../ui";
+import { DeleteWithReasonDialog } from "../DeleteWithReasonDialog";
 import { AccountDialog, EMPTY_ACCOUNT_FORM } from "./AccountDialog";
 import { accountCountLabel, accountTypeBadgeVariant } from "./labels";
 
@@ -30,27 +31,8 @@ export function AccountsSection() {
   const [adding, setAdding] = useState(false);
   const [editing, setEditing] = useState<Account | null>(null);
   const [deleting, setDeleting] = useState<Account | null>(null);
-  const [deleteBusy, setDeleteBusy] = useState(false);
-  const [deleteError, setDeleteError] = useState<string | null>(null);
 
   if (loading) return <p className="text-sm text-muted-foreground">Ładowanie kont...</p>;
-
-  const closeDelete = () => {
-    setDeleting(null);
-    setDeleteError(null);
-  };
-
-  // A refused delete (the general account, an account with transactions) keeps the dialog open
-  // with the reason, so no failure goes unseen.
-  const confirmDelete = async () => {
-    if (!deleting) return;
-    setDeleteBusy(true);
-    setDeleteError(null);
-    const result = await deleteAccount(deleting.id);
-    setDeleteBusy(false);
-    if (result.success) closeDelete();
-    else setDeleteError(result.error ?? DELETE_FAILED);
-  };
 
   return (
     <div className="flex flex-col gap-4" data-testid="accounts-section">
@@ -106,10 +88,7 @@ export function AccountsSection() {
                   size="icon"
                   aria-label={`Usuń konto ${account.name}`}
                   data-testid={`delete-account-${account.id}`}
-                  onClick={() => {
-                    setDeleteError(null);
-                    setDeleting(account);
-                  }}
+                  onClick={() => setDeleting(account)}
                 >
                   <Trash2 aria-hidden="true" />
                 </Button>
@@ -140,28 +119,18 @@ export function AccountsSection() {
         onClose={() => setEditing(null)}
       />
 
-      <DestructiveConfirmDialog
-        open={deleting !== null}
-        busy={deleteBusy}
-        onOpenChange={(open) => !open && closeDelete()}
-        onConfirm={() => void confirmDelete()}
+      <DeleteWithReasonDialog
+        target={deleting}
+        onClose={() => setDeleting(null)}
+        onDelete={(account) => deleteAccount(account.id)}
+        failedText={DELETE_FAILED}
         title="Usuń konto"
-        confirmLabel="Usuń"
-        busyLabel="Usuwanie…"
         confirmTestId="confirm-delete-account"
         contentTestId="delete-account-dialog"
+        errorTestId="delete-account-error"
       >
         Czy na pewno chcesz usunąć konto „{deleting?.name}”? Tej operacji nie można cofnąć.
-        {deleteError && (
-          <span
-            role="alert"
-            data-testid="delete-account-error"
-            className="mt-2 block font-medium text-destructive"
-          >
-            {deleteError}
-          </span>
-        )}
-      </DestructiveConfirmDialog>
+      </DeleteWithReasonDialog>
     </div>
   );
 }

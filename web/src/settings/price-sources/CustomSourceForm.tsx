@@ -7,25 +7,28 @@ import { formatDatePl } from "../../lib/format/dates";
 import { formatSourceError } from "../../market/price-status-texts";
 import type { SourceTestResult } from "../../sources/own-source-client";
 import type { UsePriceSources } from "../../sources/use-price-sources";
-import { Button, DialogFooter, Input, Label, Select } from "../../ui";
+import { Button } from "../../ui";
 import {
   DroppedRows,
-  ERROR_TEXT,
+  ErrorLine,
+  FormEnd,
   IntervalField,
+  ModeSwitch,
   SelectField,
   TextField,
   TypeCheckboxes,
+  usePriceSourceForm,
 } from "./fields";
 import {
   emptyForm,
-  formFromSource,
   formToSourceInput,
   type DecimalChoice,
   type Delimiter,
   type PriceSourceForm,
+  type TickerMapRow,
 } from "./form";
 import { csvColumnProblem } from "./column-check";
-import { TERMS_NOTE, type ModeProps } from "./PriceSourceDialog";
+import type { ModeProps } from "./PriceSourceDialog";
 
 const PLACEHOLDERS = ["{TICKER}", "{FROM}", "{TO}", "{KEY}"] as const;
 
@@ -42,6 +45,23 @@ const DECIMAL_OPTIONS: readonly { value: DecimalChoice; label: string }[] = [
   { value: ".", label: "kropka (44.21)" },
 ];
 
+const CURRENCY_MODES: readonly {
+  mode: PriceSourceForm["currencyMode"];
+  label: string;
+  testId: string;
+}[] = [
+  {
+    mode: "field",
+    label: "Waluta jest w odpowiedzi (każdy wiersz może mieć inną)",
+    testId: "price-source-currency-field",
+  },
+  {
+    mode: "fixed",
+    label: "Wszystkie ceny są w jednej walucie",
+    testId: "price-source-currency-fixed",
+  },
+];
+
 type TestSuccess = Extract<SourceTestResult, { rows: number }>;
 
 function isSuccess(result: SourceTestResult): result is TestSuccess {
@@ -55,15 +75,11 @@ export function CustomSourceForm({
   sources,
   busy,
   setBusy,
-  onSave,
-  onSaved,
+  save,
   onCancel,
   onSwitchMode,
   onTest,
 }: ModeProps & { onTest: UsePriceSources["testSource"] }) {
-  const [form, setForm] = useState<PriceSourceForm>(() =>
-    source ? formFromSource(source) : emptyForm(),
-  );
   const [testTicker, setTestTicker] = useState("");
   const [testResult, setTestResult] = useState<TestSuccess | null>(null);
   const [testError, setTestError] = useState<string | null>(null);
@@ -71,9 +87,8 @@ export function CustomSourceForm({
   const [testing, setTesting] = useState(false);
   const suggestionsId = useId();
   const working = busy || testing;
+  const { form, patch, field } = usePriceSourceForm(source, emptyForm, working);
 
-  const patch = (changes: Partial<PriceSourceForm>) =>
-    setForm((previous) => ({ ...previous, ...changes }));
   const storedHeaders = source?.headers ?? null;
   const needsKey =
     usesKey(form.urlTemplate) || Object.values(storedHeaders ?? {}).some((value) => usesKey(value));
@@ -86,6 +101,12 @@ export function CustomSourceForm({
   );
   const mappedTickers = new Set(form.tickerMap.map((row) => row.ticker));
   const firstUnmapped = typeTickers.find((ticker) => !mappedTickers.has(ticker));
+  const patchRow = (index: number, changes: Partial<TickerMapRow>) =>
+    patch({
+      tickerMap: form.tickerMap.map((entry, at) =>
+        at === index ? { ...entry, ...changes } : entry,
+      ),
+    });
 
   const sourceTickerOf = (ticker: string) => {
     const row = form.tickerMap.find((entry) => entry.ticker === ticker);
@@ -112,20 +133,14 @@ export function CustomSourceForm({
     }
   };
 
-  const save = async () => {
+  const saveForm = async () => {
     setBusy(true);
     setSaveError(null);
     try {
       const input = formToSourceInput(form, storedHeaders);
       const problem =
         source && source.urlTemplate === input.urlTemplate ? csvColumnProblem(input) : null;
-      if (problem !== null) {
-        setSaveError(problem);
-        return;
-      }
-      const saved = await onSave(input, source?.id);
-      if (saved.success) onSaved(saved);
-      else setSaveError(saved.error || "Błąd zapisu");
+      setSaveError(problem ?? (await save(input)));
     } finally {
       setBusy(false);
     }
@@ -136,15 +151,9 @@ export function CustomSourceForm({
   return (
     <div className="flex flex-col gap-4" data-testid="custom-source-form">
       {onSwitchMode && (
-        <Button
-          variant="link"
-          className="w-fit px-0"
-          data-testid="price-source-sheet-mode"
-          disabled={working}
-          onClick={onSwitchMode}
-        >
+        <ModeSwitch testId="price-source-sheet-mode" disabled={working} onClick={onSwitchMode}>
           ← Arkusz Kwintara (zalecane)
-        </Button>
+        </ModeSwitch>
       )}
       <div data-testid="price-source-help" className="flex flex-col gap-2 text-sm">
         <p>
@@ -174,34 +183,28 @@ export function CustomSourceForm({
       <div className="grid gap-3 sm:grid-cols-2">
         <TextField
           label="Nazwa *"
-          value={form.name}
           testId="price-source-name"
           placeholder="np. Mój arkusz"
-          disabled={working}
-          onChange={(name) => patch({ name })}
+          {...field("name")}
         />
         <SelectField
           label="Rodzaj odpowiedzi"
-          value={form.kind}
           testId="price-source-kind"
-          disabled={working}
           options={[
             { value: "csv", label: "CSV" },
             { value: "json", label: "JSON" },
           ]}
-          onChange={(kind) => patch({ kind })}
+          {...field("kind")}
         />
       </div>
 
       <div className="flex flex-col gap-1">
         <TextField
           label="Adres (https) *"
-          value={form.urlTemplate}
           testId="price-source-url"
           placeholder="https://…/pub?output=csv"
           hint="Opublikowana karta arkusza Google (CSV) — inne adresy są zablokowane, patrz Prywatność."
-          disabled={working}
-          onChange={(urlTemplate) => patch({ urlTemplate })}
+          {...field("urlTemplate")}
         />
         <div className="flex flex-wrap gap-1">
           {PLACEHOLDERS.map((placeholder) => (
@@ -227,145 +230,87 @@ export function CustomSourceForm({
           label="Klucz API *"
           type="password"
           autoComplete="off"
-          value={form.apiKey}
           testId="price-source-api-key"
-          disabled={working}
           hint={
             source && !source.apiKey
               ? "Wpisz klucz — kopia zapasowa bez hasła go nie zawiera."
               : undefined
           }
-          onChange={(apiKey) => patch({ apiKey })}
+          {...field("apiKey")}
         />
       )}
 
       {json ? (
         <div className="grid gap-3 sm:grid-cols-2">
-          <TextField
-            label="Ścieżka wierszy *"
-            value={form.rowsPath}
-            placeholder="$.prices[*]"
-            disabled={working}
-            onChange={(rowsPath) => patch({ rowsPath })}
-          />
-          <TextField
-            label="Ścieżka daty *"
-            value={form.datePath}
-            placeholder="date"
-            disabled={working}
-            onChange={(datePath) => patch({ datePath })}
-          />
-          <TextField
-            label="Ścieżka ceny *"
-            value={form.pricePath}
-            placeholder="close"
-            disabled={working}
-            onChange={(pricePath) => patch({ pricePath })}
-          />
-          <TextField
-            label="Ścieżka tickera"
-            value={form.tickerPath}
-            disabled={working}
-            onChange={(tickerPath) => patch({ tickerPath })}
-          />
+          <TextField label="Ścieżka wierszy *" placeholder="$.prices[*]" {...field("rowsPath")} />
+          <TextField label="Ścieżka daty *" placeholder="date" {...field("datePath")} />
+          <TextField label="Ścieżka ceny *" placeholder="close" {...field("pricePath")} />
+          <TextField label="Ścieżka tickera" {...field("tickerPath")} />
         </div>
       ) : (
         <div className="grid gap-3 sm:grid-cols-2">
           <TextField
             label="Kolumna ceny *"
-            value={form.priceColumn}
             testId="price-source-price-column"
             placeholder="Cena"
-            disabled={working}
-            onChange={(priceColumn) => patch({ priceColumn })}
+            {...field("priceColumn")}
           />
           <TextField
             label="Kolumna daty"
-            value={form.dateColumn}
             testId="price-source-date-column"
             placeholder="Data"
-            disabled={working}
-            onChange={(dateColumn) => patch({ dateColumn })}
+            {...field("dateColumn")}
           />
           <TextField
             label="Kolumna tickera"
-            value={form.tickerColumn}
             testId="price-source-ticker-column"
             placeholder="Ticker"
-            disabled={working}
-            onChange={(tickerColumn) => patch({ tickerColumn })}
+            {...field("tickerColumn")}
           />
-          <SelectField
-            label="Separator pól"
-            value={form.delimiter}
-            options={DELIMITER_OPTIONS}
-            disabled={working}
-            onChange={(delimiter) => patch({ delimiter })}
-          />
+          <SelectField label="Separator pól" options={DELIMITER_OPTIONS} {...field("delimiter")} />
         </div>
       )}
 
       <fieldset className="flex flex-col gap-2 text-sm">
         <legend className="mb-1 font-medium">Waluta cen</legend>
-        <label className="flex items-center gap-2">
-          <input
-            type="radio"
-            name="currency-mode"
-            checked={byField}
-            disabled={working}
-            data-testid="price-source-currency-field"
-            onChange={() => patch({ currencyMode: "field" })}
-          />
-          Waluta jest w odpowiedzi (każdy wiersz może mieć inną)
-        </label>
-        <label className="flex items-center gap-2">
-          <input
-            type="radio"
-            name="currency-mode"
-            checked={!byField}
-            disabled={working}
-            data-testid="price-source-currency-fixed"
-            onChange={() => patch({ currencyMode: "fixed" })}
-          />
-          Wszystkie ceny są w jednej walucie
-        </label>
+        {CURRENCY_MODES.map(({ mode, label, testId }) => (
+          <label key={mode} className="flex items-center gap-2">
+            <input
+              type="radio"
+              name="currency-mode"
+              checked={form.currencyMode === mode}
+              disabled={working}
+              data-testid={testId}
+              onChange={() => patch({ currencyMode: mode })}
+            />
+            {label}
+          </label>
+        ))}
         {byField ? (
           json ? (
-            <TextField
-              label="Ścieżka waluty *"
-              value={form.currencyPath}
-              placeholder="currency"
-              disabled={working}
-              onChange={(currencyPath) => patch({ currencyPath })}
-            />
+            <TextField label="Ścieżka waluty *" placeholder="currency" {...field("currencyPath")} />
           ) : (
             <TextField
               label="Kolumna waluty *"
-              value={form.currencyColumn}
               testId="price-source-currency-column"
               placeholder="Waluta"
-              disabled={working}
-              onChange={(currencyColumn) => patch({ currencyColumn })}
+              {...field("currencyColumn")}
             />
           )
         ) : (
           <div className="grid gap-3 sm:grid-cols-2">
             <TextField
               label="Waluta *"
-              value={form.currency}
               testId="price-source-currency"
               placeholder="EUR"
               maxLength={3}
-              disabled={working}
-              onChange={(currency) => patch({ currency })}
+              {...field("currency")}
             />
             <TextField
               label="Mnożnik"
-              value={form.factor}
               testId="price-source-factor"
               hint="Zwykle 1. Np. 0,01, gdy ceny są w groszach/pensach (GBX)."
-              disabled={working}
-              onChange={(factor) => patch({ factor })}
+              {...field("factor")}
             />
           </div>
         )}
@@ -373,67 +318,35 @@ export function CustomSourceForm({
 
       <SelectField
         label="Separator dziesiętny"
-        value={form.decimalSeparator}
         testId="price-source-decimal-separator"
         options={DECIMAL_OPTIONS}
-        disabled={working}
-        onChange={(decimalSeparator) => patch({ decimalSeparator })}
+        {...field("decimalSeparator")}
       />
-      <IntervalField
-        value={form.minRefreshMinutes}
-        disabled={working}
-        onChange={(minRefreshMinutes) => patch({ minRefreshMinutes })}
-      />
-      <TypeCheckboxes
-        value={form.assetTypes}
-        onChange={(assetTypes) => patch({ assetTypes })}
-        sources={sources}
-        editedId={source?.id ?? null}
-        disabled={working}
-      />
+      <IntervalField {...field("minRefreshMinutes")} />
+      <TypeCheckboxes {...field("assetTypes")} sources={sources} editedId={source?.id ?? null} />
 
       <details className="text-sm" data-testid="price-source-ticker-map">
         <summary className="cursor-pointer font-medium">Inne tickery w źródle</summary>
         <div className="mt-2 flex flex-col gap-2">
           {form.tickerMap.map((row, index) => (
             <div key={index} className="flex flex-wrap items-end gap-2">
-              <div className="flex flex-col gap-1">
-                <Label htmlFor={`${suggestionsId}-instrument-${index}`}>Instrument</Label>
-                <Select
-                  id={`${suggestionsId}-instrument-${index}`}
-                  value={row.ticker}
-                  disabled={working}
-                  onChange={(event) =>
-                    patch({
-                      tickerMap: form.tickerMap.map((entry, at) =>
-                        at === index ? { ...entry, ticker: event.target.value } : entry,
-                      ),
-                    })
-                  }
-                >
-                  {[...new Set([row.ticker, ...typeTickers])].map((ticker) => (
-                    <option key={ticker} value={ticker}>
-                      {ticker}
-                    </option>
-                  ))}
-                </Select>
-              </div>
-              <div className="flex flex-col gap-1">
-                <Label htmlFor={`${suggestionsId}-source-${index}`}>Ticker w źródle</Label>
-                <Input
-                  id={`${suggestionsId}-source-${index}`}
-                  value={row.sourceTicker}
-                  placeholder="np. AMS:VWCE"
-                  disabled={working}
-                  onChange={(event) =>
-                    patch({
-                      tickerMap: form.tickerMap.map((entry, at) =>
-                        at === index ? { ...entry, sourceTicker: event.target.value } : entry,
-                      ),
-                    })
-                  }
-                />
-              </div>
+              <SelectField
+                label="Instrument"
+                value={row.ticker}
+                options={[...new Set([row.ticker, ...typeTickers])].map((ticker) => ({
+                  value: ticker,
+                  label: ticker,
+                }))}
+                disabled={working}
+                onChange={(ticker) => patchRow(index, { ticker })}
+              />
+              <TextField
+                label="Ticker w źródle"
+                value={row.sourceTicker}
+                placeholder="np. AMS:VWCE"
+                disabled={working}
+                onChange={(sourceTicker) => patchRow(index, { sourceTicker })}
+              />
               <Button
                 variant="ghost"
                 size="sm"
@@ -465,23 +378,20 @@ export function CustomSourceForm({
       </details>
 
       <div className="flex flex-wrap items-end gap-2">
-        <div className="flex flex-col gap-1">
-          <Label htmlFor={`${suggestionsId}-test`}>Instrument do testu</Label>
-          <Input
-            id={`${suggestionsId}-test`}
-            list={`${suggestionsId}-suggestions`}
-            value={testTicker}
-            placeholder="np. VWCE"
-            data-testid="price-source-test-ticker"
-            disabled={working}
-            onChange={(event) => setTestTicker(event.target.value)}
-          />
-          <datalist id={`${suggestionsId}-suggestions`}>
-            {typeTickers.map((ticker) => (
-              <option key={ticker} value={ticker} />
-            ))}
-          </datalist>
-        </div>
+        <TextField
+          label="Instrument do testu"
+          list={`${suggestionsId}-suggestions`}
+          value={testTicker}
+          placeholder="np. VWCE"
+          testId="price-source-test-ticker"
+          disabled={working}
+          onChange={setTestTicker}
+        />
+        <datalist id={`${suggestionsId}-suggestions`}>
+          {typeTickers.map((ticker) => (
+            <option key={ticker} value={ticker} />
+          ))}
+        </datalist>
         <Button
           variant="outline"
           data-testid="test-price-source-btn"
@@ -515,26 +425,16 @@ export function CustomSourceForm({
           )}
         </div>
       )}
-      {testError !== null && (
-        <p data-testid="price-source-test-error" className={ERROR_TEXT}>
-          {testError}
-        </p>
-      )}
+      <ErrorLine message={testError} testId="price-source-test-error" />
 
-      {saveError !== null && (
-        <p data-testid="price-source-save-error" className={ERROR_TEXT}>
-          {saveError}
-        </p>
-      )}
-      <p className="text-xs text-muted-foreground">{TERMS_NOTE}</p>
-      <DialogFooter>
-        <Button variant="outline" disabled={working} onClick={onCancel}>
-          Anuluj
-        </Button>
-        <Button data-testid="save-price-source-btn" disabled={working} onClick={() => void save()}>
-          Zapisz
-        </Button>
-      </DialogFooter>
+      <FormEnd
+        saveError={saveError}
+        working={working}
+        saveDisabled={working}
+        saveLabel="Zapisz"
+        onCancel={onCancel}
+        onSave={() => void saveForm()}
+      />
     </div>
   );
 }

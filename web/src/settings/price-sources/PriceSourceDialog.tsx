@@ -2,7 +2,7 @@
 // or CSV address, in add and edit mode. It is mounted afresh each time it opens and cannot be
 // closed while it works.
 import { useState } from "react";
-import type { PriceSource } from "../../core/sources";
+import type { PriceSource, PriceSourceInput } from "../../core/sources";
 import type { UsePriceSources, SaveSourceResult } from "../../sources/use-price-sources";
 import { Dialog, DialogContent, DialogHeader, DialogTitle } from "../../ui";
 import { CustomSourceForm } from "./CustomSourceForm";
@@ -26,13 +26,12 @@ export interface ModeProps {
   sources: readonly PriceSource[];
   busy: boolean;
   setBusy: (busy: boolean) => void;
-  onSave: UsePriceSources["saveSource"];
-  onSaved: (result: Extract<SaveSourceResult, { success: true }>) => void;
+  /** Stores the input as the edited source or a new one: the error text, or null once saved
+   * (the dialog then closes). */
+  save: (input: PriceSourceInput) => Promise<string | null>;
   onCancel: () => void;
   onSwitchMode?: () => void;
 }
-
-export const TERMS_NOTE = "Dane podlegają warunkom źródła — odpowiadasz za ich przestrzeganie.";
 
 function DialogBody(
   props: PriceSourceDialogProps & { busy: boolean; setBusy: (b: boolean) => void },
@@ -46,10 +45,12 @@ function DialogBody(
     sources: props.sources,
     busy: props.busy,
     setBusy: props.setBusy,
-    onSave: props.onSave,
-    onSaved: (result) => {
-      props.onSaved?.(result);
+    save: async (input) => {
+      const saved = await props.onSave(input, source?.id);
+      if (!saved.success) return saved.error || "Błąd zapisu";
+      props.onSaved?.(saved);
       onOpenChange(false);
+      return null;
     },
     onCancel: () => onOpenChange(false),
   };

@@ -24,7 +24,7 @@ import {
 } from "../../sources/use-price-sources";
 import { Badge, Button, DestructiveConfirmDialog, mergeClasses } from "../../ui";
 import { DemoLockedNote } from "../SettingsPages";
-import { ERROR_TEXT } from "./fields";
+import { ERROR_TEXT, ErrorLine } from "./fields";
 import {
   QUICK_ADD_TYPE_LABELS,
   SHEET_ACTIVE_ROW_LIMIT,
@@ -313,11 +313,7 @@ export function PriceSourcesSection() {
         </Link>
       </p>
       {demo && <DemoLockedNote />}
-      {hook.error !== null && (
-        <p data-testid="price-sources-error" className={ERROR_TEXT}>
-          {hook.error}
-        </p>
-      )}
+      <ErrorLine message={hook.error} testId="price-sources-error" />
       {moved !== "" && (
         <p data-testid="price-source-notice" className="text-sm font-medium">
           {moved}

@@ -10,15 +10,23 @@ import {
 } from "../../market/price-status-texts";
 import type { SheetInspection } from "../../sources/inspect-sheet";
 import type { UsePriceSources } from "../../sources/use-price-sources";
-import { Button, DialogFooter, mergeClasses } from "../../ui";
-import { DroppedRows, ERROR_TEXT, IntervalField, TextField, TypeCheckboxes } from "./fields";
+import { mergeClasses } from "../../ui";
 import {
-  formFromSource,
+  DroppedRows,
+  ERROR_TEXT,
+  ErrorLine,
+  FormEnd,
+  IntervalField,
+  ModeSwitch,
+  TextField,
+  TypeCheckboxes,
+  usePriceSourceForm,
+} from "./fields";
+import {
   sheetDefaultForm,
   sheetFormState,
   sheetOf,
   sheetSourceInput,
-  type PriceSourceForm,
   type SheetFormState,
 } from "./form";
 import {
@@ -27,7 +35,7 @@ import {
   SHEET_ACTIVE_ROW_LIMIT,
 } from "./labels";
 import { sheetColumnProblem } from "./column-check";
-import { TERMS_NOTE, type ModeProps } from "./PriceSourceDialog";
+import type { ModeProps } from "./PriceSourceDialog";
 import type { CatalogField } from "../../core/sources";
 import { HOSTS } from "../../network/hosts";
 
@@ -119,15 +127,12 @@ export function SheetSourceForm({
   sources,
   busy,
   setBusy,
-  onSave,
-  onSaved,
+  save,
   onCancel,
   onSwitchMode,
   onInspect,
 }: ModeProps & { onInspect: UsePriceSources["inspectSheet"] }) {
-  const [form, setForm] = useState<PriceSourceForm>(() =>
-    source ? formFromSource(source) : sheetDefaultForm(),
-  );
+  const { form, field } = usePriceSourceForm(source, sheetDefaultForm, busy);
   const [sheet, setSheet] = useState<SheetFormState>(() => sheetFormState(source));
   const [inspection, setInspection] = useState<Extract<SheetInspection, { ok: true }> | null>(null);
   const [testError, setTestError] = useState<string | null>(null);
@@ -138,8 +143,6 @@ export function SheetSourceForm({
 
   const stored = sheetOf(source);
   const link = sheet.link.trim();
-  const patch = (changes: Partial<PriceSourceForm>) =>
-    setForm((previous) => ({ ...previous, ...changes }));
 
   const buildInput = async (): Promise<PriceSourceInput | null> => {
     if (source && stored && link === sheetCsvUrl(stored.key)) {
@@ -212,9 +215,7 @@ export function SheetSourceForm({
     try {
       const input = await buildInput();
       if (!input) return;
-      const saved = await onSave(input, source?.id);
-      if (saved.success) onSaved(saved);
-      else setSaveError(saved.error || "Błąd zapisu");
+      setSaveError(await save(input));
     } catch (error) {
       setSaveError(messageOf(error) || "Błąd zapisu");
     } finally {
@@ -265,36 +266,16 @@ export function SheetSourceForm({
         onChange={(value) => setSheet((previous) => ({ ...previous, link: value }))}
       />
 
-      <TypeCheckboxes
-        value={form.assetTypes}
-        onChange={(assetTypes) => patch({ assetTypes })}
-        sources={sources}
-        editedId={source?.id ?? null}
-        disabled={busy}
-      />
+      <TypeCheckboxes {...field("assetTypes")} sources={sources} editedId={source?.id ?? null} />
 
       {inspection && <InspectionView inspection={inspection} />}
-      {testError !== null && (
-        <p data-testid="price-source-test-error" className={ERROR_TEXT}>
-          {testError}
-        </p>
-      )}
+      <ErrorLine message={testError} testId="price-source-test-error" />
 
       <details data-testid="sheet-advanced" className="flex flex-col gap-3 text-sm">
         <summary className="cursor-pointer font-medium">Zaawansowane</summary>
         <div className="mt-3 flex flex-col gap-3">
-          <TextField
-            label="Nazwa"
-            value={form.name}
-            testId="price-source-name"
-            disabled={busy}
-            onChange={(name) => patch({ name })}
-          />
-          <IntervalField
-            value={form.minRefreshMinutes}
-            disabled={busy}
-            onChange={(minRefreshMinutes) => patch({ minRefreshMinutes })}
-          />
+          <TextField label="Nazwa" testId="price-source-name" {...field("name")} />
+          <IntervalField {...field("minRefreshMinutes")} />
           <div data-testid="sheet-columns" className="flex flex-col gap-2">
             <p className="font-medium">Nazwy kolumn</p>
             <p className="text-muted-foreground">
@@ -337,35 +318,19 @@ export function SheetSourceForm({
       </details>
 
       {onSwitchMode && (
-        <Button
-          variant="link"
-          className="w-fit px-0"
-          data-testid="price-source-custom-mode"
-          disabled={busy}
-          onClick={onSwitchMode}
-        >
+        <ModeSwitch testId="price-source-custom-mode" disabled={busy} onClick={onSwitchMode}>
           Masz inne źródło? Własny adres (JSON lub CSV)
-        </Button>
+        </ModeSwitch>
       )}
 
-      {saveError !== null && (
-        <p data-testid="price-source-save-error" className={ERROR_TEXT}>
-          {saveError}
-        </p>
-      )}
-      <p className="text-xs text-muted-foreground">{TERMS_NOTE}</p>
-      <DialogFooter>
-        <Button variant="outline" disabled={busy} onClick={onCancel}>
-          Anuluj
-        </Button>
-        <Button
-          data-testid="save-price-source-btn"
-          disabled={busy || link === ""}
-          onClick={() => void connect()}
-        >
-          {saveLabel}
-        </Button>
-      </DialogFooter>
+      <FormEnd
+        saveError={saveError}
+        working={busy}
+        saveDisabled={busy || link === ""}
+        saveLabel={saveLabel}
+        onCancel={onCancel}
+        onSave={() => void connect()}
+      />
     </div>
   );
 }

@@ -1,6 +1,7 @@
-// Small building blocks of the price source dialog: a labelled field, the type check boxes with
-// their move warning, the interval choice and the dropped-rows list.
-import { useId, type ReactNode } from "react";
+// Small building blocks of the price source dialog: the form state both modes keep, a labelled
+// field, the type check boxes with their move warning, the interval choice, the dropped-rows
+// list, the mode switch and the end of each form (save error, terms note, buttons).
+import { useId, useState, type ReactNode } from "react";
 import {
   PRICEABLE_ASSET_TYPES,
   REFRESH_INTERVAL_OPTIONS,
@@ -8,10 +9,35 @@ import {
   type PriceableAssetType,
   type PriceSource,
 } from "../../core/sources";
-import { Input, Label, Select } from "../../ui";
+import { Button, DialogFooter, Input, Label, Select } from "../../ui";
+import { formFromSource, type PriceSourceForm } from "./form";
 import { QUICK_ADD_TYPE_LABELS, REFRESH_INTERVAL_LABELS } from "./labels";
 
 export const ERROR_TEXT = "text-sm font-medium text-destructive";
+
+const TERMS_NOTE = "Dane podlegają warunkom źródła — odpowiadasz za ich przestrzeganie.";
+
+/**
+ * The form of a mode: the edited source's values, else `initial`'s. `field(key)` binds a text
+ * or select field to one value; it is shut while `disabled`.
+ */
+export function usePriceSourceForm(
+  source: PriceSource | null,
+  initial: () => PriceSourceForm,
+  disabled: boolean,
+) {
+  const [form, setForm] = useState<PriceSourceForm>(() =>
+    source ? formFromSource(source) : initial(),
+  );
+  const patch = (changes: Partial<PriceSourceForm>) =>
+    setForm((previous) => ({ ...previous, ...changes }));
+  const field = <K extends keyof PriceSourceForm>(key: K) => ({
+    value: form[key],
+    disabled,
+    onChange: (value: PriceSourceForm[K]) => patch({ [key]: value } as Partial<PriceSourceForm>),
+  });
+  return { form, patch, field };
+}
 
 export function TextField({
   label,
@@ -30,6 +56,7 @@ export function TextField({
   type?: string;
   maxLength?: number;
   autoComplete?: string;
+  list?: string;
   disabled?: boolean | undefined;
 }) {
   const id = useId();
@@ -184,5 +211,73 @@ export function DroppedRows({
         ))}
       </ul>
     </div>
+  );
+}
+
+/** The error line under a part of the form, when there is an error. */
+export function ErrorLine({ message, testId }: { message: string | null; testId: string }) {
+  if (message === null) return null;
+  return (
+    <p data-testid={testId} className={ERROR_TEXT}>
+      {message}
+    </p>
+  );
+}
+
+/** The link that switches the dialog to the other mode. */
+export function ModeSwitch({
+  testId,
+  disabled,
+  onClick,
+  children,
+}: {
+  testId: string;
+  disabled: boolean;
+  onClick: () => void;
+  children: ReactNode;
+}) {
+  return (
+    <Button
+      variant="link"
+      className="w-fit px-0"
+      data-testid={testId}
+      disabled={disabled}
+      onClick={onClick}
+    >
+      {children}
+    </Button>
+  );
+}
+
+/** The end of each mode's form: the save error, the terms note, "Anuluj" and the save button. */
+export function FormEnd({
+  saveError,
+  working,
+  saveDisabled,
+  saveLabel,
+  onCancel,
+  onSave,
+}: {
+  saveError: string | null;
+  /** Shuts "Anuluj". */
+  working: boolean;
+  saveDisabled: boolean;
+  saveLabel: string;
+  onCancel: () => void;
+  onSave: () => void;
+}) {
+  return (
+    <>
+      <ErrorLine message={saveError} testId="price-source-save-error" />
+      <p className="text-xs text-muted-foreground">{TERMS_NOTE}</p>
+      <DialogFooter>
+        <Button variant="outline" disabled={working} onClick={onCancel}>
+          Anuluj
+        </Button>
+        <Button data-testid="save-price-source-btn" disabled={saveDisabled} onClick={onSave}>
+          {saveLabel}
+        </Button>
+      </DialogFooter>
+    </>
   );
 }

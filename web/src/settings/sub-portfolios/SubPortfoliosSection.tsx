@@ -4,17 +4,9 @@ import { Pencil, Plus, Trash2 } from "lucide-react";
 import { useId, useState } from "react";
 import type { SubPortfolio, SubPortfolioValues } from "../../core";
 import { useSubPortfolios, type OperationResult } from "../../lib/accounts";
-import {
-  Button,
-  Dialog,
-  DialogContent,
-  DialogFooter,
-  DialogHeader,
-  DialogTitle,
-  DestructiveConfirmDialog,
-  Input,
-  Label,
-} from "../../ui";
+import { Button, Input } from "../../ui";
+import { DeleteWithReasonDialog } from "../DeleteWithReasonDialog";
+import { DialogForm, Field, FormDialog } from "../FormDialog";
 import { isSwatchColor, subPortfolioCountLabel } from "./labels";
 
 const SAVE_FAILED = "Błąd zapisu";
@@ -51,17 +43,12 @@ interface DialogProps {
   onClose(): void;
 }
 
-// The form is mounted only while the dialog is open, so closing it drops what was typed.
+// Closing the dialog drops what was typed.
 function SubPortfolioDialog({ open, title, onClose, ...formProps }: DialogProps) {
   return (
-    <Dialog open={open} onOpenChange={(next) => !next && onClose()}>
-      <DialogContent data-testid="sub-portfolio-dialog">
-        <DialogHeader>
-          <DialogTitle>{title}</DialogTitle>
-        </DialogHeader>
-        <SubPortfolioFormFields {...formProps} onClose={onClose} />
-      </DialogContent>
-    </Dialog>
+    <FormDialog open={open} title={title} onClose={onClose} testId="sub-portfolio-dialog">
+      <SubPortfolioFormFields {...formProps} onClose={onClose} />
+    </FormDialog>
   );
 }
 
@@ -89,15 +76,15 @@ function SubPortfolioFormFields({
   };
 
   return (
-    <form
-      className="flex flex-col gap-4"
-      onSubmit={(event) => {
-        event.preventDefault();
-        void save();
-      }}
+    <DialogForm
+      onSave={() => void save()}
+      onCancel={onClose}
+      saving={saving}
+      error={error}
+      errorTestId="sub-portfolio-form-error"
+      saveTestId="save-sub-portfolio-btn"
     >
-      <div className="flex flex-col gap-1.5">
-        <Label htmlFor={`${ids}-name`}>Nazwa *</Label>
+      <Field label="Nazwa *" htmlFor={`${ids}-name`}>
         <Input
           id={`${ids}-name`}
           data-testid="sub-portfolio-name-input"
@@ -105,9 +92,8 @@ function SubPortfolioFormFields({
           value={form.name}
           onChange={(event) => set("name", event.target.value)}
         />
-      </div>
-      <div className="flex flex-col gap-1.5">
-        <Label htmlFor={`${ids}-color`}>Kolor (HEX)</Label>
+      </Field>
+      <Field label="Kolor (HEX)" htmlFor={`${ids}-color`}>
         <div className="flex items-center gap-2">
           {isSwatchColor(form.color) && (
             <span
@@ -126,9 +112,8 @@ function SubPortfolioFormFields({
             onChange={(event) => set("color", event.target.value)}
           />
         </div>
-      </div>
-      <div className="flex flex-col gap-1.5">
-        <Label htmlFor={`${ids}-description`}>Opis</Label>
+      </Field>
+      <Field label="Opis" htmlFor={`${ids}-description`}>
         <Input
           id={`${ids}-description`}
           data-testid="sub-portfolio-description-input"
@@ -136,21 +121,8 @@ function SubPortfolioFormFields({
           value={form.description}
           onChange={(event) => set("description", event.target.value)}
         />
-      </div>
-      {error && (
-        <p role="alert" data-testid="sub-portfolio-form-error" className="text-sm text-destructive">
-          {error}
-        </p>
-      )}
-      <DialogFooter>
-        <Button type="button" variant="outline" onClick={onClose}>
-          Anuluj
-        </Button>
-        <Button type="submit" data-testid="save-sub-portfolio-btn" disabled={saving}>
-          Zapisz
-        </Button>
-      </DialogFooter>
-    </form>
+      </Field>
+    </DialogForm>
   );
 }
 
@@ -168,26 +140,8 @@ export function SubPortfoliosSection() {
   const [adding, setAdding] = useState(false);
   const [editing, setEditing] = useState<SubPortfolio | null>(null);
   const [deleting, setDeleting] = useState<SubPortfolio | null>(null);
-  const [deleteBusy, setDeleteBusy] = useState(false);
-  const [deleteError, setDeleteError] = useState<string | null>(null);
 
   if (loading) return <p className="text-sm text-muted-foreground">Ładowanie sub-portfeli...</p>;
-
-  const closeDelete = () => {
-    setDeleting(null);
-    setDeleteError(null);
-  };
-
-  // A failed delete keeps the dialog open with its reason.
-  const confirmDelete = async () => {
-    if (!deleting) return;
-    setDeleteBusy(true);
-    setDeleteError(null);
-    const result = await deleteSubPortfolio(deleting.id);
-    setDeleteBusy(false);
-    if (result.success) closeDelete();
-    else setDeleteError(result.error ?? DELETE_FAILED);
-  };
 
   return (
     <div className="flex flex-col gap-4" data-testid="sub-portfolios-section">
@@ -246,10 +200,7 @@ export function SubPortfoliosSection() {
                 size="icon"
                 aria-label={`Usuń sub-portfel ${subPortfolio.name}`}
                 data-testid={`delete-sub-portfolio-${subPortfolio.id}`}
-                onClick={() => {
-                  setDeleteError(null);
-                  setDeleting(subPortfolio);
-                }}
+                onClick={() => setDeleting(subPortfolio)}
               >
                 <Trash2 aria-hidden="true" />
               </Button>
@@ -279,26 +230,19 @@ export function SubPortfoliosSection() {
         onClose={() => setEditing(null)}
       />
 
-      <DestructiveConfirmDialog
-        open={deleting !== null}
-        busy={deleteBusy}
-        onOpenChange={(open) => !open && closeDelete()}
-        onConfirm={() => void confirmDelete()}
+      <DeleteWithReasonDialog
+        target={deleting}
+        onClose={() => setDeleting(null)}
+        onDelete={(subPortfolio) => deleteSubPortfolio(subPortfolio.id)}
+        failedText={DELETE_FAILED}
         title="Usuń sub-portfel"
-        confirmLabel="Usuń"
-        busyLabel="Usuwanie…"
         confirmTestId="confirm-delete-sub-portfolio"
         contentTestId="delete-sub-portfolio-dialog"
       >
         Czy na pewno chcesz usunąć sub-portfel „{deleting?.name}”? Przypisane do niego aktywa{" "}
         <strong>nie zostaną usunięte</strong> — jedynie powiązanie z tym wirtualnym koszykiem
         zostanie rozwiązane.
-        {deleteError && (
-          <span role="alert" className="mt-2 block font-medium text-destructive">
-            {deleteError}
-          </span>
-        )}
-      </DestructiveConfirmDialog>
+      </DeleteWithReasonDialog>
     </div>
   );
 }

@@ -6,7 +6,13 @@ import { fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { createElement } from "react";
 import { describe, expect, it, vi } from "vitest";
 import * as core from "../src/core";
-import type { Account, AssetHubDetails, InventoryEntry } from "../src/core";
+import type {
+  Account,
+  AssetHubDetails,
+  HistoryRow,
+  InventoryEntry,
+  SubPortfolio,
+} from "../src/core";
 import { QuickOperations, type QuickOperationsProps } from "../src/assethub/QuickOperations";
 import { localDateString } from "../src/lib/db";
 import { realModuleBuilt, useRealDatabase } from "./real-database";
@@ -192,5 +198,43 @@ describe.skipIf(!realModuleBuilt)("Asset Hub quick operations", () => {
     );
     expect(rates.lookups).toBe(1);
     expect(core.assetHubHistory(stock.id)).toEqual([]);
+  });
+
+  it("lets the whole rest of a pool move although its sum in doubles falls short by a hair", () => {
+    const held = (id: string, type: HistoryRow["type"], quantity: string): HistoryRow => ({
+      id,
+      type,
+      date: 0,
+      quantity,
+      price: "10",
+      fee: "0",
+      currency: "PLN",
+      fxRate: "1",
+      accountId: "acc",
+      accountName: "acc",
+      subPortfolioId: null,
+      notes: null,
+      netAmount: null,
+    });
+    render(
+      createElement(
+        QuickOperations,
+        props({
+          details: { ...BOND, valuedBond: false },
+          mode: "GRANULAR",
+          subPortfolios: [{ id: "sp", name: "Emerytura" } as SubPortfolio],
+          history: [held("b", "BUY", "0.3"), held("s", "SELL", "0.1")],
+        }),
+      ),
+    );
+    fireEvent.click(screen.getByTestId("quick-transfer-btn"));
+    const pick = (testId: string, value: string) =>
+      fireEvent.change(screen.getByTestId(testId), { target: { value } });
+    pick("transfer-source-select", core.GENERAL_POOL);
+    pick("transfer-target-select", "sp");
+    pick("transfer-quantity-input", "0,2");
+    expect((screen.getByTestId("transfer-submit") as HTMLButtonElement).disabled).toBe(false);
+    pick("transfer-quantity-input", "0,21");
+    expect((screen.getByTestId("transfer-submit") as HTMLButtonElement).disabled).toBe(true);
   });
 });

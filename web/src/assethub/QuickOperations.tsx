@@ -60,6 +60,9 @@ interface OpForm {
 
 const utcMidnight = (date: string) => Date.parse(`${date}T00:00:00Z`);
 
+// Sums of stored quantities in doubles miss by a hair (0.3 - 0.1 < 0.2); the core checks exactly.
+const UNIT_TOLERANCE = 1e-9;
+
 const FIFO_WARNING =
   "Wycena zakłada sprzedaż najstarszych partii (FIFO). Jeśli wykupujesz inne zakupy, popraw cenę ręcznie.";
 
@@ -284,10 +287,10 @@ export function QuickOperations(props: QuickOperationsProps) {
     return sums;
   }, [props.history]);
   const sources = [
-    ...((pools.get(GENERAL_POOL) ?? 0) > 0
+    ...((pools.get(GENERAL_POOL) ?? 0) > UNIT_TOLERANCE
       ? [{ id: GENERAL_POOL, name: "Ogólny portfel (Nieprzypisane)" }]
       : []),
-    ...subPortfolios.filter((s) => (pools.get(s.id) ?? 0) > 0),
+    ...subPortfolios.filter((s) => (pools.get(s.id) ?? 0) > UNIT_TOLERANCE),
   ];
   const available = Math.max(0, pools.get(transfer.source) ?? 0);
   const typed = Number(transfer.quantity.replace(",", "."));
@@ -297,7 +300,7 @@ export function QuickOperations(props: QuickOperationsProps) {
     transfer.source !== transfer.target &&
     /^\d+([.,]\d+)?$/.test(transfer.quantity.trim()) &&
     typed > 0 &&
-    typed <= available;
+    typed <= available + UNIT_TOLERANCE;
 
   const submitTransfer = async () => {
     setMoving(true);
@@ -337,7 +340,7 @@ export function QuickOperations(props: QuickOperationsProps) {
   const overLimit =
     sellAvailable !== null &&
     form !== null &&
-    Number(form.quantity.replace(",", ".")) > sellAvailable + 1e-9;
+    Number(form.quantity.replace(",", ".")) > sellAvailable + UNIT_TOLERANCE;
 
   return (
     <section className="flex flex-col gap-2">

@@ -349,8 +349,9 @@ TEST_F(AssetHubTest, BondSaleProposesNetValuePerBondAndWarnsOfMixedPurchaseDates
         (Json{{"price", c.price}, {"fifoWarning", c.fifo}}));
   }
   for (const Json& damaged :
-       {Json("x"), Json{{"breakdown", 1}}, Json{{"breakdown", {bondRow("one", "abc", nullptr)}}},
-        Json{{"breakdown", {bondRow("one", "1", Json{{"netPerBond", 5}})}}}}) {
+       {Json("x"), Json{{"breakdown", 1}},
+        Json{{"breakdown", Json::array({bondRow("one", "abc", nullptr)})}},
+        Json{{"breakdown", Json::array({bondRow("one", "1", Json{{"netPerBond", 5}})})}}}) {
     EXPECT_EQ(
         fails("assetHub.bondSaleProposal", {{"entry", damaged}, {"accountId", "one"}})["name"],
         "InvalidArgumentError");
@@ -358,6 +359,7 @@ TEST_F(AssetHubTest, BondSaleProposesNetValuePerBondAndWarnsOfMixedPurchaseDates
 }
 
 TEST_F(AssetHubTest, DividendProposesTheFirstHoldingAccountThatIsNotCash) {
+  sql("DELETE FROM accounts WHERE id <> 'acc'");
   account("cash", "Gotówka", "CASH");
   account("ike", "IKE", "IKE");
   const auto proposed = [&](Json entry) {
@@ -367,7 +369,7 @@ TEST_F(AssetHubTest, DividendProposesTheFirstHoldingAccountThatIsNotCash) {
                        {bondRow("cash", "4", nullptr), bondRow("acc", "0", nullptr),
                         bondRow("ike", "2", nullptr)}}}),
             "ike");
-  EXPECT_EQ(proposed({{"breakdown", {bondRow("cash", "4", nullptr)}}}), "acc");
+  EXPECT_EQ(proposed({{"breakdown", Json::array({bondRow("cash", "4", nullptr)})}}), "acc");
   EXPECT_EQ(proposed(nullptr), "acc");
   sql("DELETE FROM accounts WHERE type <> 'CASH'");
   EXPECT_EQ(proposed(nullptr), nullptr);

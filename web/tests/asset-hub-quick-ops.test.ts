@@ -15,6 +15,7 @@ import type {
 } from "../src/core";
 import { QuickOperations, type QuickOperationsProps } from "../src/assethub/QuickOperations";
 import { localDateString } from "../src/lib/db";
+import { MarketDataService } from "../src/market/market-data-service";
 import { realModuleBuilt, useRealDatabase } from "./real-database";
 
 const rates = vi.hoisted(() => ({ lookups: 0 }));
@@ -171,6 +172,9 @@ describe.skipIf(!realModuleBuilt)("Asset Hub quick operations", () => {
 
   it("reports a wrong entry before it asks for the rate, and writes nothing without one", async () => {
     vi.spyOn(console, "error").mockImplementation(() => undefined);
+    vi.spyOn(MarketDataService.getInstance(), "getLatestPrice").mockRejectedValue(
+      new Error("offline"),
+    );
     const stock = core.findAssetByTicker("AAPL");
     if (!stock) throw new Error("Expected the seeded AAPL");
     const details = core.assetHubDetails(stock.id);

@@ -132,6 +132,21 @@ std::vector<TransferStep> planTransfer(const std::vector<TransferCandidate>& can
   return steps;
 }
 
+BondSaleProposal bondSaleProposal(const Decimal& quantity, const std::optional<Decimal>& netPerBond,
+                                  const std::vector<std::string>& lotPurchaseDates) {
+  BondSaleProposal proposal;
+  for (const std::string& date : lotPurchaseDates) {
+    if (date != lotPurchaseDates.front()) proposal.fifoWarning = true;
+  }
+  if (!netPerBond || !quantity.isPositive()) return proposal;
+  std::string text = netPerBond->roundToPlaces(2).toPlainString();
+  const std::size_t point = text.find('.');
+  if (point == std::string::npos) text += ".";
+  const std::size_t decimals = point == std::string::npos ? 0 : text.size() - point - 1;
+  proposal.price = text + std::string(2 - decimals, '0');
+  return proposal;
+}
+
 std::string transferNoteLine(std::string_view source, std::string_view target,
                              std::string_view todayIso) {
   std::string day(todayIso);

@@ -57,6 +57,16 @@ struct TransferStep {
 std::vector<TransferStep> planTransfer(const std::vector<TransferCandidate>& candidates,
                                        const Decimal& quantity);
 
+// What a sale of a valued bond from one account proposes: the account's net value per bond with
+// 2 decimals ("" without bond data or units), and whether its lots were bought on two or more
+// dates, where the value assumes the oldest lots are sold.
+struct BondSaleProposal {
+  std::string price;
+  bool fifoWarning = false;
+};
+BondSaleProposal bondSaleProposal(const Decimal& quantity, const std::optional<Decimal>& netPerBond,
+                                  const std::vector<std::string>& lotPurchaseDates);
+
 // "[TRANSFER] Przesunięto z portfela <source> do <target> - <DD.MM.YYYY>".
 std::string transferNoteLine(std::string_view source, std::string_view target,
                              std::string_view todayIso);

@@ -598,6 +598,83 @@ Json addDividend(CommandContext& ctx, const Json& args) {
   return Json{{"id", id}};
 }
 
+// ---- proposals from the inventory the page holds ------------------------------------------
+
+// The breakdown rows of an inventory entry as the page received it from the net worth; a null
+// entry has none.
+const Json& inventoryRows(const Json& args) {
+  static const Json kNone = Json::array();
+  const Json& entry = requireArg(args, "entry");
+  if (entry.is_null()) return kNone;
+  if (!entry.is_object()) throw invalidArgument("Argument \"entry\" must be an object or null");
+  const auto rows = entry.find("breakdown");
+  if (rows == entry.end() || !rows->is_array())
+    throw invalidArgument("Field \"breakdown\" must be an array");
+  for (const Json& row : *rows) {
+    if (!row.is_object() || !row.contains("accountId") || !row["accountId"].is_string())
+      throw invalidArgument("Field \"breakdown\" must hold rows with an accountId");
+  }
+  return *rows;
+}
+
+Json rowQuantity(const Json& row) {
+  const auto it = row.find("quantity");
+  if (it == row.end()) throw invalidArgument("Field \"quantity\" is missing");
+  return *it;
+}
+
+Json bondSaleProposal(CommandContext&, const Json& args) {
+  const std::string& accountId = stringArg(args, "accountId");
+  const Json& rows = inventoryRows(args);
+  const auto row = std::find_if(rows.begin(), rows.end(), [&](const Json& r) {
+    return r["accountId"].get_ref<const std::string&>() == accountId;
+  });
+  if (row == rows.end()) return Json{{"price", ""}, {"fifoWarning", false}};
+  const Decimal quantity = decimalValue(rowQuantity(*row), "Field \"quantity\"");
+  std::optional<Decimal> netPerBond;
+  std::vector<std::string> dates;
+  const auto bond = row->find("bond");
+  if (bond != row->end() && !bond->is_null()) {
+    if (!bond->is_object()) throw invalidArgument("Field \"bond\" must be an object or null");
+    const auto net = bond->find("netPerBond");
+    if (net == bond->end() || !net->is_object() || !net->contains("amount"))
+      throw invalidArgument("Field \"netPerBond\" must be an amount");
+    netPerBond = decimalValue((*net)["amount"], "Field \"netPerBond\"");
+    const auto lots = bond->find("lots");
+    if (lots != bond->end()) {
+      if (!lots->is_array()) throw invalidArgument("Field \"lots\" must be an array");
+      for (const Json& lot : *lots) {
+        if (!lot.is_object() || !lot.contains("purchaseDate") || !lot["purchaseDate"].is_string())
+          throw invalidArgument("Field \"lots\" must hold lots with a purchaseDate");
+        dates.push_back(lot["purchaseDate"].get<std::string>());
+      }
+    }
+  }
+  const assethub::BondSaleProposal proposal =
+      assethub::bondSaleProposal(quantity, netPerBond, dates);
+  return Json{{"price", proposal.price}, {"fifoWarning", proposal.fifoWarning}};
+}
+
+// The account a new dividend proposes: the first holding account of the inventory that is
+// neither CASH nor LIABILITY, else the first such account at all, else none.
+Json dividendAccount(CommandContext& ctx, const Json& args) {
+  const Json& rows = inventoryRows(args);
+  std::vector<std::string> eligible;
+  for (const Json& account : db::listAccounts(ctx.database())) {
+    const std::string type = textOf(account, "type");
+    if (type != "CASH" && type != "LIABILITY") eligible.push_back(textOf(account, "id"));
+  }
+  const auto isEligible = [&](const std::string& id) {
+    return std::find(eligible.begin(), eligible.end(), id) != eligible.end();
+  };
+  for (const Json& row : rows) {
+    const std::string& id = row["accountId"].get_ref<const std::string&>();
+    if (isEligible(id) && decimalValue(rowQuantity(row), "Field \"quantity\"").isPositive())
+      return Json{{"accountId", id}};
+  }
+  return Json{{"accountId", eligible.empty() ? Json() : Json(eligible.front())}};
+}
+
 // ---- transfer between sub-portfolios ------------------------------------------------------
 
 Json transfer(CommandContext& ctx, const Json& args) {
@@ -686,6 +763,11 @@ void registerAssetHubCommands(CommandTable& table) {
                      db::countAssetTransactionsOnAccount(ctx.database(), stringArg(args, "assetId"),
                                                          stringArg(args, "accountId"))}};
       });
+  // {entry, accountId} -> {price, fifoWarning}: entry is the asset's inventory entry of the
+  // net worth the page holds, or null.
+  table.add("assetHub.bondSaleProposal", Access::Read, bondSaleProposal);
+  // {entry} -> {accountId}: the account a new dividend proposes, or null.
+  table.add("assetHub.dividendAccount", Access::Read, dividendAccount);
   // {assetId, identity?, newValue, priceDate, openedValue, openedDate, dimensions,
   //  catalogCopy?, dividendPerShare, managementMode, subPortfolioId, today, now}.
   table.add("assetHub.saveSettings", Access::Write, saveSettings);

@@ -308,6 +308,73 @@ TEST_F(AssetHubTest, TransferOfFiveFromRowsOfThreeAndFour) {
             (Json{{20.2, nullptr}, {20.2, "sp"}}));
 }
 
+// ---- proposals from the inventory ------------------------------------------------------------
+
+Json bondRow(const char* accountId, const char* quantity, Json bond) {
+  Json row{{"accountId", accountId}, {"accountName", accountId}, {"quantity", quantity}};
+  if (!bond.is_null()) row["bond"] = std::move(bond);
+  return row;
+}
+
+Json bondValue(const char* netPerBond, std::initializer_list<const char*> dates) {
+  Json lots = Json::array();
+  for (const char* date : dates) lots.push_back({{"purchaseDate", date}, {"quantity", "1"}});
+  return {{"netPerBond", {{"amount", netPerBond}, {"currency", "PLN"}}}, {"lots", lots}};
+}
+
+TEST_F(AssetHubTest, BondSaleProposesNetValuePerBondAndWarnsOfMixedPurchaseDates) {
+  const Json entry{
+      {"assetId", "a1"},
+      {"breakdown",
+       Json::array({bondRow("one", "3", bondValue("101.235", {"2024-01-02", "2024-01-02"})),
+                    bondRow("two", "5", bondValue("99.5", {"2024-01-02", "2024-03-02"})),
+                    bondRow("sold", "0", bondValue("0", {})), bondRow("plain", "2", nullptr)})}};
+  struct Case {
+    Json entry;
+    const char* account;
+    const char* price;
+    bool fifo;
+  } cases[] = {
+      {entry, "one", "101.24", false},  // half away from zero, one purchase date
+      {entry, "two", "99.50", true},
+      {entry, "sold", "", false},   // no units left
+      {entry, "plain", "", false},  // no bond data
+      {entry, "missing", "", false},
+      {nullptr, "one", "", false},  // the net worth has not come yet
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.account);
+    EXPECT_EQ(
+        ok(*core_, "assetHub.bondSaleProposal", {{"entry", c.entry}, {"accountId", c.account}}),
+        (Json{{"price", c.price}, {"fifoWarning", c.fifo}}));
+  }
+  for (const Json& damaged :
+       {Json("x"), Json{{"breakdown", 1}},
+        Json{{"breakdown", Json::array({bondRow("one", "abc", nullptr)})}},
+        Json{{"breakdown", Json::array({bondRow("one", "1", Json{{"netPerBond", 5}})})}}}) {
+    EXPECT_EQ(
+        fails("assetHub.bondSaleProposal", {{"entry", damaged}, {"accountId", "one"}})["name"],
+        "InvalidArgumentError");
+  }
+}
+
+TEST_F(AssetHubTest, DividendProposesTheFirstHoldingAccountThatIsNotCash) {
+  sql("DELETE FROM accounts WHERE id <> 'acc'");
+  account("cash", "Gotówka", "CASH");
+  account("ike", "IKE", "IKE");
+  const auto proposed = [&](Json entry) {
+    return ok(*core_, "assetHub.dividendAccount", {{"entry", std::move(entry)}})["accountId"];
+  };
+  EXPECT_EQ(proposed({{"breakdown",
+                       {bondRow("cash", "4", nullptr), bondRow("acc", "0", nullptr),
+                        bondRow("ike", "2", nullptr)}}}),
+            "ike");
+  EXPECT_EQ(proposed({{"breakdown", Json::array({bondRow("cash", "4", nullptr)})}}), "acc");
+  EXPECT_EQ(proposed(nullptr), "acc");
+  sql("DELETE FROM accounts WHERE type <> 'CASH'");
+  EXPECT_EQ(proposed(nullptr), nullptr);
+}
+
 // ---- account move ---------------------------------------------------------------------------
 
 TEST_F(AssetHubTest, MoveToAccountRefusalsAndCount) {

@@ -13,6 +13,7 @@ import { searchCatalogEntries, type CatalogEntry } from "../core/sources";
 import { SubPortfolioSelect, useAccounts, useSubPortfolios } from "../lib/accounts";
 import { localDateString, mutateDatabase } from "../lib/db";
 import { formatDatePl } from "../lib/format/dates";
+import { useNetWorth } from "../lib/networth";
 import {
   Button,
   Dialog,
@@ -116,8 +117,11 @@ function AssetHubBody({ assetId, onOpenChange, onSuccess }: AssetHubDialogProps)
   const [history, setHistory] = useState<HistoryRow[]>([]);
   const [historyLoading, setHistoryLoading] = useState(false);
   const valueInput = useRef<HTMLInputElement>(null);
-  const { accounts } = useAccounts();
+  const { accounts, loading: accountsLoading } = useAccounts();
   const { subPortfolios } = useSubPortfolios();
+  // The holdings per account that the quick operations and "Stan" read.
+  const { breakdown } = useNetWorth(null);
+  const inventory = breakdown?.inventory[assetId] ?? null;
 
   const reloadHistory = useCallback(() => {
     setHistoryLoading(true);
@@ -479,7 +483,9 @@ function AssetHubBody({ assetId, onOpenChange, onSuccess }: AssetHubDialogProps)
             details={details}
             mode={form.mode}
             accounts={accounts}
+            accountsLoading={accountsLoading}
             subPortfolios={subPortfolios}
+            inventory={inventory}
             history={history}
             historyLoading={historyLoading}
             reloadHistory={reloadHistory}
@@ -501,7 +507,7 @@ function AssetHubBody({ assetId, onOpenChange, onSuccess }: AssetHubDialogProps)
           />
         </TabsContent>
         <TabsContent value="inventory">
-          <InventoryTab details={details} accounts={accounts} />
+          <InventoryTab details={details} accounts={accounts} entry={inventory} />
         </TabsContent>
       </Tabs>
     </DialogContent>

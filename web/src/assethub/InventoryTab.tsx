@@ -6,25 +6,25 @@ import {
   moveAssetToAccount,
   type Account,
   type AssetHubDetails,
+  type InventoryEntry,
 } from "../core";
 import { mutateDatabase } from "../lib/db";
-import { useNetWorth } from "../lib/networth";
 import { Button, Label, Select } from "../ui";
 import { formatNumberPl, messageOf } from "./fx";
 
 export interface InventoryTabProps {
   details: AssetHubDetails;
   accounts: Account[];
+  /** The asset's entry of the net worth the dialog holds; null until it comes. */
+  entry: InventoryEntry | null;
 }
 
-export function InventoryTab({ details, accounts }: InventoryTabProps) {
-  const { breakdown } = useNetWorth(null);
+export function InventoryTab({ details, accounts, entry }: InventoryTabProps) {
   const [editing, setEditing] = useState<string | null>(null);
   const [target, setTarget] = useState("");
   const [count, setCount] = useState(0);
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
-  const entry = breakdown?.inventory[details.asset.id];
   const rows = (entry?.breakdown ?? []).filter((r) => Number(r.quantity) !== 0);
   const total = Number(entry?.totalQuantity ?? "0");
   const typeOf = (id: string) => accounts.find((a) => a.id === id)?.type;

@@ -5,11 +5,14 @@ import { useMemo, useRef, useState } from "react";
 import {
   addAssetDividend,
   addAssetTransaction,
+  bondSaleProposal,
+  dividendAccountOf,
   GENERAL_POOL,
   transferUnits,
   type Account,
   type AssetHubDetails,
   type HistoryRow,
+  type InventoryEntry,
   type ManagementMode,
   type MoneyAmount,
   type SubPortfolio,
@@ -34,7 +37,10 @@ export interface QuickOperationsProps {
   details: AssetHubDetails;
   mode: ManagementMode;
   accounts: Account[];
+  accountsLoading: boolean;
   subPortfolios: SubPortfolio[];
+  /** The asset's entry of the net worth the dialog holds; null until it comes. */
+  inventory: InventoryEntry | null;
   history: HistoryRow[];
   historyLoading: boolean;
   reloadHistory: () => void;
@@ -55,8 +61,36 @@ interface OpForm {
 
 const utcMidnight = (date: string) => Date.parse(`${date}T00:00:00Z`);
 
+// Sums of stored quantities in doubles miss by a hair (0.3 - 0.1 < 0.2); the core checks exactly.
+const UNIT_TOLERANCE = 1e-9;
+
+const FIFO_WARNING =
+  "Wycena zakłada sprzedaż najstarszych partii (FIFO). Jeśli wykupujesz inne zakupy, popraw cenę ręcznie.";
+
+const NO_PROPOSAL = { price: "", fifoWarning: false };
+
+/** The core's proposal for selling the valued bond from the account; nothing when it refuses. */
+function saleProposal(inventory: InventoryEntry | null, accountId: string) {
+  if (!accountId) return NO_PROPOSAL;
+  try {
+    return bondSaleProposal(inventory, accountId);
+  } catch (failure) {
+    console.error("Bond sale proposal failed:", failure);
+    return NO_PROPOSAL;
+  }
+}
+
+function proposedDividendAccount(inventory: InventoryEntry | null): string {
+  try {
+    return dividendAccountOf(inventory);
+  } catch (failure) {
+    console.error("Dividend account proposal failed:", failure);
+    return "";
+  }
+}
+
 export function QuickOperations(props: QuickOperationsProps) {
-  const { details, mode, accounts, subPortfolios } = props;
+  const { details, mode, accounts, subPortfolios, inventory } = props;
   const [operation, setOperation] = useState<Operation | null>(null);
   const [form, setForm] = useState<OpForm | null>(null);
   const [shortfall, setShortfall] = useState<MoneyAmount | null>(null);
@@ -86,7 +120,7 @@ export function QuickOperations(props: QuickOperationsProps) {
       date: localDateString(),
       quantity: "",
       price: "",
-      accountId: next === "DIVIDEND" ? (assetAccounts[0]?.id ?? "") : (accounts[0]?.id ?? ""),
+      accountId: next === "DIVIDEND" ? proposedDividendAccount(inventory) : (accounts[0]?.id ?? ""),
       subPortfolioId: "",
       external: true,
       toCash: false,
@@ -99,8 +133,9 @@ export function QuickOperations(props: QuickOperationsProps) {
       return;
     }
     if (next !== "BUY" && next !== "SELL") return;
-    if (details.valuedBond && next === "BUY") {
-      setForm({ ...initial, price: "100" });
+    if (details.valuedBond) {
+      const price = next === "BUY" ? "100" : saleProposal(inventory, initial.accountId).price;
+      setForm({ ...initial, price });
       return;
     }
     if (details.isManual) {
@@ -118,6 +153,33 @@ export function QuickOperations(props: QuickOperationsProps) {
       .catch(() => undefined);
   };
 
+  const bondSale = operation === "SELL" && details.valuedBond;
+
+  const changeAccount = (accountId: string) => {
+    if (!bondSale) {
+      change({ accountId });
+      return;
+    }
+    // A newer request wins over anything still on its way.
+    request.current += 1;
+    change({ accountId, price: saleProposal(inventory, accountId).price });
+  };
+
+  // A refreshed net worth fills a bond sale's empty price for the chosen account.
+  const [seenInventory, setSeenInventory] = useState(inventory);
+  if (seenInventory !== inventory) {
+    setSeenInventory(inventory);
+    if (bondSale && form && form.price === "" && form.accountId) {
+      const price = saleProposal(inventory, form.accountId).price;
+      if (price) setForm({ ...form, price });
+    }
+  }
+
+  const fifoWarning = useMemo(
+    () => operation === "SELL" && saleProposal(inventory, form?.accountId ?? "").fifoWarning,
+    [operation, inventory, form?.accountId],
+  );
+
   const close = () => {
     request.current += 1;
     setOperation(null);
@@ -128,6 +190,28 @@ export function QuickOperations(props: QuickOperationsProps) {
 
   const granular = mode === "GRANULAR";
 
+  // The core checks the entry first and asks for the NBP rate only once everything else holds,
+  // so a wrong entry is reported as such and not as a missing rate.
+  const writeWithRate = async <T,>(
+    write: (fxRate: string | null) => T,
+    date: string,
+    what: "transakcji" | "dywidendy",
+  ): Promise<T> => {
+    try {
+      return await mutateDatabase(() => write(null));
+    } catch (failure) {
+      if (!(failure as { detail?: { needsRate?: boolean } }).detail?.needsRate) throw failure;
+    }
+    let fxRate: string;
+    try {
+      fxRate = await transactionRate(listing, date);
+    } catch (failure) {
+      console.error("FX lookup failed:", failure);
+      throw new Error(`Brak kursu NBP ${listing} dla ${date} — nie zapisano ${what}`);
+    }
+    return mutateDatabase(() => write(fxRate));
+  };
+
   const submit = async (topUp = false) => {
     if (!form || !operation || operation === "TRANSFER") return;
     setBusy(true);
@@ -135,55 +219,42 @@ export function QuickOperations(props: QuickOperationsProps) {
     try {
       if (operation === "DIVIDEND") {
         const accountId = form.toCash ? form.cashAccountId : form.accountId;
-        let fxRate: string | null = null;
-        if (listing !== "PLN" && /^\d{4}-\d{2}-\d{2}$/.test(form.date)) {
-          try {
-            fxRate = await transactionRate(listing, form.date);
-          } catch (failure) {
-            console.error("FX lookup failed:", failure);
-            throw new Error(`Brak kursu NBP ${listing} dla ${form.date} — nie zapisano dywidendy`);
-          }
-        }
-        await mutateDatabase(() =>
-          addAssetDividend({
-            assetId: details.asset.id,
-            date: form.date,
-            amount: form.price,
-            accountId,
-            subPortfolioId: form.subPortfolioId || null,
-            granular,
-            fxRate,
-            today: localDateString(),
-            now: Date.now(),
-          }),
+        await writeWithRate(
+          (fxRate) =>
+            addAssetDividend({
+              assetId: details.asset.id,
+              date: form.date,
+              amount: form.price,
+              accountId,
+              subPortfolioId: form.subPortfolioId || null,
+              granular,
+              fxRate,
+              today: localDateString(),
+              now: Date.now(),
+            }),
+          form.date,
+          "dywidendy",
         );
       } else {
-        let fxRate: string | null = null;
-        const needsRate = operation !== "ADJUSTMENT" && listing !== "PLN";
-        if (needsRate && form.quantity && form.price && /^\d{4}-\d{2}-\d{2}$/.test(form.date)) {
-          try {
-            fxRate = await transactionRate(listing, form.date);
-          } catch (failure) {
-            console.error("FX lookup failed:", failure);
-            throw new Error(`Brak kursu NBP ${listing} dla ${form.date} — nie zapisano transakcji`);
-          }
-        }
-        const outcome = await mutateDatabase(() =>
-          addAssetTransaction({
-            assetId: details.asset.id,
-            operation,
-            direction: form.direction,
-            accountId: form.accountId,
-            subPortfolioId: form.subPortfolioId || null,
-            granular,
-            quantity: form.quantity,
-            price: form.price,
-            date: form.date,
-            fxRate,
-            fundFromOutside: form.external,
-            topUp,
-            now: Date.now(),
-          }),
+        const outcome = await writeWithRate(
+          (fxRate) =>
+            addAssetTransaction({
+              assetId: details.asset.id,
+              operation,
+              direction: form.direction,
+              accountId: form.accountId,
+              subPortfolioId: form.subPortfolioId || null,
+              granular,
+              quantity: form.quantity,
+              price: form.price,
+              date: form.date,
+              fxRate,
+              fundFromOutside: form.external,
+              topUp,
+              now: Date.now(),
+            }),
+          form.date,
+          "transakcji",
         );
         if (outcome.status === "shortfall") {
           setShortfall(outcome.shortfall);
@@ -217,10 +288,10 @@ export function QuickOperations(props: QuickOperationsProps) {
     return sums;
   }, [props.history]);
   const sources = [
-    ...((pools.get(GENERAL_POOL) ?? 0) > 0
+    ...((pools.get(GENERAL_POOL) ?? 0) > UNIT_TOLERANCE
       ? [{ id: GENERAL_POOL, name: "Ogólny portfel (Nieprzypisane)" }]
       : []),
-    ...subPortfolios.filter((s) => (pools.get(s.id) ?? 0) > 0),
+    ...subPortfolios.filter((s) => (pools.get(s.id) ?? 0) > UNIT_TOLERANCE),
   ];
   const available = Math.max(0, pools.get(transfer.source) ?? 0);
   const typed = Number(transfer.quantity.replace(",", "."));
@@ -230,7 +301,7 @@ export function QuickOperations(props: QuickOperationsProps) {
     transfer.source !== transfer.target &&
     /^\d+([.,]\d+)?$/.test(transfer.quantity.trim()) &&
     typed > 0 &&
-    typed <= available;
+    typed <= available + UNIT_TOLERANCE;
 
   const submitTransfer = async () => {
     setMoving(true);
@@ -270,7 +341,7 @@ export function QuickOperations(props: QuickOperationsProps) {
   const overLimit =
     sellAvailable !== null &&
     form !== null &&
-    Number(form.quantity.replace(",", ".")) > sellAvailable + 1e-9;
+    Number(form.quantity.replace(",", ".")) > sellAvailable + UNIT_TOLERANCE;
 
   return (
     <section className="flex flex-col gap-2">
@@ -377,6 +448,11 @@ export function QuickOperations(props: QuickOperationsProps) {
                     value={form.price}
                     onChange={(e) => change({ price: e.target.value })}
                   />
+                  {fifoWarning ? (
+                    <p data-testid="quick-op-fifo-warning" className="text-xs text-amber-600">
+                      {FIFO_WARNING}
+                    </p>
+                  ) : null}
                 </>
               ) : null}
             </>
@@ -394,8 +470,8 @@ export function QuickOperations(props: QuickOperationsProps) {
             id="quick-op-account-select"
             data-testid="quick-op-account-select"
             value={form.accountId}
-            disabled={busy || (operation === "DIVIDEND" && form.toCash)}
-            onChange={(e) => change({ accountId: e.target.value })}
+            disabled={busy || props.accountsLoading || (operation === "DIVIDEND" && form.toCash)}
+            onChange={(e) => changeAccount(e.target.value)}
           >
             <option value="">Wybierz konto</option>
             {(operation === "DIVIDEND" ? assetAccounts : accounts).map((a) => (

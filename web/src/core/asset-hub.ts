@@ -1,7 +1,7 @@
 // Typed commands of the Asset Hub: one instrument's settings, history, quick operations,
 // transfers between sub-portfolios and moves between accounts. Writes go through
 // mutateDatabase; amounts are decimal texts, dates "YYYY-MM-DD" unless said otherwise.
-import { runCommand, type MoneyAmount } from "./index";
+import { runCommand, type MoneyAmount, type NetWorthBreakdown } from "./index";
 
 export const GENERAL_POOL = "__GENERAL__";
 
@@ -67,6 +67,31 @@ export function assetHubDetails(assetId: string): AssetHubDetails {
 
 export function assetHubHistory(assetId: string): HistoryRow[] {
   return runCommand("assetHub.history", { assetId }) as HistoryRow[];
+}
+
+/** The asset's holdings per account in the net worth the page holds. */
+export type InventoryEntry = NetWorthBreakdown["inventory"][string];
+
+/**
+ * What a sale of a valued bond from the account proposes: the net value per bond ("" without
+ * bond data or units) and whether the value assumes the oldest of lots bought on several dates.
+ */
+export function bondSaleProposal(
+  entry: InventoryEntry | null,
+  accountId: string,
+): { price: string; fifoWarning: boolean } {
+  return runCommand("assetHub.bondSaleProposal", { entry, accountId }) as {
+    price: string;
+    fifoWarning: boolean;
+  };
+}
+
+/** The account a new dividend proposes, or "" when there is none. */
+export function dividendAccountOf(entry: InventoryEntry | null): string {
+  return (
+    (runCommand("assetHub.dividendAccount", { entry }) as { accountId: string | null }).accountId ??
+    ""
+  );
 }
 
 export function countAssetTransactionsOnAccount(assetId: string, accountId: string): number {

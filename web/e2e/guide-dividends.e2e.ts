@@ -34,13 +34,14 @@ async function choose(select: Locator, text: string): Promise<void> {
   await select.selectOption(values[0] ?? "");
 }
 
-async function goTo(link: string): Promise<void> {
+async function goTo(link: string | RegExp): Promise<void> {
   await page.getByRole("link", { name: link, exact: true }).first().click();
 }
 
 /** Adds an account in Settings, as a user does. */
 async function addAccount(name: string, type: string): Promise<void> {
-  await goTo("Ustawienia");
+  // The entry's name also carries the note of changes made since the last backup.
+  await goTo(/Ustawienia$/);
   await page.getByRole("link", { name: /^Konta i portfele/ }).click();
   await page.getByTestId("add-account-btn").click();
   const dialog = page.getByTestId("account-dialog");

@@ -159,11 +159,11 @@ describe("a new user", () => {
     const aapl = (await text("portfolio-row-AAPL")).replace(/\s+/gu, " ");
     expect(aapl).toContain("2749,40 PLN");
     expect(aapl).toContain("3 shares @ 220,83 USD (≈ 875,18 PLN)");
-    expect(await text(`portfolio-row-${homeTicker}`)).toContain("600000,00 PLN");
+    expect(await text(`portfolio-row-${homeTicker}`)).toContain("600 000,00 PLN");
     expect(await text(`portfolio-pnl-${homeTicker}`)).toBe("+0,00 (0,00%)");
-    expect(await text("portfolio-summary-positions")).toBe("602749,40 zł");
+    expect(await text("portfolio-summary-positions")).toBe("602 749,40 zł");
     // The purchases were paid from outside: their deposits leave no cash behind.
-    expect(await text("portfolio-summary-total")).toBe("602749,40 zł");
+    expect(await text("portfolio-summary-total")).toBe("602 749,40 zł");
     expect(await text("portfolio-summary-pnl")).toBe("(zysk +123,85 zł)");
     expect(await page.getByTestId("portfolio-incomplete").count()).toBe(0);
   });
@@ -186,7 +186,7 @@ describe("a new user", () => {
     expect(page.url()).toContain("widok=struktura");
     await expect
       .poll(async () => (await card.textContent())?.replace(/\s+/gu, " "))
-      .toContain("Nieruchomości600000,00 zł · 99,54%");
+      .toContain("Nieruchomości600 000,00 zł · 99,54%");
     expect((await card.textContent())?.replace(/\s+/gu, " ")).toContain("Akcje2749,40 zł · 0,46%");
   });
 
@@ -208,8 +208,8 @@ describe("a new user", () => {
     await expect
       .poll(() => text("portfolio-pnl-AAPL"), { timeout: 30_000 })
       .toBe("+123,85 (4,72%)");
-    expect(await text(`portfolio-row-${homeTicker}`)).toContain("600000,00 PLN");
-    expect(await text("portfolio-summary-total")).toBe("602749,40 zł");
+    expect(await text(`portfolio-row-${homeTicker}`)).toContain("600 000,00 PLN");
+    expect(await text("portfolio-summary-total")).toBe("602 749,40 zł");
   });
 });
 

@@ -1,24 +1,74 @@
-// A new user's first steps in Chromium: the start guide on a fresh database, "Co dalej?" once
-// accounts and purchases exist, the IKE limit card, and a booked dividend on "/dividends" with
-// its PLN amount and in the projection.
-import type { Page } from "playwright-core";
+// A new user's first steps in Chromium, on the screens: the start guide on a fresh database,
+// accounts added in Settings and purchases through Quick Add leading on to "Co dalej?" with the
+// IKE limit card, and a dividend booked in the Asset Hub found on "/dividends" with its PLN
+// amount and in the projection.
+import type { Locator, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { TestEntry } from "../src/app/test-hooks";
-import { addAccount, buy, utcMidnight } from "./bookings";
 import { openE2eApp, type E2eApp } from "./e2e-app";
-
-interface GuideHooks {
-  bookDividend(entry: TestEntry & { fxRate: string }): Promise<void>;
-}
-declare const window: Window & { __kwintarTest: GuideHooks };
-
-// The fake NBP's USD mid.
-const USD_MID = "3.9631";
-// What each account here buys.
-const APPLE = { ticker: "AAPL", quantity: "5", price: "200", currency: "USD" };
 
 let app: E2eApp;
 let page: Page;
+
+/** The browser's local date `daysBack` days ago, as the date inputs take it. */
+function localDate(daysBack: number): Promise<string> {
+  return page.evaluate((days) => {
+    const d = new Date();
+    d.setDate(d.getDate() - days);
+    const pad = (n: number) => String(n).padStart(2, "0");
+    return `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`;
+  }, daysBack);
+}
+
+/** Chooses the option whose text starts with `text`. */
+async function choose(select: Locator, text: string): Promise<void> {
+  const values = await select
+    .locator("option")
+    .evaluateAll(
+      (options, wanted) =>
+        options
+          .filter((option) => option.textContent?.startsWith(wanted))
+          .map((option) => (option as HTMLOptionElement).value),
+      text,
+    );
+  expect(values).toHaveLength(1);
+  await select.selectOption(values[0] ?? "");
+}
+
+async function goTo(link: string | RegExp): Promise<void> {
+  await page.getByRole("link", { name: link, exact: true }).first().click();
+}
+
+/** Adds an account in Settings, as a user does. */
+async function addAccount(name: string, type: string): Promise<void> {
+  // The entry's name also carries the note of changes made since the last backup.
+  await goTo(/Ustawienia$/);
+  await page.getByRole("link", { name: /^Konta i portfele/ }).click();
+  await page.getByTestId("add-account-btn").click();
+  const dialog = page.getByTestId("account-dialog");
+  await dialog.getByLabel("Nazwa *").fill(name);
+  await dialog.getByLabel("Instytucja *").fill("Bossa");
+  await dialog.getByLabel("Typ *").selectOption(type);
+  await page.getByTestId("save-account-btn").click();
+  await dialog.waitFor({ state: "detached" });
+  await page.locator('[data-testid^="account-row-"]').filter({ hasText: name }).waitFor();
+}
+
+/** Buys AAPL on `account` through the portfolio page's Quick Add, at a typed price. */
+async function buyAapl(account: string, quantity: string, daysBack: number): Promise<void> {
+  await goTo("Portfel");
+  await page.getByTestId("portfolio-action-add").click();
+  const form = page.getByTestId("quick-add-form");
+  await form.getByTestId("quick-add-ticker-input").fill("aapl");
+  await form.getByRole("option", { name: /AAPL/ }).first().waitFor();
+  await form.getByTestId("quantity-input").fill(quantity);
+  await form.getByTestId("purchase-date-input").fill(await localDate(daysBack));
+  await form.getByTestId("purchase-price-input").fill("200");
+  await choose(form.getByTestId("account-select"), account);
+  await form.getByTestId("quick-add-submit").click();
+  const banner = page.getByTestId("portfolio-success");
+  await banner.or(form.getByTestId("quick-add-error")).waitFor({ timeout: 20_000 });
+  expect(await form.getByTestId("quick-add-error").count()).toBe(0);
+}
 
 beforeAll(async () => {
   app = await openE2eApp();
@@ -42,8 +92,16 @@ describe("a new user", () => {
   });
 
   it("is led on to the next steps once accounts and purchases exist", async () => {
-    const ikeId = await addAccount(page, "Moje IKE", "IKE");
-    await buy(page, { ...APPLE, accountId: ikeId, daysBack: 10 });
+    await addAccount("Moje IKE", "IKE");
+    const ikeId = (
+      (await page
+        .locator('[data-testid^="account-row-"]')
+        .filter({ hasText: "Moje IKE" })
+        .getAttribute("data-testid")) ?? ""
+    ).replace("account-row-", "");
+    await buyAapl("Moje IKE", "5", 10);
+
+    await goTo("Dashboard");
     const next = page.getByTestId("next-steps");
     await next.waitFor({ timeout: 10_000 });
     expect(await next.getByRole("heading").textContent()).toBe("Co dalej?");
@@ -59,26 +117,28 @@ describe("a new user", () => {
     expect(await limitState.textContent()).toMatch(/^Brak limitu na \d{4} — ustaw w Ustawieniach$/);
   });
 
-  it("finds a booked dividend on the dividends page and in the projection", async () => {
-    const brokerId = await addAccount(page, "Drugie", "REGULAR");
-    await buy(page, { ...APPLE, accountId: brokerId, daysBack: 20 });
-    await page.evaluate(
-      ([accountId, date, fxRate]) =>
-        window.__kwintarTest.bookDividend({
-          ticker: "AAPL",
-          accountId,
-          date,
-          price: "10",
-          currency: "USD",
-          fxRate,
-        }),
-      [brokerId, utcMidnight(15), USD_MID] as const,
-    );
+  it("finds a dividend booked in the Asset Hub on the dividends page and in the projection", async () => {
+    await addAccount("Drugie", "REGULAR");
+    await buyAapl("Drugie", "5", 20);
+
+    await page
+      .getByTestId("portfolio-row-AAPL")
+      .getByRole("button", { name: "Edytuj parametry" })
+      .click();
+    const hub = page.getByRole("dialog");
+    await hub.getByTestId("asset-hub-tabs").waitFor({ timeout: 10_000 });
+    await hub.getByRole("button", { name: "Dywidenda", exact: true }).click();
+    const dividend = hub.getByTestId("quick-op-form");
+    await dividend.getByLabel("Kwota netto (USD)").fill("10");
+    await dividend.getByLabel("Data", { exact: true }).fill(await localDate(15));
+    await choose(dividend.getByLabel("Konto", { exact: true }), "Drugie");
+    await dividend.getByRole("button", { name: "Dodaj dywidendę" }).click();
+    await hub.waitFor({ state: "detached", timeout: 15_000 });
 
     await page.getByTestId("nav-dividends").first().click();
     const payment = page.locator('[data-testid^="dividends-payment-"]').first();
     await payment.waitFor({ timeout: 10_000 });
-    // 10 USD at 3.9631, whether the synced NBP mid or the stored rate converts it.
+    // 10 USD at the fake NBP's 3.9631.
     expect(await payment.getByTestId("dividends-payment-pln").textContent()).toMatch(
       /^39,63\s?zł$/,
     );

@@ -83,8 +83,6 @@ export interface TestHooks {
   addAccount(name: string, type: string): Promise<string>;
   /** Books a purchase of the stored asset with this ticker, paid from outside. */
   addPurchase(entry: TestEntry & { quantity: string }): Promise<void>;
-  /** Books a net dividend on the stored asset with this ticker. */
-  bookDividend(entry: TestEntry & { fxRate: string }): Promise<void>;
   /** The performance data of the whole portfolio as the dashboard gets it, and where it ran. */
   performanceData(period: ReturnsPeriod): Promise<{ data: PerformanceData; place: string | null }>;
   /** The stored rows of a table as a backup lists them ("assets", "transactions", ...). */
@@ -272,14 +270,6 @@ export function installTestHooks(): void {
     addCashMovement: async (type, values) =>
       (await mutateDatabase((db) => db.insertCashMovement(type, values, Date.now()))).id,
     flushSave,
-    bookDividend: async ({ ticker, accountId, date, price, currency, fxRate }) => {
-      await mutateDatabase((db) =>
-        db.insertDividend(
-          { assetId: storedAssetId(ticker), accountId, date, amount: price, currency, fxRate },
-          Date.now(),
-        ),
-      );
-    },
     performanceData: async (period) => {
       const data = await runPerformance({
         subPortfolioId: null,

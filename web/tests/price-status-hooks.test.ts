@@ -101,6 +101,9 @@ describe.skipIf(!realModuleBuilt)("usePriceRefresh and usePriceStatus", () => {
       return { price: 800, currency: "PLN", asOfDate: null, source: "test", stale: false };
     });
     setNetWorthPriceLookup(lookup);
+    // The crypto source was read 10 s before the press: its back-off ends first.
+    await attempt(crypto, null);
+    await vi.advanceTimersByTimeAsync(10_000);
     const { result } = renderHook(() => {
       const netWorth = useNetWorth(null);
       return { refresh: usePriceRefresh(netWorth.refresh), status: usePriceStatus() };
@@ -131,10 +134,10 @@ describe.skipIf(!realModuleBuilt)("usePriceRefresh and usePriceStatus", () => {
       lastSuccessAt: startedAt,
     });
 
-    expect(result.current.refresh.remainingMs).toBe(60_000);
+    expect(result.current.refresh.remainingMs).toBe(50_000);
     await advance(1_000);
-    expect(result.current.refresh.remainingMs).toBe(59_000);
-    await advance(59_000);
+    expect(result.current.refresh.remainingMs).toBe(49_000);
+    await advance(49_000);
     expect(result.current.refresh.remainingMs).toBe(0);
 
     act(() => result.current.refresh.dismiss());
@@ -179,7 +182,8 @@ describe.skipIf(!realModuleBuilt)("usePriceRefresh and usePriceStatus", () => {
       "błąd: Failed to fetch — następna próba za 59:59",
     );
     expect(result.current.still.now).toBe(still.now);
-    expect(result.current.refresh.remainingMs).toBe(59_000);
+    // The crypto source was never asked, so nothing holds the refresh back.
+    expect(result.current.refresh.remainingMs).toBe(0);
   });
 
   it("keeps an unchanged report on a change notice and shows a failed NBP answer as a problem", async () => {

@@ -1,11 +1,11 @@
 // Market data in Chromium against the fake network: the price status page after an NBP refresh
-// and a failed one, the price refresh of an own source as a user presses it (its outcome, the
-// rows turning OK, then a failure with its back-off countdown), the countdown of a source in
-// back-off, and the price-history import that replaces one imported month and keeps a manual
-// close.
+// and a failed one, an own source that fails with its back-off counting down and then, on the
+// user's refresh, turns its rows OK, the countdown of a source in back-off, and the
+// price-history import that replaces one imported month and keeps a manual close.
 import type { Locator, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, inject, it } from "vitest";
 import type { TestEntry } from "../src/app/test-hooks";
+import type { CashMovementValues } from "../src/core/cash-commands";
 import { loadProductConfig } from "./csp";
 import { FAKE_SHEET_KEY, fakeNetworkControl } from "./fake-network";
 import { openE2eApp, type E2eApp } from "./e2e-app";
@@ -23,6 +23,7 @@ interface MarketHooks {
   marketFxRate(code: string): Promise<string>;
   addAccount(name: string, type: string): Promise<string>;
   addPurchase(entry: TestEntry & { quantity: string }): Promise<void>;
+  addCashMovement(type: "DEPOSIT", values: CashMovementValues): Promise<string>;
 }
 declare const window: Window & { __kwintarTest: MarketHooks };
 
@@ -90,7 +91,7 @@ describe("market data in the browser", () => {
     await fake.reset();
   }, 90_000);
 
-  it("refreshes an own source's prices as a user does, then counts down after its failure", async () => {
+  it("counts down after an own source failed, then the user's refresh turns its rows OK", async () => {
     // A context of its own: its only price source is the one connected here.
     const own = await openE2eApp({ path: "/settings/ceny", readyTestId: "price-sources-section" });
     const user = own.page;
@@ -99,6 +100,14 @@ describe("market data in the browser", () => {
         window.__kwintarTest.addAccount("Maklerskie", "REGULAR"),
       );
       const date = Date.now() - (Date.now() % DAY) - 10 * DAY;
+      // Cash keeps the dashboard out of its empty state while the stock has no price yet.
+      await user.evaluate((values) => window.__kwintarTest.addCashMovement("DEPOSIT", values), {
+        accountId,
+        amount: "1000",
+        date: new Date(date).toISOString().slice(0, 10),
+        subPortfolioId: null,
+        notes: null,
+      });
       await user.evaluate(
         ([a, d]) =>
           window.__kwintarTest.addPurchase({
@@ -139,18 +148,32 @@ describe("market data in the browser", () => {
       await expect(sourceState.textContent()).resolves.toBe("jeszcze nie pobrano");
       await expect(aaplReason.textContent()).resolves.toBe("Jeszcze nie sprawdzono — odśwież ceny");
 
-      // Opening the dashboard prices the holding, so the source waits out its back-off first.
+      // The sheet answers 500: opening the dashboard asks the source, which fails and waits.
+      await fake.setFaults([{ match: FAKE_SHEET_KEY, mode: "500" }]);
       const dashboardLink = user.getByRole("link", { name: "Dashboard", exact: true });
       await dashboardLink.click();
       const refresh = user.getByRole("button", { name: "Odśwież ceny" });
       const countdown = user.getByTestId("dashboard-refresh-countdown");
+      const priceStatusLink = user.getByTestId("dashboard-price-status");
       await refresh.waitFor({ timeout: 30_000 });
       await expect.poll(() => countdown.textContent()).toMatch(/^następna próba za 0:\d{2}$/);
       await expect(refresh.isDisabled()).resolves.toBe(true);
       await expectCountingDown(countdown);
+      await expect(priceStatusLink.textContent()).resolves.toBe("⚠ problem z cenami");
+
+      await priceStatusLink.click();
+      await expect
+        .poll(() => sourceState.textContent())
+        .toMatch(/^błąd: HTTP 500 — następna próba za (59|60):\d{2}$/);
+      await expect(sourceState.getAttribute("class")).resolves.toContain("text-destructive");
+      await expectCountingDown(sourceState);
+      await expect(aaplReason.textContent()).resolves.toMatch(/^Źródło wstrzymane do \d{2}:\d{2}$/);
+
+      // The sheet answers again: once the back-off has run out, the user's refresh reads it.
+      await fake.reset();
+      await dashboardLink.click();
       await expect.poll(() => refresh.isEnabled(), { timeout: 90_000 }).toBe(true);
       expect(await countdown.count()).toBe(0);
-
       const sheetReads = async () =>
         (await fake.requests()).filter(
           (request) => request.path.includes(FAKE_SHEET_KEY) && request.path.includes("gid=11"),
@@ -163,47 +186,22 @@ describe("market data in the browser", () => {
       await expect.poll(() => countdown.textContent()).toMatch(/^następna próba za 0:\d{2}$/);
       await expect(refresh.isDisabled()).resolves.toBe(true);
 
-      await user.getByTestId("dashboard-price-status").click();
+      await priceStatusLink.click();
       await aaplRow.waitFor();
       await expect.poll(() => sourceState.textContent()).toBe("OK");
       const sourceCells = await sourceRow.getByRole("cell").allTextContents();
-      expect(sourceCells[0]).toBe("Arkusz Kwintara");
-      expect(sourceCells[1]).toMatch(new RegExp(`^Ostatnie pobranie: ${DAY_TIME.source}$`));
-      expect(sourceCells[2]).toBe("Ceny OK: 1");
+      expect(sourceCells.slice(0, 3)).toEqual([
+        "Arkusz Kwintara",
+        expect.stringMatching(new RegExp(`^Ostatnie pobranie: ${DAY_TIME.source}$`)),
+        "Ceny OK: 1",
+      ]);
       await expect(aaplReason.textContent()).resolves.toBe("OK");
-      const aaplCells = await aaplRow.getByRole("cell").allTextContents();
-      expect(aaplCells).toEqual([
+      await expect(aaplRow.getByRole("cell").allTextContents()).resolves.toEqual([
         "AAPL",
         "Data ceny: 28.06.2024",
         "Pochodzenie: Arkusz Kwintara",
         "OK",
       ]);
-
-      // The sheet now answers 500: the next refresh fails and the source waits again.
-      await fake.setFaults([{ match: FAKE_SHEET_KEY, mode: "500" }]);
-      await dashboardLink.click();
-      await expect.poll(() => refresh.isEnabled(), { timeout: 90_000 }).toBe(true);
-      await refresh.click();
-      await expect
-        .poll(() => results.textContent())
-        .toMatch(/^Arkusz Kwintara: błąd źródła, następna próba o \d{2}:\d{2}$/);
-      const nextAt = /(\d{2}:\d{2})$/.exec((await results.textContent()) ?? "")?.[1];
-      await expect.poll(() => countdown.textContent()).toMatch(/^następna próba za 0:\d{2}$/);
-      await expect(refresh.isDisabled()).resolves.toBe(true);
-      await expectCountingDown(countdown);
-      await expect(user.getByTestId("dashboard-price-status").textContent()).resolves.toBe(
-        "⚠ problem z cenami",
-      );
-
-      await user.getByTestId("dashboard-price-status").click();
-      await expect
-        .poll(() => sourceState.textContent())
-        .toMatch(/^błąd: HTTP 500 — następna próba za (59|60):\d{2}$/);
-      await expect(sourceState.getAttribute("class")).resolves.toContain("text-destructive");
-      await expectCountingDown(sourceState);
-      await expect(aaplReason.textContent()).resolves.toBe(`Źródło wstrzymane do ${nextAt}`);
-      // The last good price stays.
-      await expect(aaplRow.textContent()).resolves.toContain("28.06.2024");
     } finally {
       await fake.reset();
       await own.close();

@@ -56,6 +56,22 @@ std::optional<CivilDate> parseCalendarDate(std::string_view text) {
 }
 
 std::string formatCalendarDate(const CivilDate& date) {
+  if (date.year >= 0 && date.year <= 9999 && date.month >= 0 && date.month <= 99 && date.day >= 0 &&
+      date.day <= 99) {
+    // The same text without printf, which is slow in WebAssembly and runs for every day valued.
+    const auto year = static_cast<int>(date.year);
+    const char digits[] = {static_cast<char>('0' + year / 1000),
+                           static_cast<char>('0' + year / 100 % 10),
+                           static_cast<char>('0' + year / 10 % 10),
+                           static_cast<char>('0' + year % 10),
+                           '-',
+                           static_cast<char>('0' + date.month / 10),
+                           static_cast<char>('0' + date.month % 10),
+                           '-',
+                           static_cast<char>('0' + date.day / 10),
+                           static_cast<char>('0' + date.day % 10)};
+    return std::string(digits, sizeof(digits));
+  }
   char text[32];
   std::snprintf(text, sizeof(text), "%04lld-%02d-%02d", static_cast<long long>(date.year),
                 date.month, date.day);

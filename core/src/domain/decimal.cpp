@@ -92,12 +92,12 @@ std::int64_t digitCount(const Int& x) {
 
 std::int64_t clampExponent(std::int64_t a, std::int64_t b) {
   // Exponents beyond the limits only decide overflow or underflow; clamping them far outside
-  // the limits keeps the sums from wrapping.
+  // the limits keeps the sums from wrapping. Integer arithmetic: long double is emulated in
+  // WebAssembly.
   constexpr std::int64_t kClamp = 4'000'000'000'000'000'000;
-  long double sum = static_cast<long double>(a) + static_cast<long double>(b);
-  if (sum > kClamp) return kClamp;
-  if (sum < -kClamp) return -kClamp;
-  return a + b;
+  std::int64_t sum = 0;
+  if (__builtin_add_overflow(a, b, &sum)) return a > 0 ? kClamp : -kClamp;
+  return std::clamp(sum, -kClamp, kClamp);
 }
 
 // The text for an error message, cut short so that a huge input cannot fill the message.
@@ -235,11 +235,21 @@ Decimal Decimal::makeWide(bool negative, Wide coefficient, std::int64_t exponent
   if (digits > 0 && n > digits) {
     // n is at most 39 and digits at least 1: 10^drop fits 128 bits.
     const int drop = n - digits;
-    const Wide unit = kPowersWide[static_cast<std::size_t>(drop)];
-    Wide kept = coefficient / unit;
-    const Wide rest = coefficient - kept * unit;
-    if (rest >= unit - rest) ++kept;  // rest * 2 >= unit, without overflow
-    coefficient = kept;
+    if (static_cast<std::uint64_t>(coefficient >> 64) == 0) {
+      // n is at most 20: 64-bit division, which WebAssembly has and 128-bit division it lacks.
+      const auto value = static_cast<std::uint64_t>(coefficient);
+      const std::uint64_t unit = kPowers64[static_cast<std::size_t>(drop)];
+      std::uint64_t kept = value / unit;
+      const std::uint64_t rest = value - kept * unit;
+      if (rest >= unit - rest) ++kept;
+      coefficient = kept;
+    } else {
+      const Wide unit = kPowersWide[static_cast<std::size_t>(drop)];
+      Wide kept = coefficient / unit;
+      const Wide rest = coefficient - kept * unit;
+      if (rest >= unit - rest) ++kept;  // rest * 2 >= unit, without overflow
+      coefficient = kept;
+    }
     exponent = clampExponent(exponent, drop);
   }
   while (static_cast<std::uint64_t>(coefficient >> 64) != 0 && coefficient % 10 == 0) {

@@ -103,9 +103,21 @@ std::optional<domain::BondDataView> bondDataArg(CommandContext& ctx, const Json&
   if (args.contains("storedFileText") && !args["storedFileText"].is_null()) {
     stored = stringArg(args, "storedFileText");
   }
+  // The same stored text comes with every calculation until the next download: its effective
+  // data (parse, checks, series terms) is kept. Only an outcome that logged nothing is kept, so
+  // that a refused text is reported on every call as before.
+  struct Effective {
+    std::optional<std::string> stored;
+    std::optional<domain::BondDataView> view;
+  };
+  thread_local std::optional<Effective> last;
+  if (last && last->stored == stored) return last->view;
+  const std::size_t logged = ctx.log().lines().size();
   const auto data = market::getBondData(stored, ctx.log());
-  if (!data) return std::nullopt;
-  return bondView(*data);
+  std::optional<domain::BondDataView> view;
+  if (data) view = bondView(*data);
+  if (ctx.log().lines().size() == logged) last = Effective{std::move(stored), view};
+  return view;
 }
 
 }  // namespace kwintar::seam

@@ -292,6 +292,63 @@ void writeValuation(JsonWriter& w, const domain::PortfolioValuation& valuation,
   w.endObject();
 }
 
+void writeOptionalRate(JsonWriter& w, const std::optional<Decimal>& rate) {
+  if (rate) {
+    w.text(rate->toString());
+  } else {
+    w.json(nullptr);
+  }
+}
+
+void writeOptionalPeriod(JsonWriter& w, const std::optional<int>& period) {
+  if (period) {
+    w.number(*period);
+  } else {
+    w.json(nullptr);
+  }
+}
+
+// The fields of seriesValueJson, in its order, inside an object the caller opens and closes.
+void writeSeriesFields(JsonWriter& w, const domain::BondSeriesValue& value) {
+  w.key("status").text(domain::bondLotStatusName(value.status));
+  w.key("period").number(value.period);
+  w.key("rate");
+  writeOptionalRate(w, value.rate);
+  w.key("missingPeriod");
+  writeOptionalPeriod(w, value.missingPeriod);
+  w.key("accruedPerBond").text(value.accruedPerBond.toString());
+  w.key("grossValue").money(value.grossValue);
+  w.key("fee").money(value.fee);
+  w.key("netValue").money(value.netValue);
+  w.key("lots").beginArray();
+  for (const domain::BondLotValue& lot : value.lots) {
+    w.beginObject();
+    w.key("quantity").text(lot.lot.quantity.toString());
+    w.key("purchaseDate").text(lot.lot.purchaseDate);
+    w.key("status").text(domain::bondLotStatusName(lot.status));
+    w.key("period").number(lot.period);
+    w.key("rate");
+    writeOptionalRate(w, lot.rate);
+    w.key("missingPeriod");
+    writeOptionalPeriod(w, lot.missingPeriod);
+    w.key("accruedPerBond").text(lot.accruedPerBond.toString());
+    w.key("grossValue").money(lot.grossValue);
+    w.key("fee").money(lot.fee);
+    w.key("netValue").money(lot.netValue);
+    w.endObject();
+  }
+  w.endArray();
+  w.key("payouts").beginArray();
+  for (const domain::BondPayout& payout : value.payouts) {
+    w.beginObject();
+    w.key("date").text(payout.date);
+    w.key("amountPerBond").text(payout.amountPerBond.toString());
+    w.key("quantity").text(payout.quantity.toString());
+    w.endObject();
+  }
+  w.endArray();
+}
+
 template <typename Items, typename Id>
 bool uniqueIds(const Items& items, Id id) {
   std::set<std::string_view> seen;
@@ -381,9 +438,10 @@ std::string breakdownText(const NetWorthResult& r) {
       w.key("quantity").text(row.quantity.toString());
       w.key("currentValue").money(row.currentValue);
       if (row.bond) {
-        Json bond = seriesValueJson(*row.bond);
-        bond["netPerBond"] = moneyJson(*row.netPerBond);
-        w.key("bond").json(bond);
+        w.key("bond").beginObject();
+        writeSeriesFields(w, *row.bond);
+        w.key("netPerBond").money(*row.netPerBond);
+        w.endObject();
       }
       w.endObject();
     }
@@ -391,20 +449,25 @@ std::string breakdownText(const NetWorthResult& r) {
     w.endObject();
   }
   w.endObject();
-  Json bonds = Json::object();
+  w.key("bondDetails").beginObject();
   for (const auto& [assetId, b] : r.bondDetails) {
-    Json item = seriesValueJson(b.value);
-    Json payouts = Json::array();
+    w.key(assetId).beginObject();
+    writeSeriesFields(w, b.value);
+    w.key("accrued").money(b.accrued);
+    w.key("dataAsOf").optionalText(b.dataAsOf);
+    w.key("periodsTotal");
+    writeOptionalPeriod(w, b.periodsTotal);
+    w.key("unrecordedPayouts").beginArray();
     for (const auto& p : b.unrecordedPayouts) {
-      payouts.push_back(Json{{"date", p.date}, {"amount", moneyJson(p.amount)}});
+      w.beginObject();
+      w.key("date").text(p.date);
+      w.key("amount").money(p.amount);
+      w.endObject();
     }
-    item["accrued"] = moneyJson(b.accrued);
-    item["dataAsOf"] = optionalText(b.dataAsOf);
-    item["periodsTotal"] = b.periodsTotal ? Json(*b.periodsTotal) : Json(nullptr);
-    item["unrecordedPayouts"] = std::move(payouts);
-    bonds[assetId] = std::move(item);
+    w.endArray();
+    w.endObject();
   }
-  w.key("bondDetails").json(bonds);
+  w.endObject();
   w.key("timestamp").number(r.timestamp);
   w.key("subPortfolioId").optionalText(r.subPortfolioId);
   w.endObject();

@@ -1,6 +1,6 @@
 // The dashboard over the real core module: the empty start, the net-worth card of a held
 // position, the structure link of a chosen sub-portfolio, and the refresh outcome lines.
-import { cleanup, render, screen } from "@testing-library/react";
+import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { createElement } from "react";
 import { MemoryRouter } from "react-router";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
@@ -263,6 +263,13 @@ describe.skipIf(!realModuleBuilt)("DashboardPage", () => {
     renderDashboard();
     await screen.findByTestId("start-guide", {}, { timeout: 10_000 });
     expect(screen.queryByTestId("net-worth-card")).toBeNull();
+    // Connecting a source opens the add dialog over the dashboard; closing it stays here.
+    fireEvent.click(screen.getByTestId("start-guide-connect"));
+    const dialog = await screen.findByTestId("price-source-dialog");
+    expect(dialog.textContent).toContain("Dodaj źródło cen");
+    fireEvent.keyDown(dialog, { key: "Escape" });
+    await waitFor(() => expect(screen.queryByTestId("price-source-dialog")).toBeNull());
+    expect(screen.getByTestId("start-guide")).toBeTruthy();
   });
 
   it("shows the net worth of a held position, no liabilities, and the structure link", async () => {

@@ -308,7 +308,8 @@ TEST(Returns, GradesAnOwnSourcedAssetPricedOnlyByItsLastTradeByThatTradesAge) {
   } cases[] = {{"2024-01-08", std::nullopt},
                {"2024-01-09", PriceAgeQuality::kApproximate},
                {"2024-02-05", PriceAgeQuality::kApproximate},
-               {"2024-02-06", PriceAgeQuality::kHidden}};
+               {"2024-02-06", PriceAgeQuality::kHidden},
+               {"2024-04-10", PriceAgeQuality::kHidden}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.today);
     Book book;

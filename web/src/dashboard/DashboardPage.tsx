@@ -7,7 +7,7 @@ import { Link, useNavigate } from "react-router";
 import { UI_TEXTS } from "../app/texts";
 import type { ReturnsPeriod } from "../core";
 import { NextStepsCard, StartGuideCard } from "../guide/GuideCards";
-import { useStartGuide } from "../guide/start-guide";
+import { useStartGuide, type UseStartGuide } from "../guide/start-guide";
 import { useAccounts } from "../lib/accounts";
 import { usePortfolioSelection } from "../lib/accounts/use-portfolio-selection";
 import { useNetWorth } from "../lib/networth";
@@ -19,6 +19,7 @@ import { hasCashRateWarning, isZeroAmount, visibleCashRows } from "../portfolio/
 import { usePerformanceData } from "../performance";
 import { PortfolioPills } from "../portfolio/PortfolioPills";
 import { useDisplaySettings } from "../settings/display-settings";
+import { AddPriceSourceDialog } from "../settings/price-sources";
 import { BaseCard, Button, mergeClasses, Skeleton } from "../ui";
 import { BenchmarkCard, BenchmarkPicker } from "./BenchmarkCard";
 import { ContributionsCard } from "./ContributionsCard";
@@ -29,9 +30,15 @@ import { ReturnsCard } from "./ReturnsCard";
 const T = UI_TEXTS.PL.DASHBOARD;
 const EMPTY_SUB_PORTFOLIO = "Ten portfel jest pusty";
 
-function GuideCard() {
+function GuideCard({
+  guide,
+  onConnectSource,
+}: {
+  guide: UseStartGuide;
+  onConnectSource: () => void;
+}) {
   const navigate = useNavigate();
-  const { decision, hide, skipSource } = useStartGuide();
+  const { decision, hide, skipSource } = guide;
   const onHide = () => {
     hide().catch((error: unknown) => console.error("[GUIDE] Hiding failed:", error));
   };
@@ -40,7 +47,7 @@ function GuideCard() {
       <StartGuideCard
         sourceDone={decision.items.sourceDone}
         sourceSkipped={decision.items.sourceSkipped}
-        onConnectSource={() => void navigate("/settings/ceny")}
+        onConnectSource={onConnectSource}
         onSkipSource={() => {
           skipSource().catch((error: unknown) =>
             console.error("[GUIDE] Saving the skip failed:", error),
@@ -74,8 +81,10 @@ export function DashboardPage() {
   const netWorth = useNetWorth(selectedId);
   const priceStatus = usePriceStatus({ countdown: true });
   const refresh = usePriceRefresh(netWorth.refresh);
-  const { decision } = useStartGuide();
-  const [period, setPeriod] = useState<ReturnsPeriod>("YTD");
+  const guide = useStartGuide();
+  const { decision } = guide;
+  const [sourceDialogOpen, setSourceDialogOpen] = useState(false);
+  const [period, setPeriod] = useState<ReturnsPeriod>("ALL");
   const performance = usePerformanceData(selectedId, period);
   const [display] = useDisplaySettings();
 
@@ -86,6 +95,10 @@ export function DashboardPage() {
       onSelect={selection.select}
       busy={selection.isPending || netWorth.loading}
     />
+  );
+  const guideCard = <GuideCard guide={guide} onConnectSource={() => setSourceDialogOpen(true)} />;
+  const sourceDialog = sourceDialogOpen && (
+    <AddPriceSourceDialog onClose={() => setSourceDialogOpen(false)} />
   );
   const chosen = subPortfolios.find((item) => item.id === selectedId) ?? null;
   const { breakdown } = netWorth;
@@ -125,8 +138,9 @@ export function DashboardPage() {
     return (
       <div data-testid="dashboard-page" className="space-y-4">
         {pills}
+        {sourceDialog}
         {!chosen && decision.card === "start" ? (
-          <GuideCard />
+          guideCard
         ) : (
           <>
             <BaseCard
@@ -137,7 +151,7 @@ export function DashboardPage() {
                 <Link to={ADD_ASSET_URL}>{T.ADD_ASSET_BTN}</Link>
               </Button>
             </BaseCard>
-            <GuideCard />
+            {guideCard}
           </>
         )}
         <LimitsCard />
@@ -219,7 +233,8 @@ export function DashboardPage() {
         portfolioName={chosen?.name ?? null}
         loading={netWorth.loading && !breakdown}
       />
-      <GuideCard />
+      {sourceDialog}
+      {guideCard}
       <ReturnsCard
         data={performance}
         period={period}

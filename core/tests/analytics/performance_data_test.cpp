@@ -110,6 +110,30 @@ TEST_F(PerformanceData, ACachedPriceExtendsTheHistory) {
   EXPECT_EQ(data("ALL")["result"]["endValue"]["amount"], "1810");
 }
 
+TEST_F(PerformanceData, AStockWithoutQuotesIsGradedByItsPurchaseOnlyWithAnOwnSource) {
+  // Bought 100 days before today; no close and no cached price anywhere.
+  asset("s", "NOQUOTE", "STOCK");
+  cash("d1", "a1", "DEPOSIT", noon("2025-03-07"), "1000");
+  tx({"b1", "s", "a1", "BUY", noon("2025-03-07"), "10", "100"});
+  const Json sourceless = data("ALL");
+  EXPECT_EQ(sourceless["result"]["quality"], "exact");
+  EXPECT_EQ(sourceless["result"]["priceGaps"], Json::array());
+  EXPECT_EQ(sourceless["sourceless"], Json::array({"NOQUOTE"}));
+
+  sql("INSERT INTO price_sources (id, name, kind, url_template, mapping, position, asset_types, "
+      "created_at, updated_at) VALUES ('src', 'Arkusz', 'sheet', 'x', '{}', 0, '[\"STOCK\"]', "
+      "0, 0)");
+  const Json owned = data("ALL");
+  EXPECT_EQ(owned["result"]["quality"], "hidden");
+  EXPECT_EQ(owned["result"]["priceGaps"],
+            (Json::array({{{"assetId", "s"},
+                           {"ticker", "NOQUOTE"},
+                           {"maxAgeDays", 100},
+                           {"historyFrom", nullptr}}})));
+  EXPECT_EQ(owned["contributionsQuality"], "hidden");
+  EXPECT_EQ(owned["sourceless"], Json::array());
+}
+
 TEST_F(PerformanceData, DamagedClosesAreSkippedAndBadArgumentsRefused) {
   book();
   sql("INSERT INTO price_history (ticker, date, close, currency, source) VALUES "

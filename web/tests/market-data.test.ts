@@ -11,6 +11,7 @@ import {
   sourceStateText,
 } from "../src/market/price-status-texts";
 import { realModuleBuilt, useRealDatabase } from "./real-database";
+import { sheetSourceInput } from "./sheet-source";
 
 describe.skipIf(!realModuleBuilt)("MarketDataService", () => {
   const updates = useRealDatabase();
@@ -20,25 +21,7 @@ describe.skipIf(!realModuleBuilt)("MarketDataService", () => {
   });
 
   function sheetSource(): string {
-    return savePriceSource(
-      {
-        name: "Arkusz",
-        kind: "sheet",
-        urlTemplate: "https://docs.google.com/spreadsheets/d/e/K1/pub?gid=0&single=true&output=csv",
-        mapping: {
-          priceColumn: "Cena",
-          tickerColumn: "Ticker",
-          currencyColumn: "Waluta",
-          delimiter: ",",
-          hasHeader: true,
-          sheet: { key: "K1", roles: { ceny: "0" }, version: 1 },
-        },
-        decimalSeparator: ",",
-        assetTypes: ["CRYPTO"],
-      },
-      null,
-      Date.now(),
-    ).id;
+    return savePriceSource(sheetSourceInput("Arkusz", ["CRYPTO"]), null, Date.now()).id;
   }
 
   it("asks the own source, remembers a miss and asks again only when forced", async () => {

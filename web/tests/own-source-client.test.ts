@@ -15,24 +15,11 @@ import { HistorySyncService } from "../src/market/history-sync";
 import { refreshCatalog } from "../src/sources/catalog";
 import { HttpStatusError, OwnSourceClient } from "../src/sources/own-source-client";
 import { realModuleBuilt, useRealDatabase } from "./real-database";
+import { sheetSourceInput } from "./sheet-source";
 
 const NOW = 1_765_000_000_000;
 
-const SHEET: PriceSourceInput = {
-  name: "Arkusz Kwintara",
-  kind: "sheet",
-  urlTemplate: "https://docs.google.com/spreadsheets/d/e/K1/pub?gid=0&single=true&output=csv",
-  mapping: {
-    priceColumn: "Cena",
-    tickerColumn: "Ticker",
-    currencyColumn: "Waluta",
-    delimiter: ",",
-    hasHeader: true,
-    sheet: { key: "K1", roles: { ceny: "0" }, version: 1 },
-  },
-  decimalSeparator: ",",
-  assetTypes: ["ETF"],
-};
+const SHEET = sheetSourceInput("Arkusz Kwintara", ["ETF"]);
 
 const PER_TICKER: PriceSourceInput = {
   name: "Moje API",

@@ -11,30 +11,13 @@ import { recordRequest } from "../src/network/logged-fetch";
 import { usePriceRefresh, usePriceStatus } from "../src/market/price-status";
 import { sourceStateText } from "../src/market/price-status-texts";
 import { realModuleBuilt, useRealDatabase } from "./real-database";
+import { sheetSourceInput } from "./sheet-source";
 
 const DAY_MS = 86_400_000;
 const TICKER = "11B.WA";
 
 function sheetSource(name: string, types: string[]): string {
-  return savePriceSource(
-    {
-      name,
-      kind: "sheet",
-      urlTemplate: "https://docs.google.com/spreadsheets/d/e/K1/pub?gid=0&single=true&output=csv",
-      mapping: {
-        priceColumn: "Cena",
-        tickerColumn: "Ticker",
-        currencyColumn: "Waluta",
-        delimiter: ",",
-        hasHeader: true,
-        sheet: { key: "K1", roles: { ceny: "0" }, version: 1 },
-      },
-      decimalSeparator: ",",
-      assetTypes: types,
-    },
-    null,
-    Date.now(),
-  ).id;
+  return savePriceSource(sheetSourceInput(name, types), null, Date.now()).id;
 }
 
 /** Holds one unit of a Warsaw stock, which the stock source prices. */

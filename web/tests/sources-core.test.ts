@@ -9,29 +9,11 @@ import {
   parsePublishedLink,
   savePriceSource,
   tickerPriceStatuses,
-  type PriceSourceInput,
 } from "../src/core/sources";
 import { realModuleBuilt, useRealDatabase } from "./real-database";
+import { sheetSourceInput } from "./sheet-source";
 
 const NOW = 1_765_000_000_000;
-
-function sheetInput(name: string, types: string[]): PriceSourceInput {
-  return {
-    name,
-    kind: "sheet",
-    urlTemplate: "https://docs.google.com/spreadsheets/d/e/K1/pub?gid=0&single=true&output=csv",
-    mapping: {
-      priceColumn: "Cena",
-      tickerColumn: "Ticker",
-      currencyColumn: "Waluta",
-      delimiter: ",",
-      hasHeader: true,
-      sheet: { key: "K1", roles: { ceny: "0" }, version: 1 },
-    },
-    decimalSeparator: ",",
-    assetTypes: types,
-  };
-}
 
 function thrown(fn: () => unknown): unknown {
   try {
@@ -46,10 +28,10 @@ describe.skipIf(!realModuleBuilt)("own price source commands", () => {
   useRealDatabase();
 
   it("saves at most two sources and refuses a third with its Polish message", () => {
-    savePriceSource(sheetInput("Arkusz Kwintara", ["STOCK", "ETF"]), null, NOW);
-    const second = savePriceSource(sheetInput("Drugi", ["ETF"]), null, NOW);
+    savePriceSource(sheetSourceInput("Arkusz Kwintara", ["STOCK", "ETF"]), null, NOW);
+    const second = savePriceSource(sheetSourceInput("Drugi", ["ETF"]), null, NOW);
     expect(second.moved).toEqual([{ type: "ETF", from: "Arkusz Kwintara" }]);
-    const error = thrown(() => savePriceSource(sheetInput("Trzeci", ["BOND"]), null, NOW));
+    const error = thrown(() => savePriceSource(sheetSourceInput("Trzeci", ["BOND"]), null, NOW));
     expect(error).toBeInstanceOf(CoreError);
     expect((error as CoreError).name).toBe("RefusedError");
     expect((error as CoreError).message).toBe("Najwyżej 2 własne źródła");
@@ -60,7 +42,7 @@ describe.skipIf(!realModuleBuilt)("own price source commands", () => {
   });
 
   it("keeps the class and detail of source and template errors", () => {
-    const { id } = savePriceSource(sheetInput("Arkusz Kwintara", ["STOCK"]), null, NOW);
+    const { id } = savePriceSource(sheetSourceInput("Arkusz Kwintara", ["STOCK"]), null, NOW);
     const source = listPriceSources().find((row) => row.id === id);
     if (!source) throw new Error("saved source not listed");
     const port = thrown(() =>
@@ -90,7 +72,7 @@ describe.skipIf(!realModuleBuilt)("own price source commands", () => {
     });
     expect(inspectSheetIndex("  <!DOCTYPE html><html>")).toMatchObject({ kind: "unpublished" });
 
-    const { id } = savePriceSource(sheetInput("Arkusz Kwintara", ["STOCK"]), null, NOW);
+    const { id } = savePriceSource(sheetSourceInput("Arkusz Kwintara", ["STOCK"]), null, NOW);
     const source = listPriceSources().find((row) => row.id === id);
     if (!source) throw new Error("saved source not listed");
     const body = '#kwintar:ceny:v1\nTicker,Cena,Waluta\nCDR,"123,45",PLN\nPKO,Loading...,PLN\n';

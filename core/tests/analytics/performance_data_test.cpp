@@ -125,11 +125,10 @@ TEST_F(PerformanceData, AStockWithoutQuotesIsGradedByItsPurchaseOnlyWithAnOwnSou
       "0, 0)");
   const Json owned = data("ALL");
   EXPECT_EQ(owned["result"]["quality"], "hidden");
-  EXPECT_EQ(owned["result"]["priceGaps"],
-            (Json::array({{{"assetId", "s"},
-                           {"ticker", "NOQUOTE"},
-                           {"maxAgeDays", 100},
-                           {"historyFrom", nullptr}}})));
+  EXPECT_EQ(owned["result"]["priceGaps"], (Json::array({{{"assetId", "s"},
+                                                         {"ticker", "NOQUOTE"},
+                                                         {"maxAgeDays", 100},
+                                                         {"historyFrom", nullptr}}})));
   EXPECT_EQ(owned["contributionsQuality"], "hidden");
   EXPECT_EQ(owned["sourceless"], Json::array());
 }

@@ -3,9 +3,10 @@ import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { pathToFileURL } from "node:url";
+import { chromium } from "playwright-core";
 import { expect, it } from "vitest";
 import { buildDecryptToolHtml } from "../decrypt-tool.build";
-import { launchChromium } from "../e2e/browser";
+import { CHROMIUM_OPTIONS } from "../e2e/browser";
 import { encryptBackup } from "../src/protection/backup-crypto";
 
 const RUNS = 3;
@@ -17,12 +18,13 @@ interface ToolWindow {
 
 it("times one unlock in the page", async () => {
   const dir = mkdtempSync(join(tmpdir(), "kwintar-bench-"));
-  const browser = await launchChromium();
+  // A browser of its own: the shared one of the end-to-end runs is not started for benches.
+  const browser = await chromium.launch(CHROMIUM_OPTIONS);
   try {
     const toolPath = join(dir, "kwintar-decrypt.html");
     writeFileSync(toolPath, await buildDecryptToolHtml());
     const encrypted = await encryptBackup('{"version":1}', PASSWORD);
-    const page = await browser.context.newPage();
+    const page = await browser.newPage();
     await page.goto(pathToFileURL(toolPath).href);
     const times = await page.evaluate(
       async ([text, password, runs]) => {

@@ -31,8 +31,10 @@ const pathOf = (ticker: string) => {
   return path;
 };
 
-/** The portfolio's value in PLN `daysBack` days ago, from the sheet's closes. */
+/** The portfolio's value in PLN `daysBack` days ago, from the sheet's last weekday close. */
 function valueOn(daysBack: number): number {
+  const weekend = (back: number) => [0, 6].includes(new Date(Date.now() - back * DAY).getUTCDay());
+  while (weekend(daysBack)) daysBack += 1;
   let value = 0;
   for (const purchase of PURCHASES) {
     if (purchase.daysBack < daysBack) continue;

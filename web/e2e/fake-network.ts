@@ -1,6 +1,6 @@
 // One loopback server standing in for every host the page may contact: the NBP API, the
-// application server (bond data and the proxy path), the spreadsheet document host and its form
-// endpoint. Switches make chosen requests answer 404 or 500, hang past the page's time-out or
+// application server (bond data and the proxy path), the spreadsheet document host (two published
+// sheets, one with two years of daily closes) and its form endpoint. Switches make chosen requests answer 404 or 500, hang past the page's time-out or
 // have their connection refused. The browser's requests reach it through request routing.
 import { createServer, type IncomingMessage, type ServerResponse } from "node:http";
 import type { AddressInfo, Socket } from "node:net";
@@ -83,11 +83,102 @@ const SHEET_TABS: Record<string, string> = {
     'AAPL,"231,25",USD,2024-06-28\r\nMSFT,"455,75",USD,2024-06-28\r\n',
 };
 
-/** A tab of the fake published sheet, or null when the path names another document. */
+/** The key of a second published sheet: current prices and two years of daily closes. */
+export const FAKE_HISTORY_SHEET_KEY = "2PACX-e2e-historia";
+
+/** A ticker's daily weekday closes in the history sheet. */
+export interface PricePath {
+  ticker: string;
+  currency: string;
+  /** The first day with a close, in days before today. */
+  firstDaysBack: number;
+  /** The last day with a close (0: today); only tickers closing today are in the price tab. */
+  lastDaysBack: number;
+  /** [days back, price], nearest first: each price holds back to its day, after the one before. */
+  steps: [daysBack: number, price: number][];
+}
+
+// Whole złoty or dollars, written with a decimal comma as a Polish sheet has them.
+export const HISTORY_PATHS: PricePath[] = [
+  {
+    ticker: "ALE.WA",
+    currency: "PLN",
+    firstDaysBack: 800,
+    lastDaysBack: 0,
+    steps: [
+      [300, 50],
+      [600, 44],
+      [800, 40],
+    ],
+  },
+  {
+    ticker: "MSFT",
+    currency: "USD",
+    firstDaysBack: 800,
+    lastDaysBack: 0,
+    steps: [
+      [300, 440],
+      [800, 400],
+    ],
+  },
+  {
+    ticker: "ETFBW20TR.WA",
+    currency: "PLN",
+    firstDaysBack: 800,
+    lastDaysBack: 0,
+    steps: [
+      [300, 100],
+      [600, 80],
+      [800, 75],
+    ],
+  },
+  // Quoted no longer: its last close is 60 days old.
+  { ticker: "11B.WA", currency: "PLN", firstDaysBack: 800, lastDaysBack: 60, steps: [[800, 60]] },
+];
+
+/** The path's price `daysBack` days before today. */
+export function priceOn(path: PricePath, daysBack: number): number {
+  const step = path.steps.find(([from]) => daysBack <= from);
+  if (!step) throw new Error(`${path.ticker} has no price ${daysBack} days back`);
+  return step[1];
+}
+
+/** UTC calendar date `daysBack` days before now. */
+function utcDay(daysBack: number): string {
+  return new Date(Date.now() - daysBack * 86_400_000).toISOString().slice(0, 10);
+}
+
+/** The tabs of the history sheet, dated from the day asked. */
+function historySheetTabs(): Record<string, string> {
+  const today = utcDay(0);
+  let prices = "#kwintar:ceny:v1,,,\r\nTicker,Cena,Waluta,Data\r\n";
+  let history = "#kwintar:historia_mies:v1,,,\r\nTicker,Data,Cena,Waluta\r\n";
+  for (const path of HISTORY_PATHS) {
+    if (path.lastDaysBack === 0) {
+      prices += `${path.ticker},"${priceOn(path, 0)},00",${path.currency},${today}\r\n`;
+    }
+    for (let back = path.firstDaysBack; back >= path.lastDaysBack; back -= 1) {
+      const day = utcDay(back);
+      if (isWeekend(day)) continue;
+      history += `${path.ticker},${day},"${priceOn(path, back)},00",${path.currency}\r\n`;
+    }
+  }
+  return {
+    "": "#kwintar:spis:v1,,\r\nRola,gid,Opis\r\nceny,21,Ceny bieżące\r\nhistoria_mies,22,Historia\r\n",
+    "21": prices,
+    "22": history,
+  };
+}
+
+/** A tab of a fake published sheet, or null when the path names another document. */
 function sheetTab(path: string): string | null {
   const url = new URL(path, "https://x");
-  if (url.pathname !== `/spreadsheets/d/e/${FAKE_SHEET_KEY}/pub`) return null;
-  return SHEET_TABS[url.searchParams.get("gid") ?? ""] ?? null;
+  const gid = url.searchParams.get("gid") ?? "";
+  if (url.pathname === `/spreadsheets/d/e/${FAKE_SHEET_KEY}/pub`) return SHEET_TABS[gid] ?? null;
+  if (url.pathname === `/spreadsheets/d/e/${FAKE_HISTORY_SHEET_KEY}/pub`) {
+    return historySheetTabs()[gid] ?? null;
+  }
+  return null;
 }
 
 /** NBP table A: weekdays have a table, weekends answer 404 as NBP does. */
@@ -171,7 +262,7 @@ export async function startFakeNetwork(): Promise<FakeNetwork> {
     if (DOCUMENT_HOSTS.includes(host)) {
       if (request.method === "POST" && path.includes("/formResponse"))
         return send(response, 200, "");
-      if (path.includes(`/${FAKE_SHEET_KEY}/`)) {
+      if (path.includes(`/${FAKE_SHEET_KEY}/`) || path.includes(`/${FAKE_HISTORY_SHEET_KEY}/`)) {
         const tab = sheetTab(path);
         return tab === null
           ? send(response, 404, "Not Found", "text/plain")

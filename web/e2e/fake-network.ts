@@ -1,7 +1,8 @@
 // One loopback server standing in for every host the page may contact: the NBP API, the
 // application server (bond data and the proxy path), the spreadsheet document host (two published
-// sheets, one with two years of daily closes) and its form endpoint. Switches make chosen requests answer 404 or 500, hang past the page's time-out or
-// have their connection refused. The browser's requests reach it through request routing.
+// sheets, one with two years of daily closes) and its form endpoint. Switches make chosen requests
+// answer 404 or 500, hang past the page's time-out or have their connection refused. The
+// browser's requests reach it through request routing.
 import { createServer, type IncomingMessage, type ServerResponse } from "node:http";
 import type { AddressInfo, Socket } from "node:net";
 import { loadProductConfig } from "./csp";

@@ -53,8 +53,8 @@ constexpr const char* kTransactionColumns =
     "id, asset_id, account_id, type, date, quantity, price, currency, fx_rate, fee, "
     "sub_portfolio_id";
 
-domain::TransactionRow transactionRow(const Statement& stmt, bool amounts) {
-  domain::TransactionRow t;
+// Fills `t` in place: a large portfolio would otherwise move every row once more.
+void readTransactionRow(const Statement& stmt, bool amounts, domain::TransactionRow& t) {
   t.id = text(stmt, 0);
   t.assetId = text(stmt, 1);
   t.accountId = text(stmt, 2);
@@ -62,18 +62,25 @@ domain::TransactionRow transactionRow(const Statement& stmt, bool amounts) {
   t.date = integerValue(stmt, 4, "transactions", "date", t.id);
   t.currency = text(stmt, 7);
   t.subPortfolioId = optionalText(stmt, 10);
-  if (!amounts) return t;
+  if (!amounts) return;
   t.quantity = realValue(stmt, 5, "transactions", "quantity", t.id).value_or(Decimal());
   t.price = realValue(stmt, 6, "transactions", "price", t.id).value_or(Decimal());
   t.fxRate = realValue(stmt, 8, "transactions", "fx_rate", t.id);
   t.fee = realValue(stmt, 9, "transactions", "fee", t.id);
-  return t;
 }
 
-std::vector<domain::TransactionRow> readTransactions(Statement& stmt, bool amounts = true) {
+// `expected` rows are made room for at once (the count of the table for a full read).
+std::vector<domain::TransactionRow> readTransactions(Statement& stmt, bool amounts = true,
+                                                     std::size_t expected = 0) {
   std::vector<domain::TransactionRow> rows;
-  while (stmt.step()) rows.push_back(transactionRow(stmt, amounts));
+  rows.reserve(expected);
+  while (stmt.step()) readTransactionRow(stmt, amounts, rows.emplace_back());
   return rows;
+}
+
+std::size_t transactionCount(Database& db) {
+  Statement stmt = db.prepare("SELECT count(*) FROM " + tableName(tables::transactions));
+  return stmt.step() && stmt.columnType(0) == 1 ? static_cast<std::size_t>(stmt.columnInt(0)) : 0;
 }
 
 }  // namespace
@@ -151,7 +158,7 @@ std::vector<domain::NetWorthAsset> readNetWorthAssets(Database& db) {
 std::vector<domain::TransactionRow> readTransactionsNewestFirst(Database& db) {
   Statement stmt = db.prepare(std::string("SELECT ") + kTransactionColumns + " FROM " +
                               tableName(tables::transactions) + " ORDER BY date DESC, rowid");
-  return readTransactions(stmt);
+  return readTransactions(stmt, true, transactionCount(db));
 }
 
 std::vector<domain::TransactionRow> readTransactionScopes(Database& db) {

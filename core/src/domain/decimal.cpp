@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -61,6 +62,18 @@ int digitsWide(Wide v) {
   return t + 1 - (v < kPowersWide[static_cast<std::size_t>(t)] ? 1 : 0);
 }
 
+// The coefficient in 128 bits, read from its limbs, or nothing when it is wider.
+std::optional<Wide> wideOf(const Int& x) {
+  const auto& backend = x.backend();
+  constexpr std::size_t kLimbBits = sizeof(*backend.limbs()) * 8;
+  if (backend.size() * kLimbBits > 128) return std::nullopt;
+  Wide v = 0;
+  for (std::size_t i = backend.size(); i-- > 0;) {
+    v = (v << kLimbBits) | backend.limbs()[i];
+  }
+  return v;
+}
+
 Int fromWide(Wide v) {
   Int out = static_cast<std::uint64_t>(v >> 64);
   out <<= 64;
@@ -87,7 +100,16 @@ const Int& powerOfTen(std::int64_t n) {
 std::int64_t digitCount(const Int& x) {
   static const Int kLargest(kLargest64);
   if (x <= kLargest) return digits64(static_cast<std::uint64_t>(x));
-  return static_cast<std::int64_t>(x.str().size());
+  // From the bit length instead of the text (sums past 64 bits are common once a sale divides a
+  // cost): the estimate is off by at most one, and comparisons with powers of ten settle it.
+  const double bits = static_cast<double>(boost::multiprecision::msb(x) + 1);
+  auto digits = static_cast<std::int64_t>(bits * 0.30102999566398120);
+  // Beyond the table a power lands in the shared buffer `x` may itself be.
+  if (digits >= 398) return static_cast<std::int64_t>(x.str().size());
+  if (digits < 1) digits = 1;
+  while (x >= powerOfTen(digits)) ++digits;
+  while (digits > 1 && x < powerOfTen(digits - 1)) --digits;
+  return digits;
 }
 
 std::int64_t clampExponent(std::int64_t a, std::int64_t b) {
@@ -529,6 +551,22 @@ Decimal Decimal::addSigned(const Decimal& a, const Decimal& b, bool negateB) {
       const std::uint64_t smallValue = small->leadingExponent() < floor ? 1 : small->small_;
       const Wide x = Wide(big->small_) * kPowers64[static_cast<std::size_t>(bigShift)];
       const Wide y = Wide(smallValue) * kPowers64[static_cast<std::size_t>(smallShift)];
+      if (negBig == negSmall) return makeWide(negBig, x + y, exponent, kPrecision);
+      if (x >= y) return makeWide(negBig, x - y, exponent, kPrecision);
+      return makeWide(negSmall, y - x, exponent, kPrecision);
+    }
+  }
+  if (machineIntegerPaths) {
+    // Past 64 bits (a cost divided by a quantity has 20 digits) but within 128: the aligned
+    // terms below 10^38 add without overflow, and make() would round them in 128 bits anyway.
+    const std::int64_t bigShift = big->exponent_ - exponent;
+    const std::int64_t smallShift = smallExponent - exponent;
+    const std::optional<Wide> bigWide = wideOf(big->coefficient_);
+    const std::optional<Wide> smallWide = wideOf(smallCoefficient);
+    if (bigWide && smallWide && bigShift <= 38 && smallShift <= 38 &&
+        digitsWide(*bigWide) + bigShift <= 38 && digitsWide(*smallWide) + smallShift <= 38) {
+      const Wide x = *bigWide * kPowersWide[static_cast<std::size_t>(bigShift)];
+      const Wide y = *smallWide * kPowersWide[static_cast<std::size_t>(smallShift)];
       if (negBig == negSmall) return makeWide(negBig, x + y, exponent, kPrecision);
       if (x >= y) return makeWide(negBig, x - y, exponent, kPrecision);
       return makeWide(negSmall, y - x, exponent, kPrecision);

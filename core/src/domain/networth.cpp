@@ -33,9 +33,10 @@ ValuationTransaction valuationTransaction(const TransactionRow& t) {
 // The parts of a calculation that the price requests share with it.
 struct ScopedAssets {
   PortfolioScope scope;
-  std::vector<const NetWorthAsset*> nonLiability;  // in scope, asset order
-  std::vector<const NetWorthAsset*> liability;     // in scope, asset order
-  std::vector<const NetWorthAsset*> held;          // non-liability with an in-scope transaction
+  std::vector<const TransactionRow*> transactions;  // in scope, input order
+  std::vector<const NetWorthAsset*> nonLiability;   // in scope, asset order
+  std::vector<const NetWorthAsset*> liability;      // in scope, asset order
+  std::vector<const NetWorthAsset*> held;           // non-liability with an in-scope transaction
 };
 
 ScopedAssets scopeAssets(const std::vector<AccountRow>& accounts,
@@ -45,12 +46,14 @@ ScopedAssets scopeAssets(const std::vector<AccountRow>& accounts,
   std::vector<ScopeAsset> scopeRows;
   scopeRows.reserve(assets.size());
   for (const NetWorthAsset& asset : assets) scopeRows.push_back(asset.scope());
-  ScopedAssets out{resolveScope(accounts, scopeRows, transactions, subPortfolioId), {}, {}, {}};
+  ScopedAssets out;
+  out.scope =
+      resolveScopeInPlace(accounts, scopeRows, transactions, subPortfolioId, out.transactions);
 
   std::unordered_map<std::string_view, const NetWorthAsset*> byId;
   for (const NetWorthAsset& asset : assets) byId.try_emplace(asset.valuation.id, &asset);
   std::set<std::string_view> traded;
-  for (const TransactionRow& t : out.scope.inScopeTransactions) traded.insert(t.assetId);
+  for (const TransactionRow* t : out.transactions) traded.insert(t->assetId);
   for (const ScopeAsset& row : out.scope.inScopeAssets) {
     const NetWorthAsset* asset = byId.at(row.id);
     if (asset->valuation.type == "LIABILITY") {
@@ -363,10 +366,7 @@ NetWorthResult NetWorthEngine::calculateNetWorth(const std::vector<AccountRow>& 
                                                  const PriceAnswers& answers) const {
   const std::string& base = getBaseCurrency();
   const ScopedAssets scoped = scopeAssets(accounts, assets, transactions, options.subPortfolioId);
-  const std::vector<TransactionRow>& inScope = scoped.scope.inScopeTransactions;
-  std::vector<const TransactionRow*> inScopePointers;
-  inScopePointers.reserve(inScope.size());
-  for (const TransactionRow& t : inScope) inScopePointers.push_back(&t);
+  const std::vector<const TransactionRow*>& inScope = scoped.transactions;
 
   NetWorthResult out;
   out.subPortfolioId = options.subPortfolioId;
@@ -379,14 +379,14 @@ NetWorthResult NetWorthEngine::calculateNetWorth(const std::vector<AccountRow>& 
   const PriceMap prices = getCurrentMarketPrices(priced, manualCloses, answers, &out.priceOrigins);
 
   const BondValues bondValues =
-      calculateBondValues(inScopePointers, bonds, options.bondData, options.today);
+      calculateBondValues(inScope, bonds, options.bondData, options.today);
   BondValueMap bondTotals;
   for (const auto& [assetId, valuation] : bondValues.details) {
     bondTotals.insert_or_assign(assetId, valuation.value.netValue);
   }
 
-  out.inventory = calculateInventory(inScopePointers, scoped.nonLiability, accounts, prices,
-                                     bondValues.byAccount);
+  out.inventory =
+      calculateInventory(inScope, scoped.nonLiability, accounts, prices, bondValues.byAccount);
 
   std::vector<ValuationAsset> valuationAssets;
   valuationAssets.reserve(scoped.nonLiability.size());
@@ -396,17 +396,17 @@ NetWorthResult NetWorthEngine::calculateNetWorth(const std::vector<AccountRow>& 
   // by the whole valuation and the per-account ones.
   std::vector<ValuationTransaction> valuationTxs;
   valuationTxs.reserve(inScope.size());
-  for (const TransactionRow& t : inScope) {
-    if (isHoldingsType(t.type)) valuationTxs.push_back(valuationTransaction(t));
+  for (const TransactionRow* t : inScope) {
+    if (isHoldingsType(t->type)) valuationTxs.push_back(valuationTransaction(*t));
   }
   std::vector<const ValuationTransaction*> holdings(inScope.size(), nullptr);
   for (std::size_t i = 0, next = 0; i < inScope.size(); ++i) {
-    if (isHoldingsType(inScope[i].type)) holdings[i] = &valuationTxs[next++];
+    if (isHoldingsType(inScope[i]->type)) holdings[i] = &valuationTxs[next++];
   }
   out.assetValuation =
       calculatePortfolioValuation(valuationTxs, valuationAssets, prices, bondTotals, options.now);
-  calculateAccountValuations(inScopePointers, holdings, valuationAssets, prices,
-                             bondValues.byAccount, options.now, out);
+  calculateAccountValuations(inScope, holdings, valuationAssets, prices, bondValues.byAccount,
+                             options.now, out);
 
   const PriceMap liabilityPrices =
       getCurrentMarketPrices(scoped.liability, manualCloses, answers, nullptr);

@@ -116,14 +116,29 @@ PortfolioScope resolveScope(const std::vector<AccountRow>& accounts,
                             const std::vector<ScopeAsset>& assets,
                             const std::vector<TransactionRow>& transactions,
                             const std::optional<std::string>& subPortfolioId) {
+  std::vector<const TransactionRow*> inScope;
+  PortfolioScope scope =
+      resolveScopeInPlace(accounts, assets, transactions, subPortfolioId, inScope);
+  scope.inScopeTransactions.reserve(inScope.size());
+  for (const TransactionRow* t : inScope) scope.inScopeTransactions.push_back(*t);
+  return scope;
+}
+
+PortfolioScope resolveScopeInPlace(const std::vector<AccountRow>& accounts,
+                                   const std::vector<ScopeAsset>& assets,
+                                   const std::vector<TransactionRow>& transactions,
+                                   const std::optional<std::string>& subPortfolioId,
+                                   std::vector<const TransactionRow*>& inScope) {
   PortfolioScope scope;
   if (subPortfolioId && !subPortfolioId->empty()) scope.subPortfolioId_ = subPortfolioId;
   // The first row of an id wins, as a lookup by id in the input list would find it.
   for (const AccountRow& account : accounts) scope.accounts_.emplace(account.id, account);
   for (const ScopeAsset& asset : assets) scope.assets_.emplace(asset.id, asset);
 
+  inScope.clear();
+  inScope.reserve(transactions.size());
   for (const TransactionRow& t : transactions) {
-    if (scope.isAssetTxInScope(t)) scope.inScopeTransactions.push_back(t);
+    if (scope.isAssetTxInScope(t)) inScope.push_back(&t);
   }
 
   if (!scope.subPortfolioId_) {
@@ -135,7 +150,7 @@ PortfolioScope resolveScope(const std::vector<AccountRow>& accounts,
   }
 
   std::set<std::string, std::less<>> tradedAssets;
-  for (const TransactionRow& t : scope.inScopeTransactions) tradedAssets.insert(t.assetId);
+  for (const TransactionRow* t : inScope) tradedAssets.insert(t->assetId);
   for (const ScopeAsset& asset : assets) {
     if (isWholeAsset(asset) && sameId(asset.subPortfolioId, scope.subPortfolioId_)) {
       scope.inScopeAssets.push_back(asset);

@@ -57,9 +57,11 @@ class PortfolioScope {
   std::vector<AccountRow> inScopeCashAccounts;      // input order
 
  private:
-  friend PortfolioScope resolveScope(const std::vector<AccountRow>&, const std::vector<ScopeAsset>&,
-                                     const std::vector<TransactionRow>&,
-                                     const std::optional<std::string>&);
+  friend PortfolioScope resolveScopeInPlace(const std::vector<AccountRow>&,
+                                            const std::vector<ScopeAsset>&,
+                                            const std::vector<TransactionRow>&,
+                                            const std::optional<std::string>&,
+                                            std::vector<const TransactionRow*>&);
   bool isCashRelevant(const TransactionRow& t) const;
   const AccountRow* cashAccount(const std::string& id) const;
   const ScopeAsset* asset(const std::string& id) const;
@@ -75,6 +77,15 @@ PortfolioScope resolveScope(const std::vector<AccountRow>& accounts,
                             const std::vector<ScopeAsset>& assets,
                             const std::vector<TransactionRow>& transactions,
                             const std::optional<std::string>& subPortfolioId);
+
+// The same scope with its transactions left where they are: `inScope` receives pointers into
+// `transactions` (input order) and `inScopeTransactions` stays empty. For callers that only read
+// them while `transactions` lives; a large portfolio would otherwise copy every row.
+PortfolioScope resolveScopeInPlace(const std::vector<AccountRow>& accounts,
+                                   const std::vector<ScopeAsset>& assets,
+                                   const std::vector<TransactionRow>& transactions,
+                                   const std::optional<std::string>& subPortfolioId,
+                                   std::vector<const TransactionRow*>& inScope);
 
 // A transaction whose currency cannot be turned into its account's currency: the stored rate
 // is PLN per unit of the transaction currency, so it converts only into a PLN account.

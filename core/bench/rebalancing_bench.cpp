@@ -107,12 +107,13 @@ int main() {
   for (int run = 0; run < kRuns; ++run) {
     const auto begin = std::chrono::steady_clock::now();
     rb::RebalancingInput input = book.input;
+    // As the session builds them: the rows grouped once, then each holding's lots.
+    const rb::HoldingRows rows(book.transactions);
     for (const rb::RebalancingAccount& account : input.accounts) {
       if (account.type != "REGULAR") continue;
       for (int i = 0; i < kInstruments; ++i) {
-        input.costLots.insert_or_assign(
-            rb::availabilityKey(account.id, tickerOf(i)),
-            rb::costLotsOf(book.transactions, account.id, "asset" + std::to_string(i)));
+        input.costLots.insert_or_assign(rb::availabilityKey(account.id, tickerOf(i)),
+                                        rows.costLotsOf(account.id, "asset" + std::to_string(i)));
       }
     }
     const rb::RebalancingOutput output = rb::planRebalancing(input);

@@ -161,6 +161,15 @@ char32_t toUpperChar(char32_t c) {
 }
 
 std::string toUpperText(std::string_view text) {
+  // ASCII text (currency codes, tickers) upper-cases byte by byte, without the decoding and
+  // the buffer it needs.
+  if (std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; })) {
+    std::string out(text);
+    for (char& c : out) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return out;
+  }
   std::u32string chars = decodeUtf8(text);
   for (char32_t& c : chars) c = toUpperChar(c);
   return encodeUtf8(chars);

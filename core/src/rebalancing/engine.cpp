@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <deque>
 #include <stdexcept>
 #include <utility>
 
@@ -34,29 +35,34 @@ bool positivePrice(const std::optional<Money>& price) { return price && price->i
 class Ledger {
  public:
   Ledger(const RebalancingInput& input) : input_(input) {
-    for (const RebalancingTarget& t : input.targets) value_.emplace(t.ticker, pln(Decimal()));
+    for (const RebalancingTarget& t : input.targets) value_.emplace(t.ticker, TargetValue{});
   }
 
   Decimal held(std::string_view account, std::string_view ticker) const {
     const auto acc = units_.find(account);
     if (acc == units_.end()) return Decimal();
-    for (const auto& [t, u] : acc->second) {
-      if (t == ticker) return u;
-    }
-    return Decimal();
+    const auto at = acc->second.byTicker.find(ticker);
+    return at == acc->second.byTicker.end() ? Decimal() : at->second->units;
   }
 
+  // The tickers of the target held on the account, in the order they were first applied (bond
+  // series by maturity).
   std::vector<std::string> heldAssets(std::string_view account, std::string_view target) const {
     std::vector<std::string> out;
-    const auto acc = units_.find(account);
-    if (acc == units_.end()) return out;
-    for (const auto& [ticker, units] : acc->second) {
-      if (units.isPositive() && strategyTickerOf(ticker) == target) out.push_back(ticker);
+    for (const Position* p : positionsOf(account, target)) {
+      if (p->units.isPositive()) out.push_back(p->ticker);
     }
     if (isBondType(target))
       std::stable_sort(out.begin(), out.end(),
                        [](const auto& a, const auto& b) { return maturesBefore(a, b); });
     return out;
+  }
+
+  // Whether heldAssets(account, target) is not empty.
+  bool holds(std::string_view account, std::string_view target) const {
+    const std::vector<const Position*>& positions = positionsOf(account, target);
+    return std::any_of(positions.begin(), positions.end(),
+                       [](const Position* p) { return p->units.isPositive(); });
   }
 
   Money price(std::string_view ticker) const {
@@ -75,33 +81,78 @@ class Ledger {
 
   void apply(std::string_view account, std::string_view ticker, const Decimal& units,
              const Money& value) {
-    auto& list = units_[std::string(account)];
-    auto it =
-        std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.first == ticker; });
-    if (it == list.end()) {
-      list.emplace_back(std::string(ticker), units);
+    auto acc = units_.find(account);
+    if (acc == units_.end()) acc = units_.emplace(std::string(account), AccountUnits{}).first;
+    AccountUnits& book = acc->second;
+    const std::string target = strategyTickerOf(ticker);
+    const auto at = book.byTicker.find(ticker);
+    if (at == book.byTicker.end()) {
+      Position& p = book.positions.emplace_back(Position{std::string(ticker), units});
+      book.byTicker.emplace(std::string(ticker), &p);
+      book.byTarget[target].push_back(&p);
     } else {
-      it->second = it->second + units;
+      at->second->units = at->second->units + units;
     }
-    auto v = value_.find(strategyTickerOf(ticker));
-    if (v != value_.end()) v->second = v->second.add(value);
+    auto v = value_.find(target);
+    if (v == value_.end()) return;
+    TargetValue& entry = v->second;
+    entry.value = entry.value.add(value);
+    if (entry.goal) entry.deviation = entry.value.subtract(*entry.goal);
   }
 
   Money value(std::string_view target) const {
     const auto it = value_.find(target);
-    return it == value_.end() ? pln(Decimal()) : it->second;
+    return it == value_.end() ? pln(Decimal()) : it->second.value;
   }
 
   Money total() const {
     Money sum = pln(Decimal());
-    for (const auto& [t, v] : value_) sum = sum.add(v);
+    for (const auto& [t, v] : value_) sum = sum.add(v.value);
     return sum;
   }
 
+  // Fixes a target's goal value (a later goal of the same ticker replaces an earlier one); from
+  // then on every change of its value also updates its deviation, which the drift reads often.
+  void setGoal(std::string_view target, const Money& goal) {
+    TargetValue& entry = value_.find(target)->second;
+    entry.goal = goal;
+    entry.deviation = entry.value.subtract(goal);
+  }
+
+  // Value minus goal of a target whose goal is set; stays valid for the ledger's lifetime.
+  const Money& deviation(std::string_view target) const {
+    return value_.find(target)->second.deviation;
+  }
+
  private:
+  struct TargetValue {
+    Money value = pln(Decimal());
+    std::optional<Money> goal;
+    Money deviation = pln(Decimal());
+  };
+  struct Position {
+    std::string ticker;
+    Decimal units;
+  };
+  // One account's positions in the order they were first applied, found by ticker and by target.
+  struct AccountUnits {
+    std::deque<Position> positions;  // stays where it is as positions are added
+    std::map<std::string, Position*, std::less<>> byTicker;
+    std::map<std::string, std::vector<const Position*>, std::less<>> byTarget;
+  };
+
+  const std::vector<const Position*>& positionsOf(std::string_view account,
+                                                  std::string_view target) const {
+    static const std::vector<const Position*> kNone;
+    const auto acc = units_.find(account);
+    if (acc == units_.end()) return kNone;
+    const auto it = acc->second.byTarget.find(target);
+    return it == acc->second.byTarget.end() ? kNone : it->second;
+  }
+
   const RebalancingInput& input_;
-  std::map<std::string, Money, std::less<>> value_;
-  std::map<std::string, std::vector<std::pair<std::string, Decimal>>, std::less<>> units_;
+  std::map<std::string, TargetValue, std::less<>> value_;
+  std::map<std::string, AccountUnits, std::less<>> units_;
 };
 
 struct Measure {
@@ -204,7 +255,13 @@ std::optional<std::pair<std::string, Money>> instrumentOf(const RebalancingInput
 
 class Planner {
  public:
-  explicit Planner(const RebalancingInput& input) : in_(input), ledger_(input) {}
+  explicit Planner(const RebalancingInput& input) : in_(input), ledger_(input) {
+    for (const RebalancingTarget& t : input.targets) targetOf_.emplace(t.ticker, &t);
+    for (const RebalancingTarget& t : input.targets) {
+      first_.push_back(
+          static_cast<std::size_t>(targetOf_.find(t.ticker)->second - input.targets.data()));
+    }
+  }
 
   RebalancingOutput run();
 
@@ -216,37 +273,32 @@ class Planner {
     return std::any_of(order_.begin(), order_.end(),
                        [&](const RebalancingAccount* a) { return available(a->id, target); });
   }
-  bool isTarget(std::string_view ticker) const {
-    return std::any_of(in_.targets.begin(), in_.targets.end(),
-                       [&](const RebalancingTarget& t) { return t.ticker == ticker; });
-  }
+  bool isTarget(std::string_view ticker) const { return targetOf_.contains(ticker); }
   Measure measure(const RebalancingTarget& t) const { return measureOf(in_, ledger_, total_, t); }
   // The PLN deviation alone: what partner choice and swap sizes read, many times per account.
-  Money deviation(const std::string& ticker) const {
-    return ledger_.value(ticker).subtract(goalValue_.find(ticker)->second);
-  }
-  const RebalancingTarget& target(std::string_view ticker) const {
-    return *std::find_if(in_.targets.begin(), in_.targets.end(),
-                         [&](const RebalancingTarget& t) { return t.ticker == ticker; });
-  }
+  const Money& deviationAt(std::size_t i) const { return *deviation_[i]; }
 
   void orderAccounts();
   void capacities(std::vector<Warning>& warnings);
   std::vector<PlannedTrade> newMoney(const RebalancingAccount& account);
   std::vector<PlannedTrade> drift(const RebalancingAccount& account);
-  void trySwap(const RebalancingAccount& account, const std::string& sell, const std::string& buy,
-               const std::string& driftTarget, std::set<std::pair<std::string, std::string>>& tried,
+  // Sells the first target for the second on the account, both given as their first positions
+  // in the targets; each pair once per account.
+  void trySwap(const RebalancingAccount& account, std::size_t sellIndex, std::size_t buyIndex,
+               std::size_t driftIndex, std::set<std::pair<std::size_t, std::size_t>>& tried,
                std::vector<PlannedTrade>& trades);
   void estimateTax(PlannedTrade& trade, PlanSummary& summary) const;
 
   const RebalancingInput& in_;
+  std::map<std::string_view, const RebalancingTarget*, std::less<>> targetOf_;  // first of a ticker
+  std::vector<std::size_t> first_;  // by target: the position of the first target of its ticker
+  std::vector<const Money*> deviation_;  // by target: the ledger's deviation, once goals are set
   Ledger ledger_;
   std::vector<const RebalancingAccount*> order_;
   std::map<std::string, std::optional<Money>, std::less<>> capacity_;  // nothing: unlimited
   Money moneyLeft_ = pln(Decimal());
   Money goal_ = pln(Decimal());
   Money total_ = pln(Decimal());
-  std::map<std::string, Money, std::less<>> goalValue_;  // T × pct / 100, fixed after new money
   std::set<std::string, std::less<>> suppressed_;
   int suppressedDoplata_ = 0;
   int suppressedCorrection_ = 0;
@@ -374,13 +426,18 @@ std::vector<PlannedTrade> Planner::newMoney(const RebalancingAccount& account) {
   return trades;
 }
 
-void Planner::trySwap(const RebalancingAccount& account, const std::string& sell,
-                      const std::string& buy, const std::string& driftTarget,
-                      std::set<std::pair<std::string, std::string>>& tried,
+void Planner::trySwap(const RebalancingAccount& account, std::size_t sellIndex,
+                      std::size_t buyIndex, std::size_t driftIndex,
+                      std::set<std::pair<std::size_t, std::size_t>>& tried,
                       std::vector<PlannedTrade>& trades) {
-  if (!tried.insert({sell, buy}).second) return;
-  const Money dSell = deviation(sell);
-  const Money dBuy = deviation(buy).abs();
+  if (!tried.insert({sellIndex, buyIndex}).second) return;
+  const std::string& sell = in_.targets[sellIndex].ticker;
+  const std::string& buy = in_.targets[buyIndex].ticker;
+  const std::string& driftTarget = in_.targets[driftIndex].ticker;
+  const Money& dSell = deviationAt(sellIndex);
+  const Money dBuy = deviationAt(buyIndex).abs();
+  // The swap is the least of the three; most pairs end at the first two, before the holdings.
+  if (!dSell.isPositive() || !dBuy.isPositive()) return;
   const Money heldValue = ledger_.heldValue(account.id, sell);
   Money s = dSell;
   if (dBuy.lessThan(s)) s = dBuy;
@@ -426,7 +483,7 @@ void Planner::trySwap(const RebalancingAccount& account, const std::string& sell
     return;
   }
   std::vector<Reason> reasons{
-      {"DRIFT", driftTarget, measure(target(driftTarget)).m.abs(), in_.tolerance.threshold}};
+      {"DRIFT", driftTarget, measure(in_.targets[driftIndex]).m.abs(), in_.tolerance.threshold}};
   if (account.type != "REGULAR") reasons.push_back({"TAX_FREE_ACCOUNT", "", {}, {}});
   for (const Slice& slice : chosen.first) {
     ledger_.apply(account.id, slice.ticker, slice.units.negated(),
@@ -442,48 +499,49 @@ void Planner::trySwap(const RebalancingAccount& account, const std::string& sell
 
 std::vector<PlannedTrade> Planner::drift(const RebalancingAccount& account) {
   std::vector<PlannedTrade> trades;
-  const auto heldOn = [&](const std::string& t) {
-    return !ledger_.heldAssets(account.id, t).empty();
-  };
-  const auto byDistance = [&](std::vector<std::string>& tickers) {
-    std::vector<std::pair<Money, std::string>> ranked;
-    for (const std::string& t : tickers) ranked.emplace_back(deviation(t).abs(), t);
+  const std::vector<RebalancingTarget>& targets = in_.targets;
+  const auto heldOn = [&](std::size_t i) { return ledger_.holds(account.id, targets[i].ticker); };
+  // Availability on this account, by the targets' positions: read for every partner.
+  std::vector<char> availableHere;
+  for (const RebalancingTarget& t : targets)
+    availableHere.push_back(available(account.id, t.ticker));
+  const auto byDistance = [&](std::vector<std::size_t>& indexes) {
+    std::vector<std::pair<Money, std::size_t>> ranked;
+    for (const std::size_t i : indexes) ranked.emplace_back(deviationAt(i).abs(), i);
     std::stable_sort(ranked.begin(), ranked.end(),
                      [](const auto& a, const auto& b) { return a.first.greaterThan(b.first); });
-    tickers.clear();
-    for (auto& [d, t] : ranked) tickers.push_back(std::move(t));
+    indexes.clear();
+    for (const auto& [d, i] : ranked) indexes.push_back(i);
   };
 
-  std::vector<std::string> driftTargets;
-  for (const RebalancingTarget& t : in_.targets) {
-    const Measure m = measure(t);
+  std::vector<std::size_t> driftTargets;
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    const Measure m = measure(targets[i]);
     if (!m.out) continue;
-    if (m.d.isPositive() ? heldOn(t.ticker) : available(account.id, t.ticker)) {
-      driftTargets.push_back(t.ticker);
-    }
+    if (m.d.isPositive() ? heldOn(i) : availableHere[i] != 0) driftTargets.push_back(i);
   }
   byDistance(driftTargets);
 
-  std::set<std::pair<std::string, std::string>> tried;
-  for (const std::string& e : driftTargets) {
-    const Measure me = measure(target(e));
+  std::set<std::pair<std::size_t, std::size_t>> tried;
+  for (const std::size_t drifting : driftTargets) {
+    const std::size_t e = first_[drifting];
+    const Measure me = measure(targets[e]);
     if (!me.out) continue;
     const bool over = me.d.isPositive();
-    std::vector<std::string> partners;
-    for (const RebalancingTarget& t : in_.targets) {
-      if (t.ticker == e) continue;
-      const Money d = deviation(t.ticker);
-      if (over ? d.isNegative() && available(account.id, t.ticker)
-               : d.isPositive() && heldOn(t.ticker)) {
-        partners.push_back(t.ticker);
+    std::vector<std::size_t> partners;
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+      if (first_[i] == e) continue;
+      const Money& d = deviationAt(i);
+      if (over ? d.isNegative() && availableHere[i] != 0 : d.isPositive() && heldOn(i)) {
+        partners.push_back(i);
       }
     }
     byDistance(partners);
-    for (const std::string& p : partners) {
+    for (const std::size_t p : partners) {
       if (over) {
-        trySwap(account, e, p, e, tried, trades);
+        trySwap(account, e, first_[p], e, tried, trades);
       } else {
-        trySwap(account, p, e, e, tried, trades);
+        trySwap(account, first_[p], e, e, tried, trades);
       }
     }
   }
@@ -493,8 +551,8 @@ std::vector<PlannedTrade> Planner::drift(const RebalancingAccount& account) {
 void Planner::estimateTax(PlannedTrade& trade, PlanSummary& summary) const {
   const std::string key = availabilityKey(trade.accountId, trade.ticker);
   const auto lots = in_.costLots.find(key);
-  const FifoTake take = lots == in_.costLots.end() ? fifoTake({}, trade.units)
-                                                   : fifoTake(lots->second.lots, trade.units);
+  FifoTake take = lots == in_.costLots.end() ? fifoTake({}, trade.units)
+                                             : fifoTake(lots->second.lots, trade.units);
   std::optional<std::string> lotCurrency;
   for (const CostLot& slice : take.slices) {
     if (slice.unitCost && slice.unitCost->getCurrency() != "PLN") {
@@ -504,7 +562,7 @@ void Planner::estimateTax(PlannedTrade& trade, PlanSummary& summary) const {
   }
   const Proceeds proceeds = sellProceeds(in_, trade, lotCurrency);
   BelkaInput belka;
-  belka.slices = take.slices;
+  belka.slices = std::move(take.slices);
   belka.shortfall = take.shortfall;
   if (lots != in_.costLots.end()) belka.lastPriceAdjustment = lots->second.lastPriceAdjustment;
   belka.proceedsPln = proceeds.pln;
@@ -526,10 +584,9 @@ void Planner::estimateTax(PlannedTrade& trade, PlanSummary& summary) const {
 RebalancingOutput Planner::run() {
   RebalancingOutput out;
   orderAccounts();
-  const auto takesPart = [&](std::string_view id) {
-    return std::any_of(order_.begin(), order_.end(),
-                       [&](const RebalancingAccount* a) { return a->id == id; });
-  };
+  std::set<std::string_view, std::less<>> planned;
+  for (const RebalancingAccount* a : order_) planned.insert(a->id);
+  const auto takesPart = [&](std::string_view id) { return planned.contains(id); };
   for (const Holding& h : in_.holdings) {
     if (takesPart(h.accountId) && !isTarget(strategyTickerOf(h.ticker))) {
       out.warnings.push_back({"OUTSIDE_STRATEGY", h.accountId, h.ticker, ""});
@@ -558,8 +615,9 @@ RebalancingOutput Planner::run() {
 
   total_ = ledger_.total();
   for (const RebalancingTarget& t : in_.targets) {
-    goalValue_.insert_or_assign(t.ticker, total_.multiply(t.pct / Decimal(100)));
+    ledger_.setGoal(t.ticker, total_.multiply(t.pct / Decimal(100)));  // fixed after new money
   }
+  for (const RebalancingTarget& t : in_.targets) deviation_.push_back(&ledger_.deviation(t.ticker));
   Money deposits = pln(Decimal());
   for (const RebalancingAccount* a : order_) {
     std::vector<PlannedTrade> trades = bought[a->id];
@@ -643,15 +701,17 @@ std::vector<Blocker> rebalancingBlockers(const RebalancingInput& input) {
   const auto report = [&](const std::string& ticker) {
     if (reported.insert(ticker).second) out.push_back({"MISSING_PRICE", {}, ticker});
   };
-  const auto onInputAccount = [&](std::string_view id) {
-    return std::any_of(input.accounts.begin(), input.accounts.end(),
-                       [&](const RebalancingAccount& a) { return a.id == id; });
-  };
+  // The holdings on the input's accounts by target, in their order: each target reads its own.
+  std::set<std::string_view, std::less<>> accountIds;
+  for (const RebalancingAccount& a : input.accounts) accountIds.insert(a.id);
+  std::map<std::string, std::vector<const Holding*>, std::less<>> heldByTarget;
+  for (const Holding& h : input.holdings) {
+    if (accountIds.contains(h.accountId)) heldByTarget[strategyTickerOf(h.ticker)].push_back(&h);
+  }
   for (const RebalancingTarget& t : input.targets) {
-    for (const Holding& h : input.holdings) {
-      if (onInputAccount(h.accountId) && strategyTickerOf(h.ticker) == t.ticker &&
-          !positivePrice(planPrice(input, h.ticker))) {
-        report(h.ticker);
+    if (const auto held = heldByTarget.find(t.ticker); held != heldByTarget.end()) {
+      for (const Holding* h : held->second) {
+        if (!positivePrice(planPrice(input, h->ticker))) report(h->ticker);
       }
     }
     if (isBondType(t.ticker)) continue;

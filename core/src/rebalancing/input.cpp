@@ -64,14 +64,7 @@ InputParts buildRebalancingInput(const domain::NetWorthResult& breakdown,
     }
   }
 
-  // Each account's rows of each asset, so that cost lots read only their own.
-  std::map<std::pair<std::string, std::string>, std::vector<domain::TransactionRow>> byHolding;
-  for (const domain::TransactionRow& t : transactions) {
-    if (t.type == "BUY" || t.type == "SELL" || t.type == "PRICE_ADJUSTMENT") {
-      byHolding[{t.accountId, t.assetId}].push_back(t);
-    }
-  }
-  const std::vector<domain::TransactionRow> none;
+  const HoldingRows byHolding(transactions);
 
   std::set<std::string, std::less<>> pairs;
   for (const domain::InventoryEntry& entry : breakdown.inventory) {
@@ -100,9 +93,7 @@ InputParts buildRebalancingInput(const domain::NetWorthResult& breakdown,
           out.push_back({lot.lot.quantity, lot.netValue, lot.fee});
         }
       }
-      const auto rows = byHolding.find({part.accountId, entry.assetId});
-      CostLots lots =
-          costLotsOf(rows == byHolding.end() ? none : rows->second, part.accountId, entry.assetId);
+      CostLots lots = byHolding.costLotsOf(part.accountId, entry.assetId);
       if (counted) {
         for (const CostLot& lot : lots.lots) {
           if (!lot.unitCost || lot.unitCost->getCurrency() == "PLN") continue;

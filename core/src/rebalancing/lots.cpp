@@ -8,6 +8,19 @@
 
 #include "domain/calendar.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+
+// The page's local calendar date of whole seconds since the epoch, packed as
+// (year + 300000) * 10000 + month * 100 + day (positive for every JavaScript date). One Date read
+// in place of Emscripten's localtime_r, which builds four Dates and calls into the time zone
+// set-up every time, and whose 32-bit time_t cuts instants beyond 2038.
+EM_JS(double, kwintar_local_date, (double seconds), {
+  var date = new Date(seconds * 1000);
+  return (date.getFullYear() + 300000) * 10000 + (date.getMonth() + 1) * 100 + date.getDate();
+});
+#endif
+
 namespace kwintar::rebalancing {
 
 namespace {
@@ -56,7 +69,9 @@ const std::map<std::string, int, std::less<>>& bondMaturityMonths() {
   return months;
 }
 
-bool isBondType(std::string_view text) { return bondMaturityMonths().contains(upper(text)); }
+bool isBondType(std::string_view text) {
+  return text.size() == 3 && bondMaturityMonths().contains(upper(text));  // every type has three
+}
 
 std::string newBondSeries(std::string_view type, std::string_view date) {
   const std::string code = upper(type);
@@ -83,6 +98,11 @@ std::string localDateString(std::int64_t epochMs) {
   // Whole seconds toward earlier instants, as a JavaScript Date reads a fraction.
   std::int64_t seconds = epochMs / 1000;
   if (epochMs % 1000 < 0) --seconds;
+#ifdef __EMSCRIPTEN__
+  const auto packed = static_cast<std::int64_t>(kwintar_local_date(static_cast<double>(seconds)));
+  return domain::formatCalendarDate({packed / 10000 - 300000, static_cast<int>(packed / 100 % 100),
+                                     static_cast<int>(packed % 100)});
+#else
   const std::time_t t = static_cast<std::time_t>(seconds);
   std::tm local{};
   if (localtime_r(&t, &local) == nullptr) {
@@ -90,19 +110,27 @@ std::string localDateString(std::int64_t epochMs) {
   }
   return domain::formatCalendarDate(
       {static_cast<std::int64_t>(local.tm_year) + 1900, local.tm_mon + 1, local.tm_mday});
+#endif
 }
 
-CostLots costLotsOf(const std::vector<domain::TransactionRow>& transactions,
-                    std::string_view accountId, std::string_view assetId) {
+namespace {
+
+bool movesLots(const domain::TransactionRow& t) {
+  return t.type == "BUY" || t.type == "SELL" || t.type == "PRICE_ADJUSTMENT";
+}
+
+// The lots that the given rows of one holding leave open; rows of other types are skipped.
+CostLots lotsOfRows(const std::vector<const domain::TransactionRow*>& rows) {
   struct Step {
     const domain::TransactionRow* tx;
     std::string date;
     Decimal delta;
   };
   std::vector<Step> steps;
-  for (const domain::TransactionRow& t : transactions) {
-    if (t.accountId != accountId || t.assetId != assetId) continue;
-    if (t.type != "BUY" && t.type != "SELL" && t.type != "PRICE_ADJUSTMENT") continue;
+  steps.reserve(rows.size());
+  for (const domain::TransactionRow* row : rows) {
+    const domain::TransactionRow& t = *row;
+    if (!movesLots(t)) continue;
     const Decimal delta = t.type == "SELL" ? t.quantity.negated() : t.quantity;
     if (delta.isZero() || !delta.isFinite()) continue;
     steps.push_back({&t, localDateString(t.date), delta});
@@ -147,9 +175,49 @@ CostLots costLotsOf(const std::vector<domain::TransactionRow>& transactions,
   return out;
 }
 
+}  // namespace
+
+CostLots costLotsOf(const std::vector<domain::TransactionRow>& transactions,
+                    std::string_view accountId, std::string_view assetId) {
+  std::vector<const domain::TransactionRow*> rows;
+  for (const domain::TransactionRow& t : transactions) {
+    if (t.accountId == accountId && t.assetId == assetId) rows.push_back(&t);
+  }
+  return lotsOfRows(rows);
+}
+
+HoldingRows::HoldingRows(const std::vector<domain::TransactionRow>& transactions) {
+  for (const domain::TransactionRow& t : transactions) {
+    if (!movesLots(t)) continue;
+    auto account = rows_.find(t.accountId);
+    if (account == rows_.end()) account = rows_.emplace(t.accountId, AssetRows{}).first;
+    auto asset = account->second.find(t.assetId);
+    if (asset == account->second.end()) asset = account->second.emplace(t.assetId, Rows{}).first;
+    asset->second.push_back(&t);
+  }
+}
+
+CostLots HoldingRows::costLotsOf(std::string_view accountId, std::string_view assetId) const {
+  const auto account = rows_.find(accountId);
+  if (account == rows_.end()) return {};
+  const auto rows = account->second.find(assetId);
+  return rows == account->second.end() ? CostLots{} : lotsOfRows(rows->second);
+}
+
 FifoTake fifoTake(const std::vector<CostLot>& lots, const Decimal& units) {
-  std::vector<CostLot> copy = lots;
-  return consume(copy, units);
+  // What consume would take, without copying the lots it leaves.
+  FifoTake out;
+  Decimal left = units;
+  for (const CostLot& lot : lots) {
+    if (!left.isPositive()) break;
+    if (!lot.quantity.isPositive()) continue;
+    CostLot slice = lot;
+    slice.quantity = Decimal::min(left, lot.quantity);
+    left = left - slice.quantity;
+    out.slices.push_back(std::move(slice));
+  }
+  out.shortfall = left.isPositive() ? left : Decimal();
+  return out;
 }
 
 BelkaResult belkaTax(const BelkaInput& input) {

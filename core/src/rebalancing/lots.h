@@ -49,6 +49,21 @@ struct CostLots {
 CostLots costLotsOf(const std::vector<domain::TransactionRow>& transactions,
                     std::string_view accountId, std::string_view assetId);
 
+// The BUY, SELL and PRICE_ADJUSTMENT rows of every account and asset, gathered in one pass so
+// that the lots of each holding read only its own rows. Holds pointers into `transactions`,
+// which must outlive it.
+class HoldingRows {
+ public:
+  explicit HoldingRows(const std::vector<domain::TransactionRow>& transactions);
+  // The same lots as costLotsOf over all the transactions.
+  CostLots costLotsOf(std::string_view accountId, std::string_view assetId) const;
+
+ private:
+  using Rows = std::vector<const domain::TransactionRow*>;
+  using AssetRows = std::map<std::string, Rows, std::less<>>;
+  std::map<std::string, AssetRows, std::less<>> rows_;  // by account, then asset
+};
+
 struct FifoTake {
   std::vector<CostLot> slices;  // parts of lots, oldest first
   Decimal shortfall;            // what no lot covered

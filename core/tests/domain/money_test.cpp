@@ -30,6 +30,7 @@ TEST(Money, ConstructionNormalisesTheCurrency) {
   EXPECT_EQ(Money::zero("eur").toString(), "0 EUR");
   EXPECT_EQ(Money(d("1"), "GBP").getCurrency(), "GBP");
   EXPECT_EQ(Money(d("1"), "btc-x").getCurrency(), "BTC-X");
+  EXPECT_EQ(Money(d("1"), "złx").getCurrency(), "ZŁX");  // beyond ASCII too
 }
 
 TEST(Money, ConstructionRefusalsInOrder) {

@@ -90,6 +90,33 @@ TEST(CostLots, AdjustmentsAndUnknownRates) {
   EXPECT_EQ(lots.lots[4].fxRate, Decimal(1));
 }
 
+TEST(CostLots, HoldingRowsReadOnlyTheirOwnHolding) {
+  std::vector<TransactionRow> rows{
+      tx("BUY", noon(1, 5), "10", "10"), tx("BUY", noon(1, 6), "7", "11"),
+      tx("DIVIDEND", noon(1, 7), "1", "3"), tx("SELL", noon(1, 8), "4", "12"),
+      tx("BUY", noon(1, 9), "2", "13")};
+  rows[1].accountId = "other";
+  rows[4].assetId = "b";
+  const HoldingRows byHolding(rows);
+  const struct Case {
+    const char* account;
+    const char* asset;
+  } cases[] = {{"acc", "a"}, {"other", "a"}, {"acc", "b"}, {"acc", "none"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.account) + "|" + c.asset);
+    const CostLots all = costLotsOf(rows, c.account, c.asset);
+    const CostLots own = byHolding.costLotsOf(c.account, c.asset);
+    ASSERT_EQ(own.lots.size(), all.lots.size());
+    for (std::size_t i = 0; i < all.lots.size(); ++i) {
+      EXPECT_EQ(own.lots[i].quantity, all.lots[i].quantity);
+      EXPECT_EQ(own.lots[i].date, all.lots[i].date);
+      EXPECT_EQ(own.lots[i].unitCost->toString(), all.lots[i].unitCost->toString());
+    }
+  }
+  EXPECT_EQ(byHolding.costLotsOf("acc", "a").lots[0].quantity, Decimal(6));  // 10 less the sell
+  EXPECT_TRUE(byHolding.costLotsOf("acc", "none").lots.empty());
+}
+
 TEST(Fifo, TakesOldestFirstAndReportsTheShortfall) {
   const std::vector<CostLot> lots{{Decimal(10), "2026-01-10", pln("10"), Decimal(1)},
                                   {Decimal(0), "2026-02-10", pln("11"), Decimal(1)},

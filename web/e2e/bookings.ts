@@ -21,13 +21,14 @@ export function isoDay(daysBack: number): string {
   return new Date(utcMidnight(daysBack)).toISOString().slice(0, 10);
 }
 
-/** The browser's local calendar date, as the manual-price form stores it. */
-export function browserToday(page: Page): Promise<string> {
-  return page.evaluate(() => {
+/** The browser's local calendar date `daysBack` days ago, as the date fields take it. */
+export function browserDay(page: Page, daysBack = 0): Promise<string> {
+  return page.evaluate((back) => {
     const d = new Date();
+    d.setDate(d.getDate() - back);
     const pad = (n: number) => String(n).padStart(2, "0");
     return `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`;
-  });
+  }, daysBack);
 }
 
 /** A new account's id. */
@@ -65,7 +66,7 @@ export async function close(
   amount: string,
   date?: string,
 ): Promise<void> {
-  const day = date ?? (await browserToday(page));
+  const day = date ?? (await browserDay(page));
   await page.evaluate(
     ([symbol, closeDay, price]) => window.__kwintarTest.writeManualClose(symbol, closeDay, price),
     [ticker, day, amount] as const,

@@ -6,6 +6,7 @@
 // figures until "Pokaż mimo to".
 import type { Locator, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { browserDay } from "./bookings";
 import { loadProductConfig } from "./csp";
 import { FAKE_HISTORY_SHEET_KEY, HISTORY_PATHS, priceOn } from "./fake-network";
 import { openE2eApp, type E2eApp } from "./e2e-app";
@@ -118,16 +119,6 @@ async function goTo(link: string | RegExp): Promise<void> {
   await page.getByRole("link", { name: link, exact: true }).first().click();
 }
 
-/** The browser's local date `daysBack` days ago, as the date inputs take it. */
-function localDate(daysBack: number): Promise<string> {
-  return page.evaluate((days) => {
-    const d = new Date();
-    d.setDate(d.getDate() - days);
-    const pad = (n: number) => String(n).padStart(2, "0");
-    return `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`;
-  }, daysBack);
-}
-
 /** Buys through the portfolio page's Quick Add at a typed price on a past day. */
 async function buy(ticker: string, quantity: number, price: number, daysBack: number) {
   await goTo("Portfel");
@@ -139,7 +130,7 @@ async function buy(ticker: string, quantity: number, price: number, daysBack: nu
     .first()
     .click();
   await form.getByTestId("quantity-input").fill(String(quantity));
-  await form.getByTestId("purchase-date-input").fill(await localDate(daysBack));
+  await form.getByTestId("purchase-date-input").fill(await browserDay(page, daysBack));
   await form.getByTestId("purchase-price-input").fill(String(price));
   const account = form.getByTestId("account-select");
   const value = await account.locator("option").filter({ hasText: ACCOUNT }).getAttribute("value");

@@ -4,20 +4,11 @@
 // amount and in the projection.
 import type { Locator, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { browserDay } from "./bookings";
 import { openE2eApp, type E2eApp } from "./e2e-app";
 
 let app: E2eApp;
 let page: Page;
-
-/** The browser's local date `daysBack` days ago, as the date inputs take it. */
-function localDate(daysBack: number): Promise<string> {
-  return page.evaluate((days) => {
-    const d = new Date();
-    d.setDate(d.getDate() - days);
-    const pad = (n: number) => String(n).padStart(2, "0");
-    return `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`;
-  }, daysBack);
-}
 
 /** Chooses the option whose text starts with `text`. */
 async function choose(select: Locator, text: string): Promise<void> {
@@ -61,7 +52,7 @@ async function buyAapl(account: string, quantity: string, daysBack: number): Pro
   await form.getByTestId("quick-add-ticker-input").fill("aapl");
   await form.getByRole("option", { name: /AAPL/ }).first().waitFor();
   await form.getByTestId("quantity-input").fill(quantity);
-  await form.getByTestId("purchase-date-input").fill(await localDate(daysBack));
+  await form.getByTestId("purchase-date-input").fill(await browserDay(page, daysBack));
   await form.getByTestId("purchase-price-input").fill("200");
   await choose(form.getByTestId("account-select"), account);
   await form.getByTestId("quick-add-submit").click();
@@ -130,7 +121,7 @@ describe("a new user", () => {
     await hub.getByRole("button", { name: "Dywidenda", exact: true }).click();
     const dividend = hub.getByTestId("quick-op-form");
     await dividend.getByLabel("Kwota netto (USD)").fill("10");
-    await dividend.getByLabel("Data", { exact: true }).fill(await localDate(15));
+    await dividend.getByLabel("Data", { exact: true }).fill(await browserDay(page, 15));
     await choose(dividend.getByLabel("Konto", { exact: true }), "Drugie");
     await dividend.getByRole("button", { name: "Dodaj dywidendę" }).click();
     await hub.waitFor({ state: "detached", timeout: 15_000 });

@@ -7,6 +7,7 @@
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { TestHooks } from "../src/app/test-hooks";
+import { browserDay } from "./bookings";
 import { openE2eApp, type E2eApp } from "./e2e-app";
 
 declare const window: Window & { __kwintarTest: Pick<TestHooks, "flushSave"> };
@@ -20,16 +21,6 @@ let page: Page;
 
 /** The text with every kind of space made plain. */
 const plain = (text: string | null) => (text ?? "").replace(/\s+/gu, " ").trim();
-
-/** The browser's local calendar date `days` days back, as the date fields take it. */
-function localDaysBack(days: number): Promise<string> {
-  return page.evaluate((back) => {
-    const d = new Date();
-    d.setDate(d.getDate() - back);
-    const pad = (n: number) => String(n).padStart(2, "0");
-    return `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`;
-  }, days);
-}
 
 /** The quantities of the history's rows, in "pl-PL" form, sorted. */
 async function historyQuantities(): Promise<string[]> {
@@ -95,7 +86,7 @@ describe("a holding from Quick Add to the cash ledger", () => {
       .first()
       .click();
     await form.getByTestId("quantity-input").fill("10");
-    await form.getByTestId("purchase-date-input").fill(await localDaysBack(5));
+    await form.getByTestId("purchase-date-input").fill(await browserDay(page, 5));
     await form.getByTestId("purchase-price-input").fill("50");
     await form.getByTestId("account-select").selectOption({ index: 1 });
     await form.getByTestId("quick-add-submit").click();

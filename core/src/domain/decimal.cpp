@@ -112,6 +112,23 @@ std::int64_t digitCount(const Int& x) {
   return digits;
 }
 
+// value * 10^shift into `out` when the result stays below 10^38 (or below 2^64 * 10^18 for a
+// 64-bit value), so that two such terms add without overflow.
+bool scaledFits(Wide value, std::int64_t shift, Wide& out) {
+  if (shift == 0) {
+    out = value;
+    return digitsWide(value) <= 38;
+  }
+  if (shift < 0 || shift > 38) return false;
+  if (static_cast<std::uint64_t>(value >> 64) == 0 && shift <= 18) {
+    out = Wide(static_cast<std::uint64_t>(value)) * kPowers64[static_cast<std::size_t>(shift)];
+    return true;
+  }
+  if (digitsWide(value) + shift > 38) return false;
+  out = value * kPowersWide[static_cast<std::size_t>(shift)];
+  return true;
+}
+
 std::int64_t clampExponent(std::int64_t a, std::int64_t b) {
   // Exponents beyond the limits only decide overflow or underflow; clamping them far outside
   // the limits keeps the sums from wrapping. Integer arithmetic: long double is emulated in
@@ -136,24 +153,29 @@ void setMachineIntegerPaths(bool enabled) { machineIntegerPaths = enabled; }
 }  // namespace detail
 
 void Decimal::setCoefficient(Int coefficient) {
-  static const Int kLargest(kLargest64);
-  fits64_ = coefficient <= kLargest;
-  small_ = fits64_ ? static_cast<std::uint64_t>(coefficient) : 0;
-  coefficient_ = std::move(coefficient);
+  if (const std::optional<Wide> wide = wideOf(coefficient)) {
+    setCoefficient(*wide);
+    return;
+  }
+  wide_ = false;
+  small_ = 0;
+  big_ = std::make_shared<const Int>(std::move(coefficient));
 }
 
-void Decimal::setCoefficient(std::uint64_t coefficient) {
-  coefficient_ = coefficient;
+void Decimal::setCoefficient(Wide coefficient) {
+  wide_ = true;
   small_ = coefficient;
-  fits64_ = true;
+  big_.reset();
 }
+
+Decimal::Int Decimal::coefficient() const { return wide_ ? fromWide(small_) : *big_; }
 
 bool Decimal::bothFit(const Decimal& a, const Decimal& b) {
-  return machineIntegerPaths && a.fits64_ && b.fits64_;
+  return machineIntegerPaths && a.wide_ && b.wide_;
 }
 
 std::int64_t Decimal::coefficientDigits() const {
-  return fits64_ ? digits64(small_) : digitCount(coefficient_);
+  return wide_ ? digitsWide(small_) : digitCount(*big_);
 }
 
 Decimal::Decimal(int value) : Decimal(static_cast<std::int64_t>(value)) {}
@@ -274,7 +296,12 @@ Decimal Decimal::makeWide(bool negative, Wide coefficient, std::int64_t exponent
     }
     exponent = clampExponent(exponent, drop);
   }
-  while (static_cast<std::uint64_t>(coefficient >> 64) != 0 && coefficient % 10 == 0) {
+  // 2^64 leaves 6 modulo 10: the last digit without a 128-bit division.
+  while (static_cast<std::uint64_t>(coefficient >> 64) != 0 &&
+         ((static_cast<std::uint64_t>(coefficient >> 64) % 10) * 6 +
+          static_cast<std::uint64_t>(coefficient) % 10) %
+                 10 ==
+             0) {
     coefficient /= 10;
     exponent = clampExponent(exponent, 1);
   }
@@ -290,11 +317,7 @@ Decimal Decimal::makeWide(bool negative, Wide coefficient, std::int64_t exponent
   if (leading > kMaxExponent) return infinity(negative);
   if (leading < -kMaxExponent) return d;
   d.negative_ = negative;
-  if (static_cast<std::uint64_t>(coefficient >> 64) == 0) {
-    d.setCoefficient(static_cast<std::uint64_t>(coefficient));
-  } else {
-    d.setCoefficient(fromWide(coefficient));
-  }
+  d.setCoefficient(coefficient);
   d.exponent_ = exponent;
   return d;
 }
@@ -382,9 +405,14 @@ Decimal::TextProblem Decimal::parse(std::string_view text, Decimal& out) {
   out = Decimal();
   out.negative_ = negative;
   if (digits.size() <= 19) {
-    // Up to 19 digits fit 64 bits: the same value without the big integer's text conversion.
+    // Up to 19 digits fit 64 bits, up to 38 fit 128: the same value without the big integer's
+    // text conversion.
     std::uint64_t value = 0;
     for (const char digit : digits) value = value * 10 + static_cast<std::uint64_t>(digit - '0');
+    out.setCoefficient(Wide(value));
+  } else if (digits.size() <= 38) {
+    Wide value = 0;
+    for (const char digit : digits) value = value * 10 + static_cast<unsigned>(digit - '0');
     out.setCoefficient(value);
   } else {
     out.setCoefficient(Int(digits.c_str()));
@@ -483,23 +511,24 @@ std::partial_ordering Decimal::operator<=>(const Decimal& other) const {
   std::int64_t lb = other.leadingExponent();
   if (la != lb) {
     magnitude = la < lb ? -1 : 1;
-  } else if (bothFit(*this, other)) {
-    // Equal leading digits and at most 20 digits each: the shift is at most 19.
-    const Wide a =
-        exponent_ >= other.exponent_
-            ? Wide(small_) * kPowers64[static_cast<std::size_t>(exponent_ - other.exponent_)]
-            : Wide(small_);
+  } else if (bothFit(*this, other) && coefficientDigits() <= 38 &&
+             other.coefficientDigits() <= 38) {
+    // Equal leading digits: the shifted coefficient has as many digits as the other, below
+    // 10^38.
+    const Wide a = exponent_ >= other.exponent_
+                       ? small_ * kPowersWide[static_cast<std::size_t>(exponent_ - other.exponent_)]
+                       : small_;
     const Wide b =
         exponent_ < other.exponent_
-            ? Wide(other.small_) * kPowers64[static_cast<std::size_t>(other.exponent_ - exponent_)]
-            : Wide(other.small_);
+            ? other.small_ * kPowersWide[static_cast<std::size_t>(other.exponent_ - exponent_)]
+            : other.small_;
     magnitude = a < b ? -1 : (a > b ? 1 : 0);
   } else if (exponent_ >= other.exponent_) {
     magnitude =
-        Int(coefficient_ * powerOfTen(exponent_ - other.exponent_)).compare(other.coefficient_);
+        Int(coefficient() * powerOfTen(exponent_ - other.exponent_)).compare(other.coefficient());
   } else {
     magnitude =
-        coefficient_.compare(Int(other.coefficient_ * powerOfTen(other.exponent_ - exponent_)));
+        coefficient().compare(Int(other.coefficient() * powerOfTen(other.exponent_ - exponent_)));
   }
   return ra < 0 ? 0 <=> magnitude : magnitude <=> 0;
 }
@@ -532,48 +561,27 @@ Decimal Decimal::addSigned(const Decimal& a, const Decimal& b, bool negateB) {
     std::swap(big, small);
     std::swap(negBig, negSmall);
   }
-  Int smallCoefficient = small->coefficient_;
-  std::int64_t smallExponent = small->exponent_;
   // An operand entirely below both the other's last digit and the rounding window only
   // decides the direction of rounding; a single digit just below that point does the same and
   // spares aligning operands whose exponents are far apart.
-  std::int64_t floor = std::min(big->exponent_, big->leadingExponent() - (kPrecision + 2));
-  if (small->leadingExponent() < floor) {
-    smallCoefficient = 1;
-    smallExponent = floor - 1;
-  }
-  std::int64_t exponent = std::min(big->exponent_, smallExponent);
+  const std::int64_t floor = std::min(big->exponent_, big->leadingExponent() - (kPrecision + 2));
+  const bool beneath = small->leadingExponent() < floor;
+  const std::int64_t smallExponent = beneath ? floor - 1 : small->exponent_;
+  const std::int64_t exponent = std::min(big->exponent_, smallExponent);
   if (bothFit(*big, *small)) {
-    // Shifts of at most 18 digits keep both terms and their sum below 2^128.
-    const std::int64_t bigShift = big->exponent_ - exponent;
-    const std::int64_t smallShift = smallExponent - exponent;
-    if (bigShift <= 18 && smallShift <= 18) {
-      const std::uint64_t smallValue = small->leadingExponent() < floor ? 1 : small->small_;
-      const Wide x = Wide(big->small_) * kPowers64[static_cast<std::size_t>(bigShift)];
-      const Wide y = Wide(smallValue) * kPowers64[static_cast<std::size_t>(smallShift)];
+    // Aligned terms below 10^38 add without overflow, and make() would round them in 128 bits
+    // anyway.
+    Wide x = 0;
+    Wide y = 0;
+    if (scaledFits(big->small_, big->exponent_ - exponent, x) &&
+        scaledFits(beneath ? Wide(1) : small->small_, smallExponent - exponent, y)) {
       if (negBig == negSmall) return makeWide(negBig, x + y, exponent, kPrecision);
       if (x >= y) return makeWide(negBig, x - y, exponent, kPrecision);
       return makeWide(negSmall, y - x, exponent, kPrecision);
     }
   }
-  if (machineIntegerPaths) {
-    // Past 64 bits (a cost divided by a quantity has 20 digits) but within 128: the aligned
-    // terms below 10^38 add without overflow, and make() would round them in 128 bits anyway.
-    const std::int64_t bigShift = big->exponent_ - exponent;
-    const std::int64_t smallShift = smallExponent - exponent;
-    const std::optional<Wide> bigWide = wideOf(big->coefficient_);
-    const std::optional<Wide> smallWide = wideOf(smallCoefficient);
-    if (bigWide && smallWide && bigShift <= 38 && smallShift <= 38 &&
-        digitsWide(*bigWide) + bigShift <= 38 && digitsWide(*smallWide) + smallShift <= 38) {
-      const Wide x = *bigWide * kPowersWide[static_cast<std::size_t>(bigShift)];
-      const Wide y = *smallWide * kPowersWide[static_cast<std::size_t>(smallShift)];
-      if (negBig == negSmall) return makeWide(negBig, x + y, exponent, kPrecision);
-      if (x >= y) return makeWide(negBig, x - y, exponent, kPrecision);
-      return makeWide(negSmall, y - x, exponent, kPrecision);
-    }
-  }
-  Int x = big->coefficient_ * powerOfTen(big->exponent_ - exponent);
-  Int y = smallCoefficient * powerOfTen(smallExponent - exponent);
+  Int x = big->coefficient() * powerOfTen(big->exponent_ - exponent);
+  Int y = (beneath ? Int(1) : small->coefficient()) * powerOfTen(smallExponent - exponent);
   if (negBig == negSmall) return make(negBig, x + y, exponent, kPrecision);
   if (x >= y) return make(negBig, x - y, exponent, kPrecision);
   return make(negSmall, y - x, exponent, kPrecision);
@@ -589,12 +597,44 @@ Decimal Decimal::times(const Decimal& other) const {
     if (isZero() || other.isZero()) return nan();
     return infinity(negative);
   }
+  const std::int64_t exponent = clampExponent(exponent_, other.exponent_);
   if (bothFit(*this, other)) {
-    return makeWide(negative, Wide(small_) * other.small_,
-                    clampExponent(exponent_, other.exponent_), kPrecision);
+    const auto a1 = static_cast<std::uint64_t>(small_ >> 64);
+    const auto b1 = static_cast<std::uint64_t>(other.small_ >> 64);
+    const auto a0 = static_cast<std::uint64_t>(small_);
+    const auto b0 = static_cast<std::uint64_t>(other.small_);
+    if (a1 == 0 && b1 == 0) return makeWide(negative, Wide(a0) * b0, exponent, kPrecision);
+    // Twenty-digit results pass 64 bits: their product in four 64-bit limbs, schoolbook.
+    std::array<std::uint64_t, 4> limbs{};
+    const std::array<std::uint64_t, 2> a{a0, a1};
+    const std::array<std::uint64_t, 2> b{b0, b1};
+    for (std::size_t i = 0; i < 2; ++i) {
+      std::uint64_t carry = 0;
+      for (std::size_t j = 0; j < 2; ++j) {
+        const Wide t = Wide(a[i]) * b[j] + limbs[i + j] + carry;  // below 2^128
+        limbs[i + j] = static_cast<std::uint64_t>(t);
+        carry = static_cast<std::uint64_t>(t >> 64);
+      }
+      limbs[i + 2] = carry;
+    }
+    // At 2^128 or more the product has 39 digits or more, so rounding drops at least 19:
+    // dividing by 10^18 keeps the first dropped digit, which alone decides rounding half away
+    // from zero, and stops once the quotient fits 128 bits.
+    std::int64_t dropped = 0;
+    while ((limbs[2] | limbs[3]) != 0) {
+      std::uint64_t remainder = 0;
+      for (std::size_t i = limbs.size(); i-- > 0;) {
+        const Wide current = (Wide(remainder) << 64) | limbs[i];
+        const auto quotient = static_cast<std::uint64_t>(current / kPowers64[18]);  // < 2^64
+        remainder = static_cast<std::uint64_t>(current - Wide(quotient) * kPowers64[18]);
+        limbs[i] = quotient;
+      }
+      dropped += 18;
+    }
+    return makeWide(negative, (Wide(limbs[1]) << 64) | limbs[0], clampExponent(exponent, dropped),
+                    kPrecision);
   }
-  return make(negative, coefficient_ * other.coefficient_,
-              clampExponent(exponent_, other.exponent_), kPrecision);
+  return make(negative, coefficient() * other.coefficient(), exponent, kPrecision);
 }
 
 Decimal Decimal::dividedBy(const Decimal& other) const {
@@ -613,19 +653,18 @@ Decimal Decimal::dividedBy(const Decimal& other) const {
       std::max<std::int64_t>(0, kPrecision + 2 + other.coefficientDigits() - coefficientDigits());
   if (bothFit(*this, other) && coefficientDigits() + scale <= 38) {
     // The scaled dividend is below 10^38 < 2^128.
-    const Wide quotient =
-        Wide(small_) * kPowersWide[static_cast<std::size_t>(scale)] / other.small_;
+    const Wide quotient = small_ * kPowersWide[static_cast<std::size_t>(scale)] / other.small_;
     return makeWide(negative, quotient,
                     clampExponent(clampExponent(exponent_, -other.exponent_), -scale), kPrecision);
   }
-  Int quotient = coefficient_ * powerOfTen(scale) / other.coefficient_;
+  Int quotient = coefficient() * powerOfTen(scale) / other.coefficient();
   return make(negative, std::move(quotient),
               clampExponent(clampExponent(exponent_, -other.exponent_), -scale), kPrecision);
 }
 
 Decimal Decimal::rounded(bool negative) const {
-  if (machineIntegerPaths && fits64_) return makeWide(negative, small_, exponent_, kPrecision);
-  return make(negative, coefficient_, exponent_, kPrecision);
+  if (machineIntegerPaths && wide_) return makeWide(negative, small_, exponent_, kPrecision);
+  return make(negative, coefficient(), exponent_, kPrecision);
 }
 
 Decimal Decimal::negated() const {
@@ -641,35 +680,35 @@ Decimal Decimal::abs() const {
 }
 
 Decimal Decimal::powerOfMagnitude(const Decimal& base, std::uint64_t n, int digits) {
-  std::int64_t baseDigits = digitCount(base.coefficient_);
+  std::int64_t baseDigits = base.coefficientDigits();
   if (n <= static_cast<std::uint64_t>(kExactPowerDigits / baseDigits)) {
     long double scaled = static_cast<long double>(base.exponent_) * static_cast<long double>(n);
     std::int64_t exponent = scaled > 4e18L    ? 4'000'000'000'000'000'000
                             : scaled < -4e18L ? -4'000'000'000'000'000'000
                                               : base.exponent_ * static_cast<std::int64_t>(n);
-    return make(false, boost::multiprecision::pow(base.coefficient_, static_cast<unsigned>(n)),
+    return make(false, boost::multiprecision::pow(base.coefficient(), static_cast<unsigned>(n)),
                 exponent, digits);
   }
   // Square and multiply with ten guard digits; overflow and underflow saturate on the way.
   const int guarded = (digits > 0 ? digits : kPrecision) + 10;
   Decimal result = Decimal(1);
-  Decimal square = make(false, base.coefficient_, base.exponent_, 0);
+  Decimal square = make(false, base.coefficient(), base.exponent_, 0);
   for (std::uint64_t bits = n; bits != 0; bits >>= 1) {
     if ((bits & 1) != 0) {
       if (!result.isFinite() || !square.isFinite() || square.isZero()) {
         bool large = result.kind_ == Kind::kInfinity || square.kind_ == Kind::kInfinity;
         return large ? infinity(false) : Decimal();
       }
-      result = make(false, result.coefficient_ * square.coefficient_,
+      result = make(false, result.coefficient() * square.coefficient(),
                     clampExponent(result.exponent_, square.exponent_), guarded);
     }
     if ((bits >> 1) != 0 && square.isFinite() && !square.isZero()) {
-      square = make(false, square.coefficient_ * square.coefficient_,
+      square = make(false, square.coefficient() * square.coefficient(),
                     clampExponent(square.exponent_, square.exponent_), guarded);
     }
   }
   if (!result.isFinite() || result.isZero()) return result;
-  return make(false, result.coefficient_, result.exponent_, digits);
+  return make(false, result.coefficient(), result.exponent_, digits);
 }
 
 Decimal Decimal::pow(std::int64_t exponent) const {
@@ -700,28 +739,36 @@ Decimal Decimal::roundToPlaces(int places) const {
   if (exponent_ >= target) return *this;
   std::int64_t drop = target - exponent_;
   if (drop > coefficientDigits()) return Decimal();
-  if (machineIntegerPaths && fits64_ && drop <= 19) {
+  if (machineIntegerPaths && wide_ && static_cast<std::uint64_t>(small_ >> 64) == 0 && drop <= 19) {
+    const auto value = static_cast<std::uint64_t>(small_);
     const std::uint64_t unit64 = kPowers64[static_cast<std::size_t>(drop)];
-    std::uint64_t kept64 = small_ / unit64;
-    const std::uint64_t rest64 = small_ % unit64;
+    std::uint64_t kept64 = value / unit64;
+    const std::uint64_t rest64 = value % unit64;
     if (rest64 >= unit64 - rest64) ++kept64;  // rest * 2 >= unit, without overflow
     return makeWide(negative_, kept64, target, 0);
+  }
+  if (machineIntegerPaths && wide_ && drop <= 38) {
+    const Wide unit = kPowersWide[static_cast<std::size_t>(drop)];
+    Wide kept = small_ / unit;
+    const Wide rest = small_ - kept * unit;
+    if (rest >= unit - rest) ++kept;
+    return makeWide(negative_, kept, target, 0);
   }
   const Int& unit = powerOfTen(drop);
   Int kept;
   Int rest;
-  boost::multiprecision::divide_qr(coefficient_, unit, kept, rest);
+  boost::multiprecision::divide_qr(coefficient(), unit, kept, rest);
   if (rest * 2 >= unit) ++kept;
   return make(negative_, std::move(kept), target, 0);
 }
 
 std::string Decimal::coefficientText() const {
-  if (fits64_) return std::to_string(small_);
-  static const Int kLargest128 = fromWide(~Wide(0));
-  if (!machineIntegerPaths || coefficient_ > kLargest128) return coefficient_.str();
+  if (!wide_) return big_->str();
+  if (static_cast<std::uint64_t>(small_ >> 64) == 0) {
+    return std::to_string(static_cast<std::uint64_t>(small_));
+  }
   // Twenty-digit results pass 64 bits; their digits come from machine integers too.
-  Wide value = (Wide(static_cast<std::uint64_t>(coefficient_ >> 64)) << 64) |
-               static_cast<std::uint64_t>(coefficient_ & Int(kLargest64));
+  Wide value = small_;
   std::array<char, 40> buffer{};
   char* const end = buffer.data() + buffer.size();
   char* p = end;
@@ -783,11 +830,11 @@ double Decimal::toDouble() const {
                      : std::numeric_limits<double>::infinity();
   }
   if (isZero()) return 0.0;
-  if (machineIntegerPaths && fits64_ && small_ <= static_cast<std::uint64_t>(kTwoTo53) &&
+  if (machineIntegerPaths && wide_ && small_ <= static_cast<std::uint64_t>(kTwoTo53) &&
       exponent_ >= -22 && exponent_ <= 22) {
     // Both operands are exact doubles: the one correctly rounded operation equals reading the
     // text.
-    const auto c = static_cast<double>(small_);
+    const auto c = static_cast<double>(static_cast<std::uint64_t>(small_));
     const double magnitude = exponent_ >= 0
                                  ? c * kPowersDouble[static_cast<std::size_t>(exponent_)]
                                  : c / kPowersDouble[static_cast<std::size_t>(-exponent_)];
@@ -839,11 +886,11 @@ Int Decimal::scaled(const Decimal& x, std::int64_t places) {
   std::int64_t shift = x.exponent_ + places;
   Int magnitude;
   if (shift >= 0) {
-    magnitude = x.coefficient_ * powerOfTen(shift);
-  } else if (-shift > digitCount(x.coefficient_)) {
+    magnitude = x.coefficient() * powerOfTen(shift);
+  } else if (-shift > x.coefficientDigits()) {
     magnitude = 0;
   } else {
-    magnitude = x.coefficient_ / powerOfTen(-shift);
+    magnitude = x.coefficient() / powerOfTen(-shift);
   }
   return x.negative_ ? Int(-magnitude) : magnitude;
 }
@@ -855,7 +902,7 @@ Int Decimal::lnScaled(const Decimal& x, int places) {
   const int work = places + 4;
   const Int one = powerOfTen(work);  // A copy: powers beyond the table share a buffer.
   std::int64_t leading = x.leadingExponent();
-  Decimal t = make(false, x.coefficient_, x.exponent_ - leading, 0);  // In [1, 10).
+  Decimal t = make(false, x.coefficient(), x.exponent_ - leading, 0);  // In [1, 10).
   std::int64_t tenths = leading;
   Int u = scaled(t, work);
   // sqrt(10) and sqrt(2) to 12 digits are ample for choosing the reduction.
@@ -908,18 +955,18 @@ Decimal Decimal::expOfScaled(const Int& argument, int places) {
 
   auto q64 = static_cast<std::int64_t>(q);
   Decimal mantissa = make(false, sum, -work, 0);
-  if (q64 == 0) return make(false, mantissa.coefficient_, mantissa.exponent_, kPrecision);
+  if (q64 == 0) return make(false, mantissa.coefficient(), mantissa.exponent_, kPrecision);
   Decimal two(2);
   Decimal power =
       powerOfMagnitude(two, q64 < 0 ? 0 - static_cast<std::uint64_t>(q64) : q64, work + 4);
   if (!power.isFinite()) return q64 > 0 ? infinity(false) : Decimal();
   if (q64 > 0) {
-    return make(false, mantissa.coefficient_ * power.coefficient_,
+    return make(false, mantissa.coefficient() * power.coefficient(),
                 clampExponent(mantissa.exponent_, power.exponent_), kPrecision);
   }
   // Divide by 2^|q| with the same guard digits, then round once.
-  std::int64_t scale = work + 8 + digitCount(power.coefficient_);
-  Int quotient = mantissa.coefficient_ * powerOfTen(scale) / power.coefficient_;
+  std::int64_t scale = work + 8 + power.coefficientDigits();
+  Int quotient = mantissa.coefficient() * powerOfTen(scale) / power.coefficient();
   return make(false, std::move(quotient),
               clampExponent(clampExponent(mantissa.exponent_, -power.exponent_), -scale),
               kPrecision);
@@ -945,7 +992,7 @@ Decimal Decimal::ln() const {
   if (leadingExponent() <= 0 && *this > Decimal::fromString("0.5") && *this < Decimal(2)) {
     Decimal distance = make(false, 0, 0, 0);
     std::int64_t e = std::min<std::int64_t>(exponent_, 0);
-    Int difference = coefficient_ * powerOfTen(exponent_ - e) - powerOfTen(-e);
+    Int difference = coefficient() * powerOfTen(exponent_ - e) - powerOfTen(-e);
     distance = make(false, boost::multiprecision::abs(difference), e, 0);
     extra = static_cast<int>(std::max<std::int64_t>(0, -distance.leadingExponent()));
   }
@@ -960,7 +1007,7 @@ Decimal Decimal::pow(const Decimal& exponent) const {
   if (isNaN() || exponent.isNaN()) return nan();
   if (exponent.isZero()) return Decimal(1);
   if (exponent.isFinite() && exponent.exponent_ >= 0 && exponent.leadingExponent() < 18) {
-    auto n = static_cast<std::int64_t>(exponent.coefficient_ * powerOfTen(exponent.exponent_));
+    auto n = static_cast<std::int64_t>(exponent.coefficient() * powerOfTen(exponent.exponent_));
     return pow(exponent.negative_ ? -n : n);
   }
   if (negative_ && !isZero()) return nan();  // A fractional power of a negative number.
@@ -984,7 +1031,7 @@ Decimal Decimal::pow(const Decimal& exponent) const {
 
 Decimal Decimal::nthRoot(std::int64_t n) const {
   if (n < 1 || isNaN()) return nan();
-  if (n == 1) return make(negative_, coefficient_, exponent_, kPrecision);
+  if (n == 1) return make(negative_, coefficient(), exponent_, kPrecision);
   if (negative_ && !isZero()) {
     if (n % 2 == 0) return nan();
     return negated().nthRoot(n).negated();
@@ -996,13 +1043,13 @@ Decimal Decimal::nthRoot(std::int64_t n) const {
   }
   // Floor root of the coefficient scaled by 10^(e + n k) so that the root has at least
   // kPrecision + 2 digits; the floor is enough for rounding half away from zero.
-  std::int64_t digits = digitCount(coefficient_);
+  std::int64_t digits = coefficientDigits();
   auto ceilDiv = [](std::int64_t a, std::int64_t b) {
     return a >= 0 ? (a + b - 1) / b : -(-a / b);
   };
   std::int64_t k =
       std::max(ceilDiv((kPrecision + 2) * n - digits - exponent_, n), ceilDiv(-exponent_, n));
-  Int m = coefficient_ * powerOfTen(exponent_ + n * k);
+  Int m = coefficient() * powerOfTen(exponent_ + n * k);
   // Start above the root: 10^ceil(digits(m) / n) is always at least as large.
   Int x = powerOfTen(ceilDiv(digitCount(m), n));
   auto un = static_cast<unsigned>(n);

@@ -4,6 +4,7 @@
 #include <boost/multiprecision/cpp_int.hpp>
 #include <compare>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,7 +55,7 @@ class Decimal {
 
   bool isFinite() const { return kind_ == Kind::kFinite; }
   bool isNaN() const { return kind_ == Kind::kNaN; }
-  bool isZero() const { return isFinite() && fits64_ && small_ == 0; }
+  bool isZero() const { return isFinite() && wide_ && small_ == 0; }
   bool isNegative() const { return negative_ && !isZero() && !isNaN(); }
   bool isPositive() const { return !negative_ && !isZero() && !isNaN(); }
 
@@ -131,10 +132,12 @@ class Decimal {
   static Decimal make(bool negative, Int coefficient, std::int64_t exponent, int digits);
   // The same for a coefficient held in 128 bits: machine arithmetic, identical results.
   static Decimal makeWide(bool negative, Wide coefficient, std::int64_t exponent, int digits);
-  // Sets the coefficient and its 64-bit copy.
+  // Sets the coefficient, in 128 bits when it fits.
   void setCoefficient(Int coefficient);
-  void setCoefficient(std::uint64_t coefficient);
-  // Whether the operands take the machine-integer paths (both coefficients fit 64 bits).
+  void setCoefficient(Wide coefficient);
+  // The coefficient as a big integer, for the paths that need one.
+  Int coefficient() const;
+  // Whether the operands take the machine-integer paths (both coefficients fit 128 bits).
   static bool bothFit(const Decimal& a, const Decimal& b);
   // Number of decimal digits of the coefficient (1 for zero), and the digits themselves.
   std::int64_t coefficientDigits() const;
@@ -156,11 +159,13 @@ class Decimal {
 
   Kind kind_ = Kind::kFinite;
   bool negative_ = false;
-  Int coefficient_ = 0;  // Non-negative, no trailing decimal zeros (0 for zero).
-  // The coefficient again when it fits 64 bits (fits64_): ordinary amounts, prices and rates
-  // do, and their arithmetic then runs on machine integers instead of the big integer.
-  std::uint64_t small_ = 0;
-  bool fits64_ = true;
+  // The coefficient is non-negative, without trailing decimal zeros (0 for zero). Ordinary
+  // amounts, prices, rates and every result rounded to kPrecision digits fit 128 bits (wide_):
+  // they live in small_, copy as plain bytes and take machine arithmetic. Wider ones are shared,
+  // immutable big integers.
+  bool wide_ = true;
+  Wide small_ = 0;
+  std::shared_ptr<const Int> big_;
   std::int64_t exponent_ = 0;
 };
 

@@ -521,10 +521,17 @@ TEST_F(MachineIntegerPaths, GiveTheBigIntegerResultsForEveryOperation) {
                                     "12345678901234567890.5e-3",
                                     "33.333333333333333333",
                                     "-0.000123"};
-  for (int i = 0; i < 3000; ++i) texts.push_back(randomDecimalText(random));
+  // Every pair of the edge values (products of 128-bit coefficients need all four limbs), then
+  // the random ones paired off.
+  std::vector<std::pair<std::size_t, std::size_t>> pairs;
   for (std::size_t i = 0; i < texts.size(); ++i) {
-    const std::string& ta = texts[i];
-    const std::string& tb = texts[(i * 7 + 3) % texts.size()];
+    for (std::size_t j = 0; j < texts.size(); ++j) pairs.emplace_back(i, j);
+  }
+  for (int i = 0; i < 3000; ++i) texts.push_back(randomDecimalText(random));
+  for (std::size_t i = 0; i < texts.size(); ++i) pairs.emplace_back(i, (i * 7 + 3) % texts.size());
+  for (const auto& [ia, ib] : pairs) {
+    const std::string& ta = texts[ia];
+    const std::string& tb = texts[ib];
     const std::string pair = ta + " and " + tb;
     const auto binary = [&](auto op) {
       return [&, op] { return op(Decimal::fromString(ta), Decimal::fromString(tb)).toString(); };

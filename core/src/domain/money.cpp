@@ -80,6 +80,9 @@ Money::Money(double amount, std::string_view currency) : currency_(normalizedCur
   amount_ = finiteAmount(Decimal::fromDouble(amount));
 }
 
+Money::Money(Decimal amount, const std::string& currency, Checked)
+    : amount_(finiteAmount(std::move(amount))), currency_(currency) {}
+
 void Money::checkCurrencyMatch(const Money& other) const {
   if (currency_ != other.currency_) {
     throw std::invalid_argument("Currency mismatch: " + currency_ + " vs " + other.currency_ +
@@ -89,19 +92,21 @@ void Money::checkCurrencyMatch(const Money& other) const {
 
 Money Money::add(const Money& other) const {
   checkCurrencyMatch(other);
-  return Money(amount_ + other.amount_, currency_);
+  return Money(amount_ + other.amount_, currency_, Checked{});
 }
 
 Money Money::subtract(const Money& other) const {
   checkCurrencyMatch(other);
-  return Money(amount_ - other.amount_, currency_);
+  return Money(amount_ - other.amount_, currency_, Checked{});
 }
 
-Money Money::multiply(const Decimal& factor) const { return Money(amount_ * factor, currency_); }
+Money Money::multiply(const Decimal& factor) const {
+  return Money(amount_ * factor, currency_, Checked{});
+}
 
 Money Money::divide(const Decimal& divisor) const {
   if (divisor.isZero()) throw std::invalid_argument("Cannot divide by zero");
-  return Money(amount_ / divisor, currency_);
+  return Money(amount_ / divisor, currency_, Checked{});
 }
 
 Money Money::convertTo(std::string_view target, const Decimal& rate) const {

@@ -76,7 +76,7 @@ class Money {
   bool isZero() const { return amount_.isZero(); }
   bool isNegative() const { return amount_.isNegative(); }
   bool isPositive() const { return amount_.isPositive(); }
-  Money abs() const { return Money(amount_.abs(), currency_); }
+  Money abs() const { return Money(amount_.abs(), currency_, Checked{}); }
 
   // The amount rounded half-up to `places`, in Decimal text form, a space, the currency:
   // 12.504 PLN gives "12.5 PLN".
@@ -89,6 +89,11 @@ class Money {
   void checkCurrencyMatch(const Money& other) const;
 
  private:
+  // For results of this class's own operations: the currency was checked when its first
+  // operand was built, so only the amount is.
+  struct Checked {};
+  Money(Decimal amount, const std::string& currency, Checked);
+
   Decimal amount_;
   std::string currency_;
 };

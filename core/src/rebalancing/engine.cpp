@@ -38,31 +38,42 @@ class Ledger {
     for (const RebalancingTarget& t : input.targets) value_.emplace(t.ticker, TargetValue{});
   }
 
-  Decimal held(std::string_view account, std::string_view ticker) const {
-    const auto acc = units_.find(account);
-    if (acc == units_.end()) return Decimal();
-    const auto at = acc->second.byTicker.find(ticker);
-    return at == acc->second.byTicker.end() ? Decimal() : at->second->units;
-  }
+  struct Position {
+    std::string ticker;
+    Decimal units;
+    mutable std::optional<Money> price;  // looked up on first use
+  };
+  using Positions = std::vector<const Position*>;
 
-  // The tickers of the target held on the account, in the order they were first applied (bond
-  // series by maturity).
-  std::vector<std::string> heldAssets(std::string_view account, std::string_view target) const {
-    std::vector<std::string> out;
+  // The positions of the target held on the account, in the order they were first applied
+  // (bond series by maturity).
+  Positions heldAssets(std::string_view account, std::string_view target) const {
+    Positions out;
     for (const Position* p : positionsOf(account, target)) {
-      if (p->units.isPositive()) out.push_back(p->ticker);
+      if (p->units.isPositive()) out.push_back(p);
     }
     if (isBondType(target))
-      std::stable_sort(out.begin(), out.end(),
-                       [](const auto& a, const auto& b) { return maturesBefore(a, b); });
+      std::stable_sort(out.begin(), out.end(), [](const Position* a, const Position* b) {
+        return maturesBefore(a->ticker, b->ticker);
+      });
     return out;
   }
 
-  // Whether heldAssets(account, target) is not empty.
-  bool holds(std::string_view account, std::string_view target) const {
-    const std::vector<const Position*>& positions = positionsOf(account, target);
+  // Whether some of the positions holds units.
+  static bool holdsAny(const Positions& positions) {
     return std::any_of(positions.begin(), positions.end(),
                        [](const Position* p) { return p->units.isPositive(); });
+  }
+  // The positions of the target on the account, kept up to date as trades are applied: the
+  // drift reads them for every partner of every drifting target, without looking them up.
+  const Positions& livePositions(std::string_view account, std::string_view target) {
+    auto acc = units_.find(account);
+    if (acc == units_.end()) acc = units_.emplace(std::string(account), AccountUnits{}).first;
+    auto it = acc->second.byTarget.find(target);
+    if (it == acc->second.byTarget.end()) {
+      it = acc->second.byTarget.emplace(std::string(target), Positions{}).first;
+    }
+    return it->second;
   }
 
   Money price(std::string_view ticker) const {
@@ -71,10 +82,15 @@ class Ledger {
     throw std::logic_error("No session price for " + std::string(ticker));
   }
 
+  const Money& price(const Position& position) const {
+    if (!position.price) position.price = price(position.ticker);
+    return *position.price;
+  }
+
   Money heldValue(std::string_view account, std::string_view target) const {
     Money sum = pln(Decimal());
-    for (const std::string& ticker : heldAssets(account, target)) {
-      sum = sum.add(price(ticker).multiply(held(account, ticker)));
+    for (const Position* p : heldAssets(account, target)) {
+      sum = sum.add(price(*p).multiply(p->units));
     }
     return sum;
   }
@@ -130,20 +146,15 @@ class Ledger {
     std::optional<Money> goal;
     Money deviation = pln(Decimal());
   };
-  struct Position {
-    std::string ticker;
-    Decimal units;
-  };
   // One account's positions in the order they were first applied, found by ticker and by target.
   struct AccountUnits {
     std::deque<Position> positions;  // stays where it is as positions are added
     std::map<std::string, Position*, std::less<>> byTicker;
-    std::map<std::string, std::vector<const Position*>, std::less<>> byTarget;
+    std::map<std::string, Positions, std::less<>> byTarget;
   };
 
-  const std::vector<const Position*>& positionsOf(std::string_view account,
-                                                  std::string_view target) const {
-    static const std::vector<const Position*> kNone;
+  const Positions& positionsOf(std::string_view account, std::string_view target) const {
+    static const Positions kNone;
     const auto acc = units_.find(account);
     if (acc == units_.end()) return kNone;
     const auto it = acc->second.byTarget.find(target);
@@ -455,13 +466,13 @@ void Planner::trySwap(const RebalancingAccount& account, std::size_t sellIndex,
   const auto slices = [&](Money x, bool ceil) {
     std::vector<Slice> out;
     Money total = pln(Decimal());
-    for (const std::string& ticker : ledger_.heldAssets(account.id, sell)) {
+    for (const Ledger::Position* position : ledger_.heldAssets(account.id, sell)) {
       if (!x.isPositive()) break;
-      const Money price = ledger_.price(ticker);
+      const std::string& ticker = position->ticker;
+      const Money& price = ledger_.price(*position);
       if (!price.isPositive()) continue;
       const Decimal whole = x.getAmount() / price.getAmount();
-      const Decimal units =
-          Decimal::min(ceil ? ceilOf(whole) : floorOf(whole), ledger_.held(account.id, ticker));
+      const Decimal units = Decimal::min(ceil ? ceilOf(whole) : floorOf(whole), position->units);
       if (!units.isPositive()) continue;
       const Money amount = price.multiply(units);
       out.push_back({ticker, units, amount});
@@ -500,7 +511,11 @@ void Planner::trySwap(const RebalancingAccount& account, std::size_t sellIndex,
 std::vector<PlannedTrade> Planner::drift(const RebalancingAccount& account) {
   std::vector<PlannedTrade> trades;
   const std::vector<RebalancingTarget>& targets = in_.targets;
-  const auto heldOn = [&](std::size_t i) { return ledger_.holds(account.id, targets[i].ticker); };
+  std::vector<const Ledger::Positions*> positions;
+  for (const RebalancingTarget& t : targets) {
+    positions.push_back(&ledger_.livePositions(account.id, t.ticker));
+  }
+  const auto heldOn = [&](std::size_t i) { return Ledger::holdsAny(*positions[i]); };
   // Availability on this account, by the targets' positions: read for every partner.
   std::vector<char> availableHere;
   for (const RebalancingTarget& t : targets)

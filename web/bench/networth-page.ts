@@ -10,6 +10,8 @@ import {
 import type { PriceAnswer } from "../src/core";
 
 export interface NetWorthBenchArgs {
+  /** Calculations before the timed ones: V8 optimises the module's hot functions lazily. */
+  warmups: number;
   runs: number;
   today: string;
   now: number;
@@ -19,16 +21,17 @@ export interface NetWorthBenchArgs {
 
 declare global {
   interface Window {
+    /** The time of every calculation, warm-ups first. */
     kwintarNetWorthBench?: (args: NetWorthBenchArgs) => Promise<number[]>;
   }
 }
 
-window.kwintarNetWorthBench = async ({ runs, today, now, answers }) => {
+window.kwintarNetWorthBench = async ({ warmups, runs, today, now, answers }) => {
   await loadCore();
   const image = await fetch("/networth.db");
   openImage(new Uint8Array(await image.arrayBuffer()));
   const times: number[] = [];
-  for (let run = 0; run <= runs; run += 1) {
+  for (let run = 0; run < warmups + runs; run += 1) {
     // A write first (a migration with nothing to do): each run reads its rows afresh, as the
     // first calculation after a change does.
     migrate();
@@ -37,7 +40,7 @@ window.kwintarNetWorthBench = async ({ runs, today, now, answers }) => {
     for (const ticker of netWorthPriceRequests(null)) prices[ticker] = answers[ticker] ?? null;
     const result = calculateNetWorth({ subPortfolioId: null, today, now, prices });
     if (!result.validation.isValid) throw new Error(result.validation.errors.join("; "));
-    if (run > 0) times.push(performance.now() - start);
+    times.push(performance.now() - start);
   }
   return times;
 };

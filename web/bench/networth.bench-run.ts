@@ -14,6 +14,10 @@ import { CHROMIUM_OPTIONS } from "../e2e/browser";
 import type { PriceAnswer } from "../src/core";
 import type { NetWorthBenchArgs } from "./networth-page";
 
+// Chromium compiles a module's functions as they are first called and optimises the hot ones
+// only after they have run a while: the first calculation after loading (reported as "first")
+// is far slower than later ones, which settle after about fifteen.
+const WARMUPS = 20;
 const RUNS = 5;
 const ROOT = resolve(import.meta.dirname, "..");
 const WORKLOAD = resolve(ROOT, "../build/core-bench/workload.json");
@@ -83,15 +87,15 @@ it("times the net worth through the seam in Chromium", async () => {
       const page = await browser.newPage();
       await page.goto(`http://127.0.0.1:${port}/`);
       await page.waitForFunction(() => window.kwintarNetWorthBench !== undefined);
-      const args: NetWorthBenchArgs = { runs: RUNS, today, now, answers: prices };
+      const args: NetWorthBenchArgs = { warmups: WARMUPS, runs: RUNS, today, now, answers: prices };
       const times = await page.evaluate(async (a) => {
         const run = window.kwintarNetWorthBench;
         if (!run) throw new Error("The bench page did not load");
         return run(a);
       }, args);
-      const best = Math.min(...times);
+      const best = Math.min(...times.slice(WARMUPS));
       console.log(
-        `networth-page-ms ${best.toFixed(1)} native ${group.nativeMs.toFixed(1)} ratio ${(best / group.nativeMs).toFixed(2)}`,
+        `networth-page-ms ${best.toFixed(1)} native ${group.nativeMs.toFixed(1)} ratio ${(best / group.nativeMs).toFixed(2)} first ${times[0].toFixed(1)}`,
       );
       expect(best).toBeGreaterThan(0);
     } finally {

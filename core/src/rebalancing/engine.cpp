@@ -87,11 +87,9 @@ class Ledger {
     return *position.price;
   }
 
-  Money heldValue(std::string_view account, std::string_view target) const {
+  Money valueOf(const Positions& positions) const {
     Money sum = pln(Decimal());
-    for (const Position* p : heldAssets(account, target)) {
-      sum = sum.add(price(*p).multiply(p->units));
-    }
+    for (const Position* p : positions) sum = sum.add(price(*p).multiply(p->units));
     return sum;
   }
 
@@ -266,7 +264,8 @@ std::optional<std::pair<std::string, Money>> instrumentOf(const RebalancingInput
 
 class Planner {
  public:
-  explicit Planner(const RebalancingInput& input) : in_(input), ledger_(input) {
+  explicit Planner(const RebalancingInput& input)
+      : in_(input), instruments_(input.targets.size()), ledger_(input) {
     for (const RebalancingTarget& t : input.targets) targetOf_.emplace(t.ticker, &t);
     for (const RebalancingTarget& t : input.targets) {
       first_.push_back(
@@ -288,6 +287,15 @@ class Planner {
   Measure measure(const RebalancingTarget& t) const { return measureOf(in_, ledger_, total_, t); }
   // The PLN deviation alone: what partner choice and swap sizes read, many times per account.
   const Money& deviationAt(std::size_t i) const { return *deviation_[i]; }
+  // instrumentOf the target at position i, looked up once per plan: swaps ask for it often.
+  const std::optional<std::pair<std::string, Money>>& instrumentAt(std::size_t i) {
+    Instrument& cached = instruments_[i];
+    if (!cached.known) {
+      cached.value = instrumentOf(in_, in_.targets[i].ticker);
+      cached.known = true;
+    }
+    return cached.value;
+  }
 
   void orderAccounts();
   void capacities(std::vector<Warning>& warnings);
@@ -304,6 +312,11 @@ class Planner {
   std::map<std::string_view, const RebalancingTarget*, std::less<>> targetOf_;  // first of a ticker
   std::vector<std::size_t> first_;  // by target: the position of the first target of its ticker
   std::vector<const Money*> deviation_;  // by target: the ledger's deviation, once goals are set
+  struct Instrument {
+    bool known = false;
+    std::optional<std::pair<std::string, Money>> value;
+  };
+  std::vector<Instrument> instruments_;  // by target
   Ledger ledger_;
   std::vector<const RebalancingAccount*> order_;
   std::map<std::string, std::optional<Money>, std::less<>> capacity_;  // nothing: unlimited
@@ -389,7 +402,7 @@ std::vector<PlannedTrade> Planner::newMoney(const RebalancingAccount& account) {
   std::vector<Candidate> candidates;
   for (const RebalancingTarget& t : in_.targets) {
     if (!available(account.id, t.ticker)) continue;
-    const auto instrument = instrumentOf(in_, t.ticker);
+    const auto& instrument = instrumentAt(static_cast<std::size_t>(&t - in_.targets.data()));
     if (!instrument) continue;
     const Money deficit = goal_.multiply(t.pct / Decimal(100)).subtract(ledger_.value(t.ticker));
     if (deficit.isPositive())
@@ -449,12 +462,14 @@ void Planner::trySwap(const RebalancingAccount& account, std::size_t sellIndex,
   const Money dBuy = deviationAt(buyIndex).abs();
   // The swap is the least of the three; most pairs end at the first two, before the holdings.
   if (!dSell.isPositive() || !dBuy.isPositive()) return;
-  const Money heldValue = ledger_.heldValue(account.id, sell);
+  // Read three times below, before any trade of this swap is applied.
+  const Ledger::Positions held = ledger_.heldAssets(account.id, sell);
+  const Money heldValue = ledger_.valueOf(held);
   Money s = dSell;
   if (dBuy.lessThan(s)) s = dBuy;
   if (heldValue.lessThan(s)) s = heldValue;
   if (!s.isPositive()) return;
-  const auto instrument = instrumentOf(in_, buy);
+  const auto& instrument = instrumentAt(buyIndex);
   if (!instrument) return;
   const Money& buyPrice = instrument->second;
 
@@ -466,7 +481,7 @@ void Planner::trySwap(const RebalancingAccount& account, std::size_t sellIndex,
   const auto slices = [&](Money x, bool ceil) {
     std::vector<Slice> out;
     Money total = pln(Decimal());
-    for (const Ledger::Position* position : ledger_.heldAssets(account.id, sell)) {
+    for (const Ledger::Position* position : held) {
       if (!x.isPositive()) break;
       const std::string& ticker = position->ticker;
       const Money& price = ledger_.price(*position);

@@ -507,12 +507,13 @@ std::partial_ordering Decimal::operator<=>(const Decimal& other) const {
   if (ra != rb || ra == 0 || ra == 2 || ra == -2) return ra <=> rb;
   // Same sign, both finite and non-zero: compare magnitudes, then flip for negatives.
   int magnitude = 0;
-  std::int64_t la = leadingExponent();
-  std::int64_t lb = other.leadingExponent();
+  const std::int64_t da = coefficientDigits();
+  const std::int64_t db = other.coefficientDigits();
+  const std::int64_t la = exponent_ + da - 1;
+  const std::int64_t lb = other.exponent_ + db - 1;
   if (la != lb) {
     magnitude = la < lb ? -1 : 1;
-  } else if (bothFit(*this, other) && coefficientDigits() <= 38 &&
-             other.coefficientDigits() <= 38) {
+  } else if (bothFit(*this, other) && da <= 38 && db <= 38) {
     // Equal leading digits: the shifted coefficient has as many digits as the other, below
     // 10^38.
     const Wide a = exponent_ >= other.exponent_

@@ -536,10 +536,11 @@ std::vector<PlannedTrade> Planner::drift(const RebalancingAccount& account) {
   for (const RebalancingTarget& t : targets)
     availableHere.push_back(available(account.id, t.ticker));
   const auto byDistance = [&](std::vector<std::size_t>& indexes) {
-    std::vector<std::pair<Money, std::size_t>> ranked;
-    for (const std::size_t i : indexes) ranked.emplace_back(deviationAt(i).abs(), i);
+    // Deviations are all PLN: their amounts compare alike, without a currency per comparison.
+    std::vector<std::pair<Decimal, std::size_t>> ranked;
+    for (const std::size_t i : indexes) ranked.emplace_back(deviationAt(i).getAmount().abs(), i);
     std::stable_sort(ranked.begin(), ranked.end(),
-                     [](const auto& a, const auto& b) { return a.first.greaterThan(b.first); });
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
     indexes.clear();
     for (const auto& [d, i] : ranked) indexes.push_back(i);
   };

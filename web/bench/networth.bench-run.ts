@@ -93,9 +93,10 @@ it("times the net worth through the seam in Chromium", async () => {
         if (!run) throw new Error("The bench page did not load");
         return run(a);
       }, args);
+      const [first = Number.NaN] = times;
       const best = Math.min(...times.slice(WARMUPS));
       console.log(
-        `networth-page-ms ${best.toFixed(1)} native ${group.nativeMs.toFixed(1)} ratio ${(best / group.nativeMs).toFixed(2)} first ${times[0].toFixed(1)}`,
+        `networth-page-ms ${best.toFixed(1)} native ${group.nativeMs.toFixed(1)} ratio ${(best / group.nativeMs).toFixed(2)} first ${first.toFixed(1)}`,
       );
       expect(best).toBeGreaterThan(0);
     } finally {

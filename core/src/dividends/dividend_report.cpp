@@ -22,8 +22,6 @@ std::string utcDate(std::int64_t ms) {
   return domain::formatCalendarDate(domain::civilFromEpochMs(ms));
 }
 
-std::int64_t yearOf(std::string_view date) { return domain::parseCalendarDate(date).value().year; }
-
 // PLN per unit of `currency` on or before the date: 1 for PLN, a minor unit's major rate / 100.
 std::optional<Decimal> rateAt(const market::HistoryIndex& history, std::string_view currency,
                               std::string_view date) {

@@ -47,8 +47,7 @@ ScopedAssets scopeAssets(const std::vector<AccountRow>& accounts,
   scopeRows.reserve(assets.size());
   for (const NetWorthAsset& asset : assets) scopeRows.push_back(asset.scope());
   ScopedAssets out;
-  out.scope =
-      resolveScopeInPlace(accounts, scopeRows, transactions, subPortfolioId, out.transactions);
+  out.scope = resolveScope(accounts, scopeRows, transactions, subPortfolioId, out.transactions);
 
   std::unordered_map<std::string_view, const NetWorthAsset*> byId;
   for (const NetWorthAsset& asset : assets) byId.try_emplace(asset.valuation.id, &asset);

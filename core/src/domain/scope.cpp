@@ -117,18 +117,14 @@ PortfolioScope resolveScope(const std::vector<AccountRow>& accounts,
                             const std::vector<TransactionRow>& transactions,
                             const std::optional<std::string>& subPortfolioId) {
   std::vector<const TransactionRow*> inScope;
-  PortfolioScope scope =
-      resolveScopeInPlace(accounts, assets, transactions, subPortfolioId, inScope);
-  scope.inScopeTransactions.reserve(inScope.size());
-  for (const TransactionRow* t : inScope) scope.inScopeTransactions.push_back(*t);
-  return scope;
+  return resolveScope(accounts, assets, transactions, subPortfolioId, inScope);
 }
 
-PortfolioScope resolveScopeInPlace(const std::vector<AccountRow>& accounts,
-                                   const std::vector<ScopeAsset>& assets,
-                                   const std::vector<TransactionRow>& transactions,
-                                   const std::optional<std::string>& subPortfolioId,
-                                   std::vector<const TransactionRow*>& inScope) {
+PortfolioScope resolveScope(const std::vector<AccountRow>& accounts,
+                            const std::vector<ScopeAsset>& assets,
+                            const std::vector<TransactionRow>& transactions,
+                            const std::optional<std::string>& subPortfolioId,
+                            std::vector<const TransactionRow*>& inScope) {
   PortfolioScope scope;
   if (subPortfolioId && !subPortfolioId->empty()) scope.subPortfolioId_ = subPortfolioId;
   // The first row of an id wins, as a lookup by id in the input list would find it.

@@ -53,15 +53,13 @@ class PortfolioScope {
   bool isCashTxInScope(const TransactionRow& t) const;
 
   std::vector<ScopeAsset> inScopeAssets;
-  std::vector<TransactionRow> inScopeTransactions;  // input order
-  std::vector<AccountRow> inScopeCashAccounts;      // input order
+  std::vector<AccountRow> inScopeCashAccounts;  // input order
 
  private:
-  friend PortfolioScope resolveScopeInPlace(const std::vector<AccountRow>&,
-                                            const std::vector<ScopeAsset>&,
-                                            const std::vector<TransactionRow>&,
-                                            const std::optional<std::string>&,
-                                            std::vector<const TransactionRow*>&);
+  friend PortfolioScope resolveScope(const std::vector<AccountRow>&, const std::vector<ScopeAsset>&,
+                                     const std::vector<TransactionRow>&,
+                                     const std::optional<std::string>&,
+                                     std::vector<const TransactionRow*>&);
   bool isCashRelevant(const TransactionRow& t) const;
   const AccountRow* cashAccount(const std::string& id) const;
   const ScopeAsset* asset(const std::string& id) const;
@@ -72,20 +70,19 @@ class PortfolioScope {
 };
 
 // The scope of sub-portfolio `subPortfolioId`; nothing or "" gives the whole portfolio.
-// Ids compare as exact text; a null id equals nothing.
+// Ids compare as exact text; a null id equals nothing. `inScope` receives the transactions that
+// count for the view's holdings and list, as pointers into `transactions` (input order): a
+// large portfolio would otherwise copy every row.
+PortfolioScope resolveScope(const std::vector<AccountRow>& accounts,
+                            const std::vector<ScopeAsset>& assets,
+                            const std::vector<TransactionRow>& transactions,
+                            const std::optional<std::string>& subPortfolioId,
+                            std::vector<const TransactionRow*>& inScope);
+// The same for callers that test transactions one by one.
 PortfolioScope resolveScope(const std::vector<AccountRow>& accounts,
                             const std::vector<ScopeAsset>& assets,
                             const std::vector<TransactionRow>& transactions,
                             const std::optional<std::string>& subPortfolioId);
-
-// The same scope with its transactions left where they are: `inScope` receives pointers into
-// `transactions` (input order) and `inScopeTransactions` stays empty. For callers that only read
-// them while `transactions` lives; a large portfolio would otherwise copy every row.
-PortfolioScope resolveScopeInPlace(const std::vector<AccountRow>& accounts,
-                                   const std::vector<ScopeAsset>& assets,
-                                   const std::vector<TransactionRow>& transactions,
-                                   const std::optional<std::string>& subPortfolioId,
-                                   std::vector<const TransactionRow*>& inScope);
 
 // A transaction whose currency cannot be turned into its account's currency: the stored rate
 // is PLN per unit of the transaction currency, so it converts only into a PLN account.

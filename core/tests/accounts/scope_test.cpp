@@ -79,7 +79,8 @@ TEST(ScopeTest, DecidesHoldingsAndCashPerTransaction) {
   for (const Case& c : cases) all.push_back(c.t);
   const PortfolioScope s = resolveScope(kAccounts, kAssets, all, std::string("S"));
   const PortfolioScope t = resolveScope(kAccounts, kAssets, all, std::string("T"));
-  const PortfolioScope whole = resolveScope(kAccounts, kAssets, all, std::string(""));
+  std::vector<const TransactionRow*> wholeRows;
+  const PortfolioScope whole = resolveScope(kAccounts, kAssets, all, std::string(""), wholeRows);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     EXPECT_EQ(s.isAssetTxInScope(c.t), c.assetInS);
@@ -87,7 +88,7 @@ TEST(ScopeTest, DecidesHoldingsAndCashPerTransaction) {
     EXPECT_EQ(t.isCashTxInScope(c.t), c.cashInT);
     EXPECT_TRUE(whole.isAssetTxInScope(c.t));
   }
-  EXPECT_EQ(whole.inScopeTransactions.size(), all.size());
+  EXPECT_EQ(wholeRows.size(), all.size());
   EXPECT_EQ(whole.inScopeAssets.size(), kAssets.size());
 }
 
@@ -103,9 +104,10 @@ TEST(ScopeTest, ListsAssetsAndCashAccountsOfTheView) {
       tx("BUY", "etfS", "regT"),           // puts regT among S's cash accounts
       tx("BUY", "etfT", "regS"),
   };
-  const PortfolioScope s = resolveScope(kAccounts, kAssets, all, std::string("S"));
+  std::vector<const TransactionRow*> rows;
+  const PortfolioScope s = resolveScope(kAccounts, kAssets, all, std::string("S"), rows);
   EXPECT_EQ(ids(s.inScopeAssets), (std::vector<std::string>{"etfS", "bondS", "loan", "mixed"}));
-  EXPECT_EQ(ids(s.inScopeTransactions), (std::vector<std::string>{all[0].id, all[1].id}));
+  EXPECT_EQ(rows, (std::vector<const TransactionRow*>{&all[0], &all[1]}));
   EXPECT_EQ(ids(s.inScopeCashAccounts), (std::vector<std::string>{"regS", "regT", "ikeNone"}));
 
   const PortfolioScope whole = resolveScope(kAccounts, kAssets, all, std::nullopt);

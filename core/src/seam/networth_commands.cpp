@@ -308,8 +308,9 @@ void writeOptionalPeriod(JsonWriter& w, const std::optional<int>& period) {
   }
 }
 
-// The fields of seriesValueJson, in its order, inside an object the caller opens and closes.
-void writeSeriesFields(JsonWriter& w, const domain::BondSeriesValue& value) {
+// The valuation a series and each of its lots both carry, in seriesValueJson's order.
+template <typename Valued>
+void writeValuationFields(JsonWriter& w, const Valued& value) {
   w.key("status").text(domain::bondLotStatusName(value.status));
   w.key("period").number(value.period);
   w.key("rate");
@@ -320,21 +321,17 @@ void writeSeriesFields(JsonWriter& w, const domain::BondSeriesValue& value) {
   w.key("grossValue").money(value.grossValue);
   w.key("fee").money(value.fee);
   w.key("netValue").money(value.netValue);
+}
+
+// The fields of seriesValueJson, in its order, inside an object the caller opens and closes.
+void writeSeriesFields(JsonWriter& w, const domain::BondSeriesValue& value) {
+  writeValuationFields(w, value);
   w.key("lots").beginArray();
   for (const domain::BondLotValue& lot : value.lots) {
     w.beginObject();
     w.key("quantity").text(lot.lot.quantity.toString());
     w.key("purchaseDate").text(lot.lot.purchaseDate);
-    w.key("status").text(domain::bondLotStatusName(lot.status));
-    w.key("period").number(lot.period);
-    w.key("rate");
-    writeOptionalRate(w, lot.rate);
-    w.key("missingPeriod");
-    writeOptionalPeriod(w, lot.missingPeriod);
-    w.key("accruedPerBond").text(lot.accruedPerBond.toString());
-    w.key("grossValue").money(lot.grossValue);
-    w.key("fee").money(lot.fee);
-    w.key("netValue").money(lot.netValue);
+    writeValuationFields(w, lot);
     w.endObject();
   }
   w.endArray();

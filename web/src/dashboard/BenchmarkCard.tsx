@@ -14,7 +14,7 @@ import {
 import { Button, Input, mergeClasses, Select, Skeleton, TapTooltip } from "../ui";
 import { formatPercent } from "../lib/format/percent";
 import { formatDay, formatPp, hiddenPricesMessage, signAfterRounding } from "./returns-texts";
-import { signClass } from "./ReturnsCard";
+import { ReturnFigure, signClass } from "./ReturnsCard";
 
 const B = UI_TEXTS.PL.DASHBOARD.BENCHMARK;
 const R = UI_TEXTS.PL.DASHBOARD.RETURNS;
@@ -133,44 +133,6 @@ export function BenchmarkPicker({ benchmark, subPortfolioId }: BenchmarkPickerPr
   );
 }
 
-function Figure({
-  testId,
-  label,
-  cumulative,
-  annualized,
-  missing,
-}: {
-  testId: string;
-  label: string;
-  cumulative: string | null;
-  annualized: string | null;
-  missing: string;
-}) {
-  const shown = annualized ?? cumulative;
-  return (
-    <div data-testid={testId} className="flex-1">
-      <div className="text-xs text-muted-foreground">{label}</div>
-      {shown === null ? (
-        <div className="text-sm text-muted-foreground">{missing}</div>
-      ) : (
-        <>
-          <div className={mergeClasses("text-lg font-semibold", signClass(Number(shown)))}>
-            {formatPercent(Number(shown))}
-            {annualized !== null && (
-              <span className="ml-1 text-xs font-normal">{R.ANNUALIZED}</span>
-            )}
-          </div>
-          {annualized !== null && cumulative !== null && (
-            <div className="text-xs text-muted-foreground">
-              {R.CUMULATIVE} {formatPercent(Number(cumulative))}
-            </div>
-          )}
-        </>
-      )}
-    </div>
-  );
-}
-
 function benchmarkNote(benchmark: PerformanceBenchmark, hidden: boolean): string | null {
   const c = benchmark.result;
   if (hidden) {
@@ -237,7 +199,8 @@ function BenchmarkFigures({
   return (
     <>
       <div className="flex gap-4">
-        <Figure
+        <ReturnFigure
+          compact
           testId="benchmark-portfolio"
           label={B.PORTFOLIO}
           cumulative={portfolioHidden ? null : p.twr}

@@ -93,31 +93,47 @@ export function DataStatusLamp({
   );
 }
 
-function ReturnCell({
+/**
+ * One return: the annualised figure when there is one (with the cumulative one beneath), else
+ * the cumulative one; without either, `missing`. Compact, as the benchmark card shows its
+ * figures, leaves out the dash and sets the figure a size smaller.
+ */
+export function ReturnFigure({
   testId,
   label,
   cumulative,
   annualized,
   missing,
+  compact = false,
 }: {
   testId: string;
   label: string;
   cumulative: string | null;
   annualized: string | null;
   missing: string;
+  compact?: boolean;
 }) {
   const shown = annualized ?? cumulative;
   return (
     <div data-testid={testId} className="flex-1">
       <div className="text-xs text-muted-foreground">{label}</div>
       {shown === null ? (
-        <>
-          <div className="text-xl font-semibold">—</div>
-          <div className="text-xs text-muted-foreground">{missing}</div>
-        </>
+        compact ? (
+          <div className="text-sm text-muted-foreground">{missing}</div>
+        ) : (
+          <>
+            <div className="text-xl font-semibold">—</div>
+            <div className="text-xs text-muted-foreground">{missing}</div>
+          </>
+        )
       ) : (
         <>
-          <div className={mergeClasses("text-xl font-semibold", signClass(Number(shown)))}>
+          <div
+            className={mergeClasses(
+              compact ? "text-lg font-semibold" : "text-xl font-semibold",
+              signClass(Number(shown)),
+            )}
+          >
             {formatPercent(Number(shown))}
             {annualized !== null && (
               <span className="ml-1 text-xs font-normal">{R.ANNUALIZED}</span>
@@ -194,14 +210,14 @@ export function ReturnsCard({
   } else {
     body = (
       <div className="flex gap-4">
-        <ReturnCell
+        <ReturnFigure
           testId="returns-twr"
           label={R.TWR}
           cumulative={result.twr}
           annualized={result.twrAnnualized}
           missing={missingText(result.twrMissing, result.twrNegativeOn, result.missingFx)}
         />
-        <ReturnCell
+        <ReturnFigure
           testId="returns-mwr"
           label={R.MWR}
           cumulative={result.mwr}

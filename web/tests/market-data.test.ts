@@ -11,7 +11,7 @@ import {
   sourceStateText,
 } from "../src/market/price-status-texts";
 import { realModuleBuilt, useRealDatabase } from "./real-database";
-import { sheetSourceInput } from "./sheet-source";
+import { sheetSourceInput } from "../src/app/test-sheet-source";
 
 describe.skipIf(!realModuleBuilt)("MarketDataService", () => {
   const updates = useRealDatabase();

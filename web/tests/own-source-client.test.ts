@@ -15,7 +15,7 @@ import { HistorySyncService } from "../src/market/history-sync";
 import { refreshCatalog } from "../src/sources/catalog";
 import { HttpStatusError, OwnSourceClient } from "../src/sources/own-source-client";
 import { realModuleBuilt, useRealDatabase } from "./real-database";
-import { sheetSourceInput } from "./sheet-source";
+import { sheetSourceInput } from "../src/app/test-sheet-source";
 
 const NOW = 1_765_000_000_000;
 

@@ -11,7 +11,7 @@ import { recordRequest } from "../src/network/logged-fetch";
 import { usePriceRefresh, usePriceStatus } from "../src/market/price-status";
 import { sourceStateText } from "../src/market/price-status-texts";
 import { realModuleBuilt, useRealDatabase } from "./real-database";
-import { sheetSourceInput } from "./sheet-source";
+import { sheetSourceInput } from "../src/app/test-sheet-source";
 
 const DAY_MS = 86_400_000;
 const TICKER = "11B.WA";

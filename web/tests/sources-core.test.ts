@@ -11,7 +11,7 @@ import {
   tickerPriceStatuses,
 } from "../src/core/sources";
 import { realModuleBuilt, useRealDatabase } from "./real-database";
-import { sheetSourceInput } from "./sheet-source";
+import { sheetSourceInput } from "../src/app/test-sheet-source";
 
 const NOW = 1_765_000_000_000;
 

@@ -1,5 +1,4 @@
 // Handles for the end-to-end tests, built only into their bundle (mode "e2e"), never into the product.
-import { HOSTS } from "../network/hosts";
 import {
   buildBackupText,
   runCommand,
@@ -26,6 +25,7 @@ import { NbpClient } from "../market/nbp-client";
 import { lastPerformanceRunPlace, runPerformance } from "../performance";
 import { describeRequestUrl, readRequestLog } from "../network/logged-fetch";
 import { setFxSource } from "../settings/store";
+import { sheetSourceInput } from "./test-sheet-source";
 
 /** A request-log row with the recipient the request-log screen shows for it. */
 export interface LoggedRequest {
@@ -156,27 +156,7 @@ export function installTestHooks(): void {
       (await import("../protection/backup-crypto")).encryptBackup(text, password),
     saveSheetSource: () =>
       mutateDatabase(
-        () =>
-          savePriceSource(
-            {
-              name: "Arkusz testowy",
-              kind: "sheet",
-              // The document host this build's core allows; nothing is fetched.
-              urlTemplate: `https://${HOSTS.sheetsDocumentHost}/spreadsheets/d/e/K1/pub?gid=0&single=true&output=csv`,
-              mapping: {
-                priceColumn: "Cena",
-                tickerColumn: "Ticker",
-                currencyColumn: "Waluta",
-                delimiter: ",",
-                hasHeader: true,
-                sheet: { key: "K1", roles: { ceny: "0" }, version: 1 },
-              },
-              decimalSeparator: ",",
-              assetTypes: ["ETF"],
-            },
-            null,
-            Date.now(),
-          ).id,
+        () => savePriceSource(sheetSourceInput("Arkusz testowy", ["ETF"]), null, Date.now()).id,
       ),
     failSourceAttempt: async (sourceId, error) => {
       await mutateDatabase(() =>

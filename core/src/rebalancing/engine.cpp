@@ -67,13 +67,7 @@ class Ledger {
   // The positions of the target on the account, kept up to date as trades are applied: the
   // drift reads them for every partner of every drifting target, without looking them up.
   const Positions& livePositions(std::string_view account, std::string_view target) {
-    auto acc = units_.find(account);
-    if (acc == units_.end()) acc = units_.emplace(std::string(account), AccountUnits{}).first;
-    auto it = acc->second.byTarget.find(target);
-    if (it == acc->second.byTarget.end()) {
-      it = acc->second.byTarget.emplace(std::string(target), Positions{}).first;
-    }
-    return it->second;
+    return book(account).positionsOf(target);
   }
 
   Money price(std::string_view ticker) const {
@@ -95,15 +89,13 @@ class Ledger {
 
   void apply(std::string_view account, std::string_view ticker, const Decimal& units,
              const Money& value) {
-    auto acc = units_.find(account);
-    if (acc == units_.end()) acc = units_.emplace(std::string(account), AccountUnits{}).first;
-    AccountUnits& book = acc->second;
+    AccountUnits& held = book(account);
     const std::string target = strategyTickerOf(ticker);
-    const auto at = book.byTicker.find(ticker);
-    if (at == book.byTicker.end()) {
-      Position& p = book.positions.emplace_back(Position{std::string(ticker), units});
-      book.byTicker.emplace(std::string(ticker), &p);
-      book.byTarget[target].push_back(&p);
+    const auto at = held.byTicker.find(ticker);
+    if (at == held.byTicker.end()) {
+      Position& p = held.positions.emplace_back(Position{std::string(ticker), units, std::nullopt});
+      held.byTicker.emplace(std::string(ticker), &p);
+      held.positionsOf(target).push_back(&p);
     } else {
       at->second->units = at->second->units + units;
     }
@@ -149,7 +141,21 @@ class Ledger {
     std::deque<Position> positions;  // stays where it is as positions are added
     std::map<std::string, Position*, std::less<>> byTicker;
     std::map<std::string, Positions, std::less<>> byTarget;
+
+    // The target's list, made empty on first use; it stays where it is as others are added.
+    Positions& positionsOf(std::string_view target) {
+      auto it = byTarget.find(target);
+      if (it == byTarget.end()) it = byTarget.emplace(std::string(target), Positions{}).first;
+      return it->second;
+    }
   };
+
+  // The account's units, made empty on first use.
+  AccountUnits& book(std::string_view account) {
+    auto it = units_.find(account);
+    if (it == units_.end()) it = units_.emplace(std::string(account), AccountUnits{}).first;
+    return it->second;
+  }
 
   const Positions& positionsOf(std::string_view account, std::string_view target) const {
     static const Positions kNone;

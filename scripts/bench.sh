@@ -26,9 +26,9 @@ fi
 # module, from the question of which prices are needed to the breakdown, against the native run.
 if [ -f web/public/sql-wasm-browser.wasm ] && [ -x /usr/bin/chromium ]; then
   page_line=$( (cd web && npx vitest run --config vitest.bench.config.ts bench/networth 2>&1 || true) |
-    grep -ao 'networth-page-ms [0-9.]* native [0-9.]* ratio [0-9.]* first [0-9.]*' | tail -1)
+    grep -ao 'networth-page-ms [0-9.]* native [0-9.]* ratio [0-9.]* first [0-9.]* returning [0-9.]*' | tail -1)
   if [ -n "$page_line" ]; then
-    awk '{printf "networth (Chromium, through the seam, once optimised): %s ms, native %s ms, module/native %sx (targets: under 50 ms, within 1.5x); first calculation after loading: %s ms\n", $2, $4, $6, $8}' <<<"$page_line"
+    awk '{printf "networth (Chromium, through the seam, once optimised): %s ms, native %s ms, module/native %sx (targets: under 50 ms, within 1.5x); first calculation after loading: %s ms, after loading again (module cached): %s ms\n", $2, $4, $6, $8, $10}' <<<"$page_line"
   else
     echo "networth (Chromium): the page measurement failed"
   fi

@@ -16,8 +16,10 @@ import type { NetWorthBenchArgs } from "./networth-page";
 
 // Chromium compiles a module's functions as they are first called and optimises the hot ones
 // only after they have run a while: the first calculation after loading (reported as "first")
-// is far slower than later ones, which settle after about fifteen.
+// is far slower than later ones, which settle after about fifteen. Once optimised, the code is
+// kept with the cached module a little later; a reload then starts from it ("returning").
 const WARMUPS = 20;
+const CACHE_WRITE_MS = 3000;
 const RUNS = 5;
 const ROOT = resolve(import.meta.dirname, "..");
 const WORKLOAD = resolve(ROOT, "../build/core-bench/workload.json");
@@ -51,7 +53,13 @@ it("times the net worth through the seam in Chromium", async () => {
     const name = new URL(request.url ?? "/", "http://127.0.0.1").pathname.slice(1) || "index.html";
     try {
       const body = readFileSync(join(dir, name.replaceAll("/", "")));
-      response.writeHead(200, { "Content-Type": TYPES[extname(name)] ?? "text/plain" });
+      // The module as the product serves it: kept, and revalidated on every load.
+      const cache = name.endsWith(".wasm") ? { "Cache-Control": "no-cache", ETag: '"bench"' } : {};
+      if (cache.ETag && request.headers["if-none-match"] === cache.ETag) {
+        response.writeHead(304, cache).end();
+        return;
+      }
+      response.writeHead(200, { "Content-Type": TYPES[extname(name)] ?? "text/plain", ...cache });
       response.end(body);
     } catch {
       response.writeHead(404).end();
@@ -86,17 +94,23 @@ it("times the net worth through the seam in Chromium", async () => {
     try {
       const page = await browser.newPage();
       await page.goto(`http://127.0.0.1:${port}/`);
-      await page.waitForFunction(() => window.kwintarNetWorthBench !== undefined);
-      const args: NetWorthBenchArgs = { warmups: WARMUPS, runs: RUNS, today, now, answers: prices };
-      const times = await page.evaluate(async (a) => {
-        const run = window.kwintarNetWorthBench;
-        if (!run) throw new Error("The bench page did not load");
-        return run(a);
-      }, args);
+      const measure = async (warmups: number, runs: number): Promise<number[]> => {
+        await page.waitForFunction(() => window.kwintarNetWorthBench !== undefined);
+        const args: NetWorthBenchArgs = { warmups, runs, today, now, answers: prices };
+        return page.evaluate(async (a) => {
+          const run = window.kwintarNetWorthBench;
+          if (!run) throw new Error("The bench page did not load");
+          return run(a);
+        }, args);
+      };
+      const times = await measure(WARMUPS, RUNS);
+      await page.waitForTimeout(CACHE_WRITE_MS);
+      await page.reload();
+      const [returning = Number.NaN] = await measure(0, 1);
       const [first = Number.NaN] = times;
       const best = Math.min(...times.slice(WARMUPS));
       console.log(
-        `networth-page-ms ${best.toFixed(1)} native ${group.nativeMs.toFixed(1)} ratio ${(best / group.nativeMs).toFixed(2)} first ${first.toFixed(1)}`,
+        `networth-page-ms ${best.toFixed(1)} native ${group.nativeMs.toFixed(1)} ratio ${(best / group.nativeMs).toFixed(2)} first ${first.toFixed(1)} returning ${returning.toFixed(1)}`,
       );
       expect(best).toBeGreaterThan(0);
     } finally {

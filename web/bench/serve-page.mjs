@@ -63,6 +63,17 @@ export async function servePage(port = 0) {
       "Cache-Control": "no-store",
     };
     if (file.endsWith(".html")) headers["Content-Security-Policy"] = policy;
+    if (file.endsWith(".wasm")) {
+      // Kept but always revalidated, so the browser's compiled copy of the module outlives a
+      // visit and a rebuilt module is never served stale.
+      const { size, mtimeMs } = statSync(file);
+      headers["Cache-Control"] = "no-cache";
+      headers.ETag = `"${size.toString(16)}-${Math.trunc(mtimeMs).toString(16)}"`;
+      if (request.headers["if-none-match"] === headers.ETag) {
+        response.writeHead(304, headers).end();
+        return;
+      }
+    }
     response.writeHead(200, headers);
     response.end(readFileSync(file));
   });

@@ -22,6 +22,11 @@ export interface KwintarCoreModule {
 
 export interface KwintarCoreModuleArgs {
   wasmBinary?: ArrayBuffer | Uint8Array;
+  /** Starts the instance from imports the glue builds; returns at once, `receive` follows. */
+  instantiateWasm?: (
+    imports: WebAssembly.Imports,
+    receive: (instance: WebAssembly.Instance, module: WebAssembly.Module) => void,
+  ) => object;
   print?: (text: string) => void;
   printErr?: (text: string) => void;
 }

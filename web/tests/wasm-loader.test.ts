@@ -15,7 +15,7 @@ const UNLINKABLE = new Uint8Array([
   0x01, 0x01, 0x61, 0x04, 0x6e, 0x6f, 0x70, 0x65, 0x00, 0x00,
 ]);
 
-function serve(body: Uint8Array, init: ResponseInit): void {
+function serve(body: Uint8Array<ArrayBuffer>, init: ResponseInit): void {
   vi.stubGlobal(
     "fetch",
     vi.fn(async () => new Response(body, init)),
@@ -36,7 +36,7 @@ describe.skipIf(!built)("core module loader", () => {
   it.each(["application/wasm", "application/octet-stream"])(
     "starts the module served as %s",
     async (type) => {
-      serve(readFileSync(WASM), { headers: { "Content-Type": type } });
+      serve(new Uint8Array(readFileSync(WASM)), { headers: { "Content-Type": type } });
       const { instantiate } = await import("../src/core/wasm-loader");
       const module = await instantiate();
       const response = JSON.parse(module.UTF8ToString(module._kw_open(0, 0))) as { ok: boolean };

@@ -2,7 +2,9 @@
 // again after any changed row, raw SQL or reported write.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 
 #include "db/database.h"
 #include "db/log.h"
@@ -17,12 +19,13 @@ class PortfolioRowsCacheTest : public ::testing::Test {
   void SetUp() override { migrate(db_, log_); }
 
   // A row written through a prepared statement alone: neither exec nor a reported write.
-  void insertDeposit(const std::string& id) {
+  void insertDeposit(const std::string& id, std::int64_t date = 1) {
     Statement stmt = db_.prepare(
         "INSERT INTO transactions (id, asset_id, account_id, type, date, quantity, price, "
         "currency, fx_rate, fee, created_at, updated_at) "
-        "VALUES (?, '', 'acc', 'DEPOSIT', 1, 1, 100, 'PLN', 1, 0, 1, 1)");
+        "VALUES (?, '', 'acc', 'DEPOSIT', ?, 1, 100, 'PLN', 1, 0, 1, 1)");
     stmt.bindText(1, id);
+    stmt.bindInt(2, date);
     stmt.step();
   }
 
@@ -45,7 +48,9 @@ TEST_F(PortfolioRowsCacheTest, SharedUntilTheRowsMayHaveChanged) {
   const auto afterUpdate = readPortfolioRows(db_);
   ASSERT_NE(afterUpdate, afterInsert);
   for (const auto& t : afterUpdate->transactions) {
-    if (t.id == "t1") EXPECT_EQ(t.price.toString(), "250");
+    if (t.id == "t1") {
+      EXPECT_EQ(t.price.toString(), "250");
+    }
   }
 
   db_.exec("SELECT 1");
@@ -53,6 +58,15 @@ TEST_F(PortfolioRowsCacheTest, SharedUntilTheRowsMayHaveChanged) {
   const auto beforeWrite = readPortfolioRows(db_);
   db_.noteWrite();
   EXPECT_NE(readPortfolioRows(db_), beforeWrite) << "a reported write drops the rows";
+}
+
+TEST_F(PortfolioRowsCacheTest, NewestFirstWithEqualDatesInTheOrderWritten) {
+  const std::pair<const char*, std::int64_t> written[] = {
+      {"a", 20}, {"b", 30}, {"c", 10}, {"d", 30}, {"e", 20}, {"f", 40}, {"g", 10}, {"h", 30}};
+  for (const auto& [id, date] : written) insertDeposit(id, date);
+  std::string order;
+  for (const auto& t : readPortfolioRows(db_)->transactions) order += t.id;
+  EXPECT_EQ(order, "fbdhaecg");
 }
 
 TEST_F(PortfolioRowsCacheTest, ARolledBackChangeIsNotKept) {

@@ -7,11 +7,10 @@
 import type { Locator, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { browserDay } from "./bookings";
-import { loadProductConfig } from "./csp";
 import { FAKE_HISTORY_SHEET_KEY, HISTORY_PATHS, priceOn } from "./fake-network";
 import { openE2eApp, type E2eApp } from "./e2e-app";
+import { addAccountInSettings, connectSheetForStocks } from "./screens";
 
-const { testHosts } = loadProductConfig();
 const DAY = 86_400_000;
 // The fake NBP's USD mid, the same every weekday.
 const USD_MID = 3.9631;
@@ -151,26 +150,8 @@ beforeAll(async () => {
   app = await openE2eApp({ path: "/settings/ceny", readyTestId: "price-sources-section" });
   page = app.page;
 
-  await page.getByTestId("add-price-source-btn").click();
-  const dialog = page.getByTestId("price-source-dialog");
-  await page
-    .getByTestId("sheet-link-input")
-    .fill(
-      `https://${testHosts.sheetsDocumentHost}/spreadsheets/d/e/${FAKE_HISTORY_SHEET_KEY}/pubhtml`,
-    );
-  await page.getByTestId("price-source-dialog-type-STOCK").check();
-  await page.getByTestId("save-price-source-btn").click();
-  await dialog.waitFor({ state: "detached", timeout: 15_000 });
-
-  await goTo(/Ustawienia$/);
-  await page.getByRole("link", { name: /^Konta i portfele/ }).click();
-  await page.getByTestId("add-account-btn").click();
-  const account = page.getByTestId("account-dialog");
-  await account.getByLabel("Nazwa *").fill(ACCOUNT);
-  await account.getByLabel("Instytucja *").fill("Bossa");
-  await account.getByLabel("Typ *").selectOption("REGULAR");
-  await page.getByTestId("save-account-btn").click();
-  await account.waitFor({ state: "detached" });
+  await connectSheetForStocks(page, FAKE_HISTORY_SHEET_KEY);
+  await addAccountInSettings(page, ACCOUNT, "REGULAR");
 
   for (const purchase of PURCHASES) {
     await buy(purchase.ticker, purchase.quantity, purchase.price, purchase.daysBack);

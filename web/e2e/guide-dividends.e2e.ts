@@ -6,6 +6,7 @@ import type { Locator, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { browserDay } from "./bookings";
 import { openE2eApp, type E2eApp } from "./e2e-app";
+import { addAccountInSettings } from "./screens";
 
 let app: E2eApp;
 let page: Page;
@@ -27,21 +28,6 @@ async function choose(select: Locator, text: string): Promise<void> {
 
 async function goTo(link: string | RegExp): Promise<void> {
   await page.getByRole("link", { name: link, exact: true }).first().click();
-}
-
-/** Adds an account in Settings, as a user does. */
-async function addAccount(name: string, type: string): Promise<void> {
-  // The entry's name also carries the note of changes made since the last backup.
-  await goTo(/Ustawienia$/);
-  await page.getByRole("link", { name: /^Konta i portfele/ }).click();
-  await page.getByTestId("add-account-btn").click();
-  const dialog = page.getByTestId("account-dialog");
-  await dialog.getByLabel("Nazwa *").fill(name);
-  await dialog.getByLabel("Instytucja *").fill("Bossa");
-  await dialog.getByLabel("Typ *").selectOption(type);
-  await page.getByTestId("save-account-btn").click();
-  await dialog.waitFor({ state: "detached" });
-  await page.locator('[data-testid^="account-row-"]').filter({ hasText: name }).waitFor();
 }
 
 /** Buys AAPL on `account` through the portfolio page's Quick Add, at a typed price. */
@@ -83,7 +69,7 @@ describe("a new user", () => {
   });
 
   it("is led on to the next steps once accounts and purchases exist", async () => {
-    await addAccount("Moje IKE", "IKE");
+    await addAccountInSettings(page, "Moje IKE", "IKE");
     const ikeId = (
       (await page
         .locator('[data-testid^="account-row-"]')
@@ -109,7 +95,7 @@ describe("a new user", () => {
   });
 
   it("finds a dividend booked in the Asset Hub on the dividends page and in the projection", async () => {
-    await addAccount("Drugie", "REGULAR");
+    await addAccountInSettings(page, "Drugie", "REGULAR");
     await buyAapl("Drugie", "5", 20);
 
     await page

@@ -6,9 +6,9 @@ import type { Locator, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, inject, it } from "vitest";
 import type { TestEntry } from "../src/app/test-hooks";
 import type { CashMovementValues } from "../src/core/cash-commands";
-import { loadProductConfig } from "./csp";
 import { FAKE_SHEET_KEY, fakeNetworkControl } from "./fake-network";
 import { openE2eApp, type E2eApp } from "./e2e-app";
+import { connectSheetForStocks } from "./screens";
 
 interface MarketHooks {
   summary(): { assets: number };
@@ -28,7 +28,6 @@ interface MarketHooks {
 declare const window: Window & { __kwintarTest: MarketHooks };
 
 const fake = fakeNetworkControl(inject("fakeNetworkUrl"));
-const { testHosts } = loadProductConfig();
 const DAY = 86_400_000;
 
 let app: E2eApp;
@@ -121,15 +120,7 @@ describe("market data in the browser", () => {
         [accountId, date] as const,
       );
 
-      await user.getByTestId("add-price-source-btn").click();
-      const dialog = user.getByTestId("price-source-dialog");
-      await dialog.waitFor();
-      await user
-        .getByTestId("sheet-link-input")
-        .fill(`https://${testHosts.sheetsDocumentHost}/spreadsheets/d/e/${FAKE_SHEET_KEY}/pubhtml`);
-      await user.getByTestId("price-source-dialog-type-STOCK").check();
-      await user.getByTestId("save-price-source-btn").click();
-      await dialog.waitFor({ state: "detached", timeout: 15_000 });
+      await connectSheetForStocks(user, FAKE_SHEET_KEY);
 
       // Connected, never read: the status page asks for a refresh.
       await user.getByTestId("price-status-link").click();

@@ -6,14 +6,13 @@
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { TestHooks } from "../src/app/test-hooks";
-import { loadProductConfig } from "./csp";
 import { FAKE_SHEET_KEY } from "./fake-network";
 import { openE2eApp, type E2eApp } from "./e2e-app";
+import { connectSheetForStocks } from "./screens";
 
 type QuickAddHooks = Pick<TestHooks, "summary" | "storedRows" | "flushSave">;
 declare const window: Window & { __kwintarTest: QuickAddHooks };
 
-const { testHosts } = loadProductConfig();
 // The fake sheet's AAPL price and the fake NBP's USD mid.
 const AAPL_PRICE = 231.25;
 const USD_MID = 3.9631;
@@ -97,15 +96,7 @@ async function startPurchase(ticker: string, quantity: string) {
 
 describe("a new user", () => {
   it("connects the published sheet in the price source settings", async () => {
-    await page.getByTestId("add-price-source-btn").click();
-    const dialog = page.getByTestId("price-source-dialog");
-    await dialog.waitFor();
-    await page
-      .getByTestId("sheet-link-input")
-      .fill(`https://${testHosts.sheetsDocumentHost}/spreadsheets/d/e/${FAKE_SHEET_KEY}/pubhtml`);
-    await page.getByTestId("price-source-dialog-type-STOCK").check();
-    await page.getByTestId("save-price-source-btn").click();
-    await dialog.waitFor({ state: "detached", timeout: 15_000 });
+    await connectSheetForStocks(page, FAKE_SHEET_KEY);
     await page.getByRole("button", { name: "Edytuj Arkusz Kwintara", exact: true }).waitFor();
   });
 

@@ -233,8 +233,10 @@ std::vector<PlannedTrade> mergeAndNet(const std::vector<PlannedTrade>& trades) {
     it->amount = it->amount.add(t.amount);
     for (const Reason& r : t.reasons) addReason(it->reasons, r);
   }
+  // Trades move from list to list: each carries its reasons and texts.
   std::vector<PlannedTrade> kept;
-  for (PlannedTrade t : merged) {
+  for (PlannedTrade& next : merged) {
+    PlannedTrade t = std::move(next);
     bool gone = false;
     for (auto k = kept.begin(); k != kept.end(); ++k) {
       if (k->ticker != t.ticker || k->side == t.side) continue;
@@ -256,12 +258,15 @@ std::vector<PlannedTrade> mergeAndNet(const std::vector<PlannedTrade>& trades) {
     if (!gone) kept.push_back(std::move(t));
   }
   std::vector<PlannedTrade> ordered;
-  for (const PlannedTrade& t : kept) {
-    if (t.side == "SELL") ordered.push_back(t);
+  std::vector<PlannedTrade> buys;
+  for (PlannedTrade& t : kept) {
+    if (t.side == "SELL") {
+      ordered.push_back(std::move(t));
+    } else if (t.side == "BUY") {
+      buys.push_back(std::move(t));
+    }
   }
-  for (const PlannedTrade& t : kept) {
-    if (t.side == "BUY") ordered.push_back(t);
-  }
+  for (PlannedTrade& t : buys) ordered.push_back(std::move(t));
   return ordered;
 }
 
@@ -847,12 +852,13 @@ std::vector<Blocker> rebalancingBlockers(const RebalancingInput& input) {
         if (!positivePrice(planPrice(input, h->ticker))) report(h->ticker);
       }
     }
-    if (isBondType(t.ticker)) continue;
+    // A priced target needs no look at where it may be bought.
+    if (isBondType(t.ticker) || positivePrice(planPrice(input, t.ticker))) continue;
     const bool availableSomewhere =
         std::any_of(input.accounts.begin(), input.accounts.end(), [&](const RebalancingAccount& a) {
           return input.availability.contains(availabilityKey(a.id, t.ticker));
         });
-    if (availableSomewhere && !positivePrice(planPrice(input, t.ticker))) report(t.ticker);
+    if (availableSomewhere) report(t.ticker);
   }
   return out;
 }

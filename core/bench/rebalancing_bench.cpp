@@ -102,6 +102,14 @@ Book makeBook() {
 
 int main() {
   Book book = makeBook();
+  // Made before the clock: the session reads these names from its rows, and std::to_string is
+  // printf in the module, which would be timed in place of the plan.
+  std::vector<std::string> tickers;
+  std::vector<std::string> assets;
+  for (int i = 0; i < kInstruments; ++i) {
+    tickers.push_back(tickerOf(i));
+    assets.push_back("asset" + std::to_string(i));
+  }
   std::vector<double> runs;
   std::size_t trades = 0;
   for (int run = 0; run < kRuns; ++run) {
@@ -111,9 +119,9 @@ int main() {
     const rb::HoldingRows rows(book.transactions);
     for (const rb::RebalancingAccount& account : input.accounts) {
       if (account.type != "REGULAR") continue;
-      for (int i = 0; i < kInstruments; ++i) {
-        input.costLots.insert_or_assign(rb::availabilityKey(account.id, tickerOf(i)),
-                                        rows.costLotsOf(account.id, "asset" + std::to_string(i)));
+      for (std::size_t i = 0; i < tickers.size(); ++i) {
+        input.costLots.insert_or_assign(rb::availabilityKey(account.id, tickers[i]),
+                                        rows.costLotsOf(account.id, assets[i]));
       }
     }
     const rb::RebalancingOutput output = rb::planRebalancing(input);

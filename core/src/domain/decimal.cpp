@@ -112,6 +112,20 @@ std::int64_t digitCount(const Int& x) {
   return digits;
 }
 
+// n / d for d below 2^32, with the remainder, in 64-bit divisions: WebAssembly has those,
+// while its 128-bit division is a slow library call.
+Wide divideNarrow(Wide n, std::uint32_t d, std::uint64_t& remainder) {
+  Wide quotient = 0;
+  std::uint64_t rest = 0;
+  for (int shift = 96; shift >= 0; shift -= 32) {
+    const std::uint64_t part = (rest << 32) | static_cast<std::uint32_t>(n >> shift);  // rest < d
+    quotient = (quotient << 32) | (part / d);
+    rest = part % d;
+  }
+  remainder = rest;
+  return quotient;
+}
+
 // value * 10^shift into `out` when the result stays below 10^38 (or below 2^64 * 10^18 for a
 // 64-bit value), so that two such terms add without overflow.
 bool scaledFits(Wide value, std::int64_t shift, Wide& out) {
@@ -287,6 +301,12 @@ Decimal Decimal::makeWide(bool negative, Wide coefficient, std::int64_t exponent
       const std::uint64_t rest = value - kept * unit;
       if (rest >= unit - rest) ++kept;
       coefficient = kept;
+    } else if (drop <= 9) {  // 10^drop below 2^32
+      const auto unit = static_cast<std::uint32_t>(kPowers64[static_cast<std::size_t>(drop)]);
+      std::uint64_t rest = 0;
+      Wide kept = divideNarrow(coefficient, unit, rest);
+      if (rest >= unit - rest) ++kept;
+      coefficient = kept;
     } else {
       const Wide unit = kPowersWide[static_cast<std::size_t>(drop)];
       Wide kept = coefficient / unit;
@@ -302,7 +322,8 @@ Decimal Decimal::makeWide(bool negative, Wide coefficient, std::int64_t exponent
           static_cast<std::uint64_t>(coefficient) % 10) %
                  10 ==
              0) {
-    coefficient /= 10;
+    std::uint64_t zero = 0;
+    coefficient = divideNarrow(coefficient, 10, zero);
     exponent = clampExponent(exponent, 1);
   }
   if (static_cast<std::uint64_t>(coefficient >> 64) == 0) {
@@ -654,7 +675,12 @@ Decimal Decimal::dividedBy(const Decimal& other) const {
       std::max<std::int64_t>(0, kPrecision + 2 + other.coefficientDigits() - coefficientDigits());
   if (bothFit(*this, other) && coefficientDigits() + scale <= 38) {
     // The scaled dividend is below 10^38 < 2^128.
-    const Wide quotient = small_ * kPowersWide[static_cast<std::size_t>(scale)] / other.small_;
+    const Wide dividend = small_ * kPowersWide[static_cast<std::size_t>(scale)];
+    std::uint64_t rest = 0;
+    const Wide quotient =
+        other.small_ <= std::numeric_limits<std::uint32_t>::max()
+            ? divideNarrow(dividend, static_cast<std::uint32_t>(other.small_), rest)
+            : dividend / other.small_;
     return makeWide(negative, quotient,
                     clampExponent(clampExponent(exponent_, -other.exponent_), -scale), kPrecision);
   }

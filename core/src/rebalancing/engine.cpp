@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <deque>
 #include <stdexcept>
 #include <utility>
@@ -18,6 +19,8 @@ namespace {
 
 Money pln(const Decimal& amount) { return Money(amount, "PLN"); }
 const Money kNewBondPrice = pln(Decimal(domain::kBondFaceValue));
+// Copied where a sum starts: cheaper than checking the currency's text again each time.
+const Money kZeroPln = pln(Decimal());
 
 Decimal floorOf(const Decimal& x) {
   Decimal r = x.roundToPlaces(0);
@@ -32,10 +35,25 @@ Decimal ceilOf(const Decimal& x) {
 bool positivePrice(const std::optional<Money>& price) { return price && price->isPositive(); }
 
 // The working state of one plan: value per target and units per account and ticker.
+//
+// A target is known by its slot, the position of the first target of its ticker, and an account
+// by the slot the planner gave its id; both are resolved once per plan, since the swaps read the
+// ledger many times per account and text keys made those reads the plan's largest cost.
 class Ledger {
  public:
-  Ledger(const RebalancingInput& input) : input_(input) {
-    for (const RebalancingTarget& t : input.targets) value_.emplace(t.ticker, TargetValue{});
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+  Ledger(const RebalancingInput& input, std::size_t accounts)
+      : input_(input),
+        value_(input.targets.size()),
+        held_(accounts, std::vector<Positions>(input.targets.size())) {
+    for (std::size_t i = 0; i < input.targets.size(); ++i) {
+      slotOf_.emplace(input.targets[i].ticker, i);
+    }
+    for (const auto& [ticker, slot] : slotOf_) {
+      byTicker_.push_back(slot);
+      value_[slot].bond = isBondType(ticker);
+    }
   }
 
   struct Position {
@@ -43,20 +61,26 @@ class Ledger {
     Decimal units;
     mutable std::optional<Money> price;  // looked up on first use
   };
-  using Positions = std::vector<const Position*>;
+  using Positions = std::vector<Position*>;
+  using Held = std::vector<const Position*>;
+
+  // The slot of a target ticker; kNone for a ticker outside the targets.
+  std::size_t slotOf(std::string_view ticker) const {
+    const auto it = slotOf_.find(ticker);
+    return it == slotOf_.end() ? kNone : it->second;
+  }
 
   // The positions of the target held on the account, in the order they were first applied
   // (bond series by maturity).
-  Positions heldAssets(std::string_view account, std::string_view target) const {
-    Positions out;
-    for (const Position* p : positionsOf(account, target)) {
+  void heldAssets(std::size_t account, std::size_t slot, Held& out) const {
+    out.clear();
+    for (const Position* p : held_[account][slot]) {
       if (p->units.isPositive()) out.push_back(p);
     }
-    if (isBondType(target))
+    if (value_[slot].bond)
       std::stable_sort(out.begin(), out.end(), [](const Position* a, const Position* b) {
         return maturesBefore(a->ticker, b->ticker);
       });
-    return out;
   }
 
   // Whether some of the positions holds units.
@@ -66,8 +90,8 @@ class Ledger {
   }
   // The positions of the target on the account, kept up to date as trades are applied: the
   // drift reads them for every partner of every drifting target, without looking them up.
-  const Positions& livePositions(std::string_view account, std::string_view target) {
-    return book(account).positionsOf(target);
+  const Positions& livePositions(std::size_t account, std::size_t slot) const {
+    return held_[account][slot];
   }
 
   Money price(std::string_view ticker) const {
@@ -81,107 +105,91 @@ class Ledger {
     return *position.price;
   }
 
-  Money valueOf(const Positions& positions) const {
-    Money sum = pln(Decimal());
+  Money valueOf(const Held& positions) const {
+    Money sum = kZeroPln;
     for (const Position* p : positions) sum = sum.add(price(*p).multiply(p->units));
     return sum;
   }
 
-  void apply(std::string_view account, std::string_view ticker, const Decimal& units,
+  // Applies units of a ticker on the account; `slot` is the slot of the ticker's strategy
+  // ticker. Nothing reads positions outside the targets, so kNone keeps none.
+  void apply(std::size_t account, std::size_t slot, std::string_view ticker, const Decimal& units,
              const Money& value) {
-    AccountUnits& held = book(account);
-    const std::string target = strategyTickerOf(ticker);
-    const auto at = held.byTicker.find(ticker);
-    if (at == held.byTicker.end()) {
-      Position& p = held.positions.emplace_back(Position{std::string(ticker), units, std::nullopt});
-      held.byTicker.emplace(std::string(ticker), &p);
-      held.positionsOf(target).push_back(&p);
+    if (slot == kNone) return;
+    Positions& positions = held_[account][slot];
+    const auto at = std::find_if(positions.begin(), positions.end(),
+                                 [&](const Position* p) { return p->ticker == ticker; });
+    if (at == positions.end()) {
+      positions.push_back(
+          &positions_.emplace_back(Position{std::string(ticker), units, std::nullopt}));
     } else {
-      at->second->units = at->second->units + units;
+      (*at)->units = (*at)->units + units;
     }
-    auto v = value_.find(target);
-    if (v == value_.end()) return;
-    TargetValue& entry = v->second;
+    TargetValue& entry = value_[slot];
     entry.value = entry.value.add(value);
-    if (entry.goal) entry.deviation = entry.value.subtract(*entry.goal);
+    if (entry.goal) setDeviation(entry);
+    ++entry.version;
   }
 
-  Money value(std::string_view target) const {
-    const auto it = value_.find(target);
-    return it == value_.end() ? pln(Decimal()) : it->second.value;
-  }
+  const Money& value(std::size_t slot) const { return value_[slot].value; }
+  // Changes whenever the target's value does.
+  std::uint64_t version(std::size_t slot) const { return value_[slot].version; }
 
+  // The sum of the targets' values, taken in the order of their tickers.
   Money total() const {
-    Money sum = pln(Decimal());
-    for (const auto& [t, v] : value_) sum = sum.add(v.value);
+    Money sum = kZeroPln;
+    for (const std::size_t slot : byTicker_) sum = sum.add(value_[slot].value);
     return sum;
   }
 
   // Fixes a target's goal value (a later goal of the same ticker replaces an earlier one); from
   // then on every change of its value also updates its deviation, which the drift reads often.
-  void setGoal(std::string_view target, const Money& goal) {
-    TargetValue& entry = value_.find(target)->second;
+  void setGoal(std::size_t slot, const Money& goal) {
+    TargetValue& entry = value_[slot];
     entry.goal = goal;
-    entry.deviation = entry.value.subtract(goal);
+    setDeviation(entry);
   }
 
-  // Value minus goal of a target whose goal is set; stays valid for the ledger's lifetime.
-  const Money& deviation(std::string_view target) const {
-    return value_.find(target)->second.deviation;
-  }
+  // Value minus goal of a target whose goal is set, and its absolute amount; both stay valid for
+  // the ledger's lifetime.
+  const Money& deviation(std::size_t slot) const { return value_[slot].deviation; }
+  const Decimal& distance(std::size_t slot) const { return value_[slot].distance; }
 
  private:
   struct TargetValue {
-    Money value = pln(Decimal());
+    Money value = kZeroPln;
     std::optional<Money> goal;
-    Money deviation = pln(Decimal());
-  };
-  // One account's positions in the order they were first applied, found by ticker and by target.
-  struct AccountUnits {
-    std::deque<Position> positions;  // stays where it is as positions are added
-    std::map<std::string, Position*, std::less<>> byTicker;
-    std::map<std::string, Positions, std::less<>> byTarget;
-
-    // The target's list, made empty on first use; it stays where it is as others are added.
-    Positions& positionsOf(std::string_view target) {
-      auto it = byTarget.find(target);
-      if (it == byTarget.end()) it = byTarget.emplace(std::string(target), Positions{}).first;
-      return it->second;
-    }
+    Money deviation = kZeroPln;
+    Decimal distance;
+    std::uint64_t version = 0;
+    bool bond = false;
   };
 
-  // The account's units, made empty on first use.
-  AccountUnits& book(std::string_view account) {
-    auto it = units_.find(account);
-    if (it == units_.end()) it = units_.emplace(std::string(account), AccountUnits{}).first;
-    return it->second;
-  }
-
-  const Positions& positionsOf(std::string_view account, std::string_view target) const {
-    static const Positions kNone;
-    const auto acc = units_.find(account);
-    if (acc == units_.end()) return kNone;
-    const auto it = acc->second.byTarget.find(target);
-    return it == acc->second.byTarget.end() ? kNone : it->second;
+  static void setDeviation(TargetValue& entry) {
+    entry.deviation = entry.value.subtract(*entry.goal);
+    entry.distance = entry.deviation.getAmount().abs();
   }
 
   const RebalancingInput& input_;
-  std::map<std::string, TargetValue, std::less<>> value_;
-  std::map<std::string, AccountUnits, std::less<>> units_;
+  std::map<std::string_view, std::size_t, std::less<>> slotOf_;  // the first target of a ticker
+  std::vector<std::size_t> byTicker_;                            // slots by ticker
+  std::vector<TargetValue> value_;                               // by slot
+  std::deque<Position> positions_;            // stays where it is as positions are added
+  std::vector<std::vector<Positions>> held_;  // by account, then slot: in the order first applied
 };
 
 struct Measure {
-  Money d = pln(Decimal());  // PLN above the target's share
-  Decimal m;                 // in the preset's unit
+  Money d = kZeroPln;  // PLN above the target's share
+  Decimal m;           // in the preset's unit
   bool out = false;
 };
 
-Measure measureOf(const RebalancingInput& input, const Ledger& ledger, const Money& total,
-                  const RebalancingTarget& target) {
+// `v` is the target's value, `share` its percent divided by 100.
+Measure measureOf(const Tolerance& tolerance, const Money& v, const Money& total,
+                  const RebalancingTarget& target, const Decimal& share) {
   Measure out;
-  const Money v = ledger.value(target.ticker);
-  out.d = v.subtract(total.multiply(target.pct / Decimal(100)));
-  const std::string& preset = input.tolerance.preset;
+  out.d = v.subtract(total.multiply(share));
+  const std::string& preset = tolerance.preset;
   if (total.isZero()) {
     out.m = preset == "PLN_ONLY" ? out.d.getAmount() : Decimal();
     return out;
@@ -194,7 +202,7 @@ Measure measureOf(const RebalancingInput& input, const Ledger& ledger, const Mon
   } else {
     out.m = absolute;
   }
-  out.out = target.pct.isZero() ? v.isPositive() : out.m.abs() > input.tolerance.threshold;
+  out.out = target.pct.isZero() ? v.isPositive() : out.m.abs() > tolerance.threshold;
   return out;
 }
 
@@ -225,8 +233,10 @@ std::vector<PlannedTrade> mergeAndNet(const std::vector<PlannedTrade>& trades) {
     it->amount = it->amount.add(t.amount);
     for (const Reason& r : t.reasons) addReason(it->reasons, r);
   }
+  // Trades move from list to list: each carries its reasons and texts.
   std::vector<PlannedTrade> kept;
-  for (PlannedTrade t : merged) {
+  for (PlannedTrade& next : merged) {
+    PlannedTrade t = std::move(next);
     bool gone = false;
     for (auto k = kept.begin(); k != kept.end(); ++k) {
       if (k->ticker != t.ticker || k->side == t.side) continue;
@@ -248,12 +258,15 @@ std::vector<PlannedTrade> mergeAndNet(const std::vector<PlannedTrade>& trades) {
     if (!gone) kept.push_back(std::move(t));
   }
   std::vector<PlannedTrade> ordered;
-  for (const PlannedTrade& t : kept) {
-    if (t.side == "SELL") ordered.push_back(t);
+  std::vector<PlannedTrade> buys;
+  for (PlannedTrade& t : kept) {
+    if (t.side == "SELL") {
+      ordered.push_back(std::move(t));
+    } else if (t.side == "BUY") {
+      buys.push_back(std::move(t));
+    }
   }
-  for (const PlannedTrade& t : kept) {
-    if (t.side == "BUY") ordered.push_back(t);
-  }
+  for (PlannedTrade& t : buys) ordered.push_back(std::move(t));
   return ordered;
 }
 
@@ -268,76 +281,19 @@ std::optional<std::pair<std::string, Money>> instrumentOf(const RebalancingInput
   return std::pair(target, *price);
 }
 
-class Planner {
- public:
-  explicit Planner(const RebalancingInput& input)
-      : in_(input), instruments_(input.targets.size()), ledger_(input) {
-    for (const RebalancingTarget& t : input.targets) targetOf_.emplace(t.ticker, &t);
-    for (const RebalancingTarget& t : input.targets) {
-      first_.push_back(
-          static_cast<std::size_t>(targetOf_.find(t.ticker)->second - input.targets.data()));
-    }
-  }
-
-  RebalancingOutput run();
-
- private:
-  bool available(std::string_view account, std::string_view target) const {
-    return in_.availability.contains(availabilityKey(account, target));
-  }
-  bool availableAnywhere(std::string_view target) const {
-    return std::any_of(order_.begin(), order_.end(),
-                       [&](const RebalancingAccount* a) { return available(a->id, target); });
-  }
-  bool isTarget(std::string_view ticker) const { return targetOf_.contains(ticker); }
-  Measure measure(const RebalancingTarget& t) const { return measureOf(in_, ledger_, total_, t); }
-  // The PLN deviation alone: what partner choice and swap sizes read, many times per account.
-  const Money& deviationAt(std::size_t i) const { return *deviation_[i]; }
-  // instrumentOf the target at position i, looked up once per plan: swaps ask for it often.
-  const std::optional<std::pair<std::string, Money>>& instrumentAt(std::size_t i) {
-    Instrument& cached = instruments_[i];
-    if (!cached.known) {
-      cached.value = instrumentOf(in_, in_.targets[i].ticker);
-      cached.known = true;
-    }
-    return cached.value;
-  }
-
-  void orderAccounts();
-  void capacities(std::vector<Warning>& warnings);
-  std::vector<PlannedTrade> newMoney(const RebalancingAccount& account);
-  std::vector<PlannedTrade> drift(const RebalancingAccount& account);
-  // Sells the first target for the second on the account, both given as their first positions
-  // in the targets; each pair once per account.
-  void trySwap(const RebalancingAccount& account, std::size_t sellIndex, std::size_t buyIndex,
-               std::size_t driftIndex, std::set<std::pair<std::size_t, std::size_t>>& tried,
-               std::vector<PlannedTrade>& trades);
-  void estimateTax(PlannedTrade& trade, PlanSummary& summary) const;
-
-  const RebalancingInput& in_;
-  std::map<std::string_view, const RebalancingTarget*, std::less<>> targetOf_;  // first of a ticker
-  std::vector<std::size_t> first_;  // by target: the position of the first target of its ticker
-  std::vector<const Money*> deviation_;  // by target: the ledger's deviation, once goals are set
-  struct Instrument {
-    bool known = false;
-    std::optional<std::pair<std::string, Money>> value;
-  };
-  std::vector<Instrument> instruments_;  // by target
-  Ledger ledger_;
-  std::vector<const RebalancingAccount*> order_;
-  std::map<std::string, std::optional<Money>, std::less<>> capacity_;  // nothing: unlimited
-  Money moneyLeft_ = pln(Decimal());
-  Money goal_ = pln(Decimal());
-  Money total_ = pln(Decimal());
-  std::set<std::string, std::less<>> suppressed_;
-  int suppressedDoplata_ = 0;
-  int suppressedCorrection_ = 0;
+// The accounts that take part in a plan: by priority group, Polish name and id, with the slot
+// of each one's id (accounts sharing an id share a slot).
+struct PlannedAccounts {
+  std::vector<const RebalancingAccount*> order;
+  std::vector<std::size_t> slot;                                // by position in order
+  std::map<std::string_view, std::size_t, std::less<>> slotOf;  // account id -> slot
+  std::vector<std::string_view> ids;                            // by slot
 };
 
-void Planner::orderAccounts() {
-  const auto& priority = in_.priority ? *in_.priority : kDefaultAccountPriority;
+PlannedAccounts plannedAccounts(const RebalancingInput& in) {
+  const auto& priority = in.priority ? *in.priority : kDefaultAccountPriority;
   std::vector<std::pair<std::size_t, const RebalancingAccount*>> ranked;
-  for (const RebalancingAccount& a : in_.accounts) {
+  for (const RebalancingAccount& a : in.accounts) {
     for (std::size_t g = 0; g < priority.size(); ++g) {
       if (std::find(priority[g].begin(), priority[g].end(), a.type) != priority[g].end()) {
         ranked.emplace_back(g, &a);
@@ -351,26 +307,160 @@ void Planner::orderAccounts() {
     if (byName != 0) return byName < 0;
     return x.second->id < y.second->id;
   });
-  for (const auto& [g, a] : ranked) order_.push_back(a);
+  PlannedAccounts out;
+  for (const auto& [g, a] : ranked) {
+    const auto [it, added] = out.slotOf.emplace(a->id, out.ids.size());
+    if (added) out.ids.push_back(a->id);
+    out.order.push_back(a);
+    out.slot.push_back(it->second);
+  }
+  return out;
 }
 
+// Pairs of target positions, each taken once: a bit per pair while the targets are few enough
+// for that to stay small, a tree beyond.
+class PairSet {
+ public:
+  explicit PairSet(std::size_t n) : n_(n) {
+    if (n_ <= kDenseLimit) bits_.assign((n_ * n_ + 63) / 64, 0);
+  }
+  // False when the pair was taken before.
+  bool insert(std::size_t a, std::size_t b) {
+    if (n_ > kDenseLimit) return tree_.insert({a, b}).second;
+    const std::size_t k = a * n_ + b;
+    std::uint64_t& word = bits_[k / 64];
+    const std::uint64_t bit = std::uint64_t{1} << (k % 64);
+    if ((word & bit) != 0) return false;
+    word |= bit;
+    return true;
+  }
+
+ private:
+  static constexpr std::size_t kDenseLimit = 4096;  // at most 2 MiB of bits
+  std::size_t n_;
+  std::vector<std::uint64_t> bits_;
+  std::set<std::pair<std::size_t, std::size_t>> tree_;
+};
+
+class Planner {
+ public:
+  explicit Planner(const RebalancingInput& input)
+      : in_(input),
+        accounts_(plannedAccounts(input)),
+        ledger_(input, accounts_.ids.size()),
+        instruments_(input.targets.size()),
+        measures_(input.targets.size()) {
+    const std::vector<RebalancingTarget>& targets = input.targets;
+    for (const RebalancingTarget& t : targets) {
+      first_.push_back(ledger_.slotOf(t.ticker));
+      share_.push_back(t.pct / Decimal(100));
+    }
+    // Availability by account slot and target, each id and ticker looked up once.
+    std::string key;
+    available_.resize(accounts_.ids.size());
+    anywhere_.assign(targets.size(), 0);
+    for (std::size_t a = 0; a < accounts_.ids.size(); ++a) {
+      std::vector<char>& here = available_[a];
+      here.resize(targets.size());
+      for (std::size_t i = 0; i < targets.size(); ++i) {
+        if (first_[i] != i) {
+          here[i] = here[first_[i]];
+        } else {
+          key.assign(accounts_.ids[a]).append("|").append(targets[i].ticker);
+          here[i] = static_cast<char>(input.availability.contains(key));
+        }
+        anywhere_[i] = static_cast<char>(anywhere_[i] != 0 || here[i] != 0);
+      }
+    }
+  }
+
+  RebalancingOutput run();
+
+ private:
+  bool isTarget(std::string_view ticker) const { return ledger_.slotOf(ticker) != Ledger::kNone; }
+  // The target's measure against total_ (set once new money is placed), computed again only
+  // when its value has changed: the drift reads it for every drifting target on every account.
+  const Measure& measure(std::size_t i) {
+    CachedMeasure& cached = measures_[i];
+    const std::uint64_t version = ledger_.version(first_[i]);
+    if (!cached.known || cached.version != version) {
+      cached.value =
+          measureOf(in_.tolerance, ledger_.value(first_[i]), total_, in_.targets[i], share_[i]);
+      cached.version = version;
+      cached.known = true;
+    }
+    return cached.value;
+  }
+  // The PLN deviation alone: what partner choice and swap sizes read, many times per account.
+  const Money& deviationAt(std::size_t i) const { return ledger_.deviation(first_[i]); }
+  // instrumentOf the target at position i and the slot of what it buys, looked up once per
+  // plan: swaps ask for it often.
+  struct Instrument {
+    bool known = false;
+    std::optional<std::pair<std::string, Money>> value;
+    std::size_t slot = Ledger::kNone;
+  };
+  const Instrument& instrumentAt(std::size_t i) {
+    Instrument& cached = instruments_[i];
+    if (!cached.known) {
+      cached.value = instrumentOf(in_, in_.targets[i].ticker);
+      if (cached.value) cached.slot = ledger_.slotOf(strategyTickerOf(cached.value->first));
+      cached.known = true;
+    }
+    return cached;
+  }
+
+  void capacities(std::vector<Warning>& warnings);
+  // Both take the account's position in accounts_.order.
+  std::vector<PlannedTrade> newMoney(std::size_t at);
+  std::vector<PlannedTrade> drift(std::size_t at);
+  // Sells the first target for the second on the account, both given as their first positions
+  // in the targets; each pair once per account.
+  void trySwap(std::size_t at, std::size_t sellIndex, std::size_t buyIndex, std::size_t driftIndex,
+               PairSet& tried, std::vector<PlannedTrade>& trades);
+  void estimateTax(PlannedTrade& trade, PlanSummary& summary) const;
+
+  const RebalancingInput& in_;
+  PlannedAccounts accounts_;
+  Ledger ledger_;
+  std::vector<std::size_t> first_;            // by target: its slot
+  std::vector<Decimal> share_;                // by target: its percent divided by 100
+  std::vector<std::vector<char>> available_;  // by account slot, then target
+  std::vector<char> anywhere_;                // by target: available on some planned account
+  std::vector<Instrument> instruments_;       // by target
+  struct CachedMeasure {
+    bool known = false;
+    std::uint64_t version = 0;
+    Measure value;
+  };
+  std::vector<CachedMeasure> measures_;  // by target
+  Ledger::Held held_;                    // the selling target's positions during one swap
+  std::map<std::string, std::optional<Money>, std::less<>> capacity_;  // nothing: unlimited
+  Money moneyLeft_ = kZeroPln;
+  Money goal_ = kZeroPln;
+  Money total_ = kZeroPln;
+  std::set<std::string, std::less<>> suppressed_;
+  int suppressedDoplata_ = 0;
+  int suppressedCorrection_ = 0;
+};
+
 void Planner::capacities(std::vector<Warning>& warnings) {
-  for (const RebalancingAccount* a : order_) {
+  for (const RebalancingAccount* a : accounts_.order) {
     std::optional<Money> cap;
     if (a->type == "IKE" || a->type == "IKZE") {
       if (a->retirement && a->retirement->state == "ok") {
-        cap = a->retirement->remaining.isNegative() ? pln(Decimal()) : a->retirement->remaining;
+        cap = a->retirement->remaining.isNegative() ? kZeroPln : a->retirement->remaining;
       } else {
-        cap = pln(Decimal());
+        cap = kZeroPln;
         warnings.push_back({"RETIREMENT_LIMIT", a->id, "",
                             a->retirement ? a->retirement->state : std::string("missing")});
       }
     } else if (a->type == "OKI") {
       if (!a->okiLimit) {
-        cap = pln(Decimal());
+        cap = kZeroPln;
         warnings.push_back({"OKI_NO_LIMIT", a->id, "", ""});
       } else {
-        Money worth = pln(Decimal());
+        Money worth = kZeroPln;
         std::optional<std::string> unpriced;
         for (const Holding& h : in_.holdings) {
           if (h.accountId != a->id) continue;
@@ -382,11 +472,11 @@ void Planner::capacities(std::vector<Warning>& warnings) {
           worth = worth.add(p->multiply(h.units));
         }
         if (unpriced) {
-          cap = pln(Decimal());
+          cap = kZeroPln;
           warnings.push_back({"OKI_UNPRICED_HOLDING", a->id, *unpriced, ""});
         } else {
           const Money room = a->okiLimit->subtract(worth);
-          cap = room.isNegative() ? pln(Decimal()) : room;
+          cap = room.isNegative() ? kZeroPln : room;
         }
       }
     }
@@ -394,25 +484,26 @@ void Planner::capacities(std::vector<Warning>& warnings) {
   }
 }
 
-std::vector<PlannedTrade> Planner::newMoney(const RebalancingAccount& account) {
+std::vector<PlannedTrade> Planner::newMoney(std::size_t at) {
+  const RebalancingAccount& account = *accounts_.order[at];
+  const std::size_t slot = accounts_.slot[at];
   std::vector<PlannedTrade> trades;
   const std::optional<Money> cap = capacity_[account.id];
   if (!moneyLeft_.isPositive() || (cap && !cap->isPositive())) return trades;
 
   struct Candidate {
-    const RebalancingTarget* target;
-    std::string instrument;
-    Money price;
+    std::size_t target;
+    const Instrument* instrument;
     Money deficit;
   };
   std::vector<Candidate> candidates;
-  for (const RebalancingTarget& t : in_.targets) {
-    if (!available(account.id, t.ticker)) continue;
-    const auto& instrument = instrumentAt(static_cast<std::size_t>(&t - in_.targets.data()));
-    if (!instrument) continue;
-    const Money deficit = goal_.multiply(t.pct / Decimal(100)).subtract(ledger_.value(t.ticker));
-    if (deficit.isPositive())
-      candidates.push_back({&t, instrument->first, instrument->second, deficit});
+  const std::vector<char>& availableHere = available_[slot];
+  for (std::size_t i = 0; i < in_.targets.size(); ++i) {
+    if (availableHere[i] == 0) continue;
+    const Instrument& instrument = instrumentAt(i);
+    if (!instrument.value) continue;
+    const Money deficit = goal_.multiply(share_[i]).subtract(ledger_.value(first_[i]));
+    if (deficit.isPositive()) candidates.push_back({i, &instrument, deficit});
   }
   std::stable_sort(
       candidates.begin(), candidates.end(),
@@ -420,29 +511,31 @@ std::vector<PlannedTrade> Planner::newMoney(const RebalancingAccount& account) {
 
   Money budget = moneyLeft_;
   std::optional<Money> capLeft = cap;
-  Money spent = pln(Decimal());
+  Money spent = kZeroPln;
   for (const Candidate& c : candidates) {
+    const std::string& ticker = c.instrument->value->first;
+    const Money& price = c.instrument->value->second;
     Money want = c.deficit.lessThan(budget) ? c.deficit : budget;
     bool capped = false;
     if (capLeft && capLeft->lessThan(want)) {
       want = *capLeft;
       capped = true;
     }
-    const Decimal units = floorOf(want.getAmount() / c.price.getAmount());
+    const Decimal units = floorOf(want.getAmount() / price.getAmount());
     if (!units.isPositive()) continue;
-    const Money amount = c.price.multiply(units);
+    const Money amount = price.multiply(units);
     if (amount.lessThan(in_.tolerance.minTrade)) {
       ++suppressedDoplata_;
-      suppressed_.insert(c.target->ticker);
+      suppressed_.insert(in_.targets[c.target].ticker);
       continue;
     }
     const bool rounded = amount.lessThan(want);
     budget = budget.subtract(amount);
     if (capLeft) capLeft = capLeft->subtract(amount);
     spent = spent.add(amount);
-    ledger_.apply(account.id, c.instrument, units, amount);
-    PlannedTrade trade{account.id, c.instrument, c.target->ticker, "BUY", units, amount, {}, {},
-                       {}};
+    ledger_.apply(slot, c.instrument->slot, ticker, units, amount);
+    PlannedTrade trade{account.id, ticker, in_.targets[c.target].ticker, "BUY", units, amount, {},
+                       {},         {}};
     trade.reasons.push_back({"UNDERWEIGHT", "", {}, {}});
     if (account.type != "REGULAR") trade.reasons.push_back({"TAX_FREE_ACCOUNT", "", {}, {}});
     if (capped) {
@@ -456,47 +549,46 @@ std::vector<PlannedTrade> Planner::newMoney(const RebalancingAccount& account) {
   return trades;
 }
 
-void Planner::trySwap(const RebalancingAccount& account, std::size_t sellIndex,
-                      std::size_t buyIndex, std::size_t driftIndex,
-                      std::set<std::pair<std::size_t, std::size_t>>& tried,
-                      std::vector<PlannedTrade>& trades) {
-  if (!tried.insert({sellIndex, buyIndex}).second) return;
+void Planner::trySwap(std::size_t at, std::size_t sellIndex, std::size_t buyIndex,
+                      std::size_t driftIndex, PairSet& tried, std::vector<PlannedTrade>& trades) {
+  if (!tried.insert(sellIndex, buyIndex)) return;
+  const Money& dSell = deviationAt(sellIndex);
+  // The swap is the least of the three; most pairs end at the first two, before the holdings.
+  if (!dSell.isPositive() || deviationAt(buyIndex).isZero()) return;
+  const RebalancingAccount& account = *accounts_.order[at];
+  const std::size_t slot = accounts_.slot[at];
   const std::string& sell = in_.targets[sellIndex].ticker;
   const std::string& buy = in_.targets[buyIndex].ticker;
   const std::string& driftTarget = in_.targets[driftIndex].ticker;
-  const Money& dSell = deviationAt(sellIndex);
   const Money dBuy = deviationAt(buyIndex).abs();
-  // The swap is the least of the three; most pairs end at the first two, before the holdings.
-  if (!dSell.isPositive() || !dBuy.isPositive()) return;
   // Read three times below, before any trade of this swap is applied.
-  const Ledger::Positions held = ledger_.heldAssets(account.id, sell);
-  const Money heldValue = ledger_.valueOf(held);
+  ledger_.heldAssets(slot, sellIndex, held_);
+  const Money heldValue = ledger_.valueOf(held_);
   Money s = dSell;
   if (dBuy.lessThan(s)) s = dBuy;
   if (heldValue.lessThan(s)) s = heldValue;
   if (!s.isPositive()) return;
-  const auto& instrument = instrumentAt(buyIndex);
-  if (!instrument) return;
-  const Money& buyPrice = instrument->second;
+  const Instrument& instrument = instrumentAt(buyIndex);
+  if (!instrument.value) return;
+  const Money& buyPrice = instrument.value->second;
 
   struct Slice {
-    std::string ticker;
+    const Ledger::Position* position;
     Decimal units;
     Money amount;
   };
   const auto slices = [&](Money x, bool ceil) {
     std::vector<Slice> out;
-    Money total = pln(Decimal());
-    for (const Ledger::Position* position : held) {
+    Money total = kZeroPln;
+    for (const Ledger::Position* position : held_) {
       if (!x.isPositive()) break;
-      const std::string& ticker = position->ticker;
       const Money& price = ledger_.price(*position);
       if (!price.isPositive()) continue;
       const Decimal whole = x.getAmount() / price.getAmount();
       const Decimal units = Decimal::min(ceil ? ceilOf(whole) : floorOf(whole), position->units);
       if (!units.isPositive()) continue;
       const Money amount = price.multiply(units);
-      out.push_back({ticker, units, amount});
+      out.push_back({position, units, amount});
       total = total.add(amount);
       x = x.subtract(amount);
     }
@@ -515,58 +607,61 @@ void Planner::trySwap(const RebalancingAccount& account, std::size_t sellIndex,
     return;
   }
   std::vector<Reason> reasons{
-      {"DRIFT", driftTarget, measure(in_.targets[driftIndex]).m.abs(), in_.tolerance.threshold}};
+      {"DRIFT", driftTarget, measure(driftIndex).m.abs(), in_.tolerance.threshold}};
   if (account.type != "REGULAR") reasons.push_back({"TAX_FREE_ACCOUNT", "", {}, {}});
   for (const Slice& slice : chosen.first) {
-    ledger_.apply(account.id, slice.ticker, slice.units.negated(),
+    const std::string& ticker = slice.position->ticker;
+    ledger_.apply(slot, sellIndex, ticker, slice.units.negated(),
                   slice.amount.multiply(Decimal(-1)));
     trades.push_back(
-        {account.id, slice.ticker, sell, "SELL", slice.units, slice.amount, reasons, {}, {}});
+        {account.id, ticker, sell, "SELL", slice.units, slice.amount, reasons, {}, {}});
   }
-  ledger_.apply(account.id, instrument->first, units, buyAmount);
-  PlannedTrade bought{account.id, instrument->first, buy, "BUY", units, buyAmount, reasons, {}, {}};
-  if (buyAmount.lessThan(s)) bought.reasons.push_back({"ROUNDED", "", {}, {}});
-  trades.push_back(std::move(bought));
+  const std::string& bought = instrument.value->first;
+  ledger_.apply(slot, instrument.slot, bought, units, buyAmount);
+  PlannedTrade trade{account.id, bought, buy, "BUY", units, buyAmount, reasons, {}, {}};
+  if (buyAmount.lessThan(s)) trade.reasons.push_back({"ROUNDED", "", {}, {}});
+  trades.push_back(std::move(trade));
 }
 
-std::vector<PlannedTrade> Planner::drift(const RebalancingAccount& account) {
+std::vector<PlannedTrade> Planner::drift(std::size_t at) {
+  const std::size_t slot = accounts_.slot[at];
   std::vector<PlannedTrade> trades;
-  const std::vector<RebalancingTarget>& targets = in_.targets;
+  const std::size_t n = in_.targets.size();
   std::vector<const Ledger::Positions*> positions;
-  for (const RebalancingTarget& t : targets) {
-    positions.push_back(&ledger_.livePositions(account.id, t.ticker));
+  for (std::size_t i = 0; i < n; ++i) {
+    positions.push_back(&ledger_.livePositions(slot, first_[i]));
   }
   const auto heldOn = [&](std::size_t i) { return Ledger::holdsAny(*positions[i]); };
-  // Availability on this account, by the targets' positions: read for every partner.
-  std::vector<char> availableHere;
-  for (const RebalancingTarget& t : targets)
-    availableHere.push_back(available(account.id, t.ticker));
+  const std::vector<char>& availableHere = available_[slot];
+
+  std::vector<std::pair<const Decimal*, std::size_t>> ranked;
   const auto byDistance = [&](std::vector<std::size_t>& indexes) {
     // Deviations are all PLN: their amounts compare alike, without a currency per comparison.
-    std::vector<std::pair<Decimal, std::size_t>> ranked;
-    for (const std::size_t i : indexes) ranked.emplace_back(deviationAt(i).getAmount().abs(), i);
+    ranked.clear();
+    for (const std::size_t i : indexes) ranked.emplace_back(&ledger_.distance(first_[i]), i);
     std::stable_sort(ranked.begin(), ranked.end(),
-                     [](const auto& a, const auto& b) { return a.first > b.first; });
+                     [](const auto& a, const auto& b) { return *a.first > *b.first; });
     indexes.clear();
     for (const auto& [d, i] : ranked) indexes.push_back(i);
   };
 
   std::vector<std::size_t> driftTargets;
-  for (std::size_t i = 0; i < targets.size(); ++i) {
-    const Measure m = measure(targets[i]);
+  for (std::size_t i = 0; i < n; ++i) {
+    const Measure& m = measure(i);
     if (!m.out) continue;
     if (m.d.isPositive() ? heldOn(i) : availableHere[i] != 0) driftTargets.push_back(i);
   }
   byDistance(driftTargets);
 
-  std::set<std::pair<std::size_t, std::size_t>> tried;
+  PairSet tried(n);
+  std::vector<std::size_t> partners;
   for (const std::size_t drifting : driftTargets) {
     const std::size_t e = first_[drifting];
-    const Measure me = measure(targets[e]);
+    const Measure& me = measure(e);
     if (!me.out) continue;
     const bool over = me.d.isPositive();
-    std::vector<std::size_t> partners;
-    for (std::size_t i = 0; i < targets.size(); ++i) {
+    partners.clear();
+    for (std::size_t i = 0; i < n; ++i) {
       if (first_[i] == e) continue;
       const Money& d = deviationAt(i);
       if (over ? d.isNegative() && availableHere[i] != 0 : d.isPositive() && heldOn(i)) {
@@ -576,9 +671,9 @@ std::vector<PlannedTrade> Planner::drift(const RebalancingAccount& account) {
     byDistance(partners);
     for (const std::size_t p : partners) {
       if (over) {
-        trySwap(account, e, first_[p], e, tried, trades);
+        trySwap(at, e, first_[p], e, tried, trades);
       } else {
-        trySwap(account, first_[p], e, e, tried, trades);
+        trySwap(at, first_[p], e, e, tried, trades);
       }
     }
   }
@@ -620,17 +715,19 @@ void Planner::estimateTax(PlannedTrade& trade, PlanSummary& summary) const {
 
 RebalancingOutput Planner::run() {
   RebalancingOutput out;
-  orderAccounts();
-  std::set<std::string_view, std::less<>> planned;
-  for (const RebalancingAccount* a : order_) planned.insert(a->id);
-  const auto takesPart = [&](std::string_view id) { return planned.contains(id); };
+  const auto takesPart = [&](std::string_view id) { return accounts_.slotOf.contains(id); };
+  // The slot of each holding's target, kNone when it stays out of the plan.
+  std::vector<std::size_t> holdingSlot;
   for (const Holding& h : in_.holdings) {
-    if (takesPart(h.accountId) && !isTarget(strategyTickerOf(h.ticker))) {
+    const std::size_t slot = ledger_.slotOf(strategyTickerOf(h.ticker));
+    const bool planned = takesPart(h.accountId);
+    if (planned && slot == Ledger::kNone) {
       out.warnings.push_back({"OUTSIDE_STRATEGY", h.accountId, h.ticker, ""});
     }
+    holdingSlot.push_back(planned ? slot : Ledger::kNone);
   }
-  for (const RebalancingTarget& t : in_.targets) {
-    if (!availableAnywhere(t.ticker)) out.warnings.push_back({"NOT_AVAILABLE", "", t.ticker, ""});
+  for (std::size_t i = 0; i < in_.targets.size(); ++i) {
+    if (anywhere_[i] == 0) out.warnings.push_back({"NOT_AVAILABLE", "", in_.targets[i].ticker, ""});
   }
   capacities(out.warnings);
 
@@ -640,34 +737,38 @@ RebalancingOutput Planner::run() {
     return out;
   }
 
-  for (const Holding& h : in_.holdings) {
-    if (!takesPart(h.accountId) || !isTarget(strategyTickerOf(h.ticker))) continue;
-    ledger_.apply(h.accountId, h.ticker, h.units, ledger_.price(h.ticker).multiply(h.units));
+  for (std::size_t k = 0; k < in_.holdings.size(); ++k) {
+    if (holdingSlot[k] == Ledger::kNone) continue;
+    const Holding& h = in_.holdings[k];
+    ledger_.apply(accounts_.slotOf.find(h.accountId)->second, holdingSlot[k], h.ticker, h.units,
+                  ledger_.price(h.ticker).multiply(h.units));
   }
 
   goal_ = ledger_.total().add(in_.doplata);
   moneyLeft_ = in_.doplata;
   std::map<std::string, std::vector<PlannedTrade>, std::less<>> bought;
-  for (const RebalancingAccount* a : order_) bought[a->id] = newMoney(*a);
+  for (std::size_t at = 0; at < accounts_.order.size(); ++at) {
+    bought[accounts_.order[at]->id] = newMoney(at);
+  }
 
   total_ = ledger_.total();
-  for (const RebalancingTarget& t : in_.targets) {
-    ledger_.setGoal(t.ticker, total_.multiply(t.pct / Decimal(100)));  // fixed after new money
+  for (std::size_t i = 0; i < in_.targets.size(); ++i) {
+    ledger_.setGoal(first_[i], total_.multiply(share_[i]));  // fixed after new money
   }
-  for (const RebalancingTarget& t : in_.targets) deviation_.push_back(&ledger_.deviation(t.ticker));
-  Money deposits = pln(Decimal());
-  for (const RebalancingAccount* a : order_) {
+  Money deposits = kZeroPln;
+  for (std::size_t at = 0; at < accounts_.order.size(); ++at) {
+    const RebalancingAccount* a = accounts_.order[at];
     std::vector<PlannedTrade> trades = bought[a->id];
-    for (PlannedTrade& t : drift(*a)) trades.push_back(std::move(t));
+    for (PlannedTrade& t : drift(at)) trades.push_back(std::move(t));
     trades = mergeAndNet(trades);
     if (trades.empty()) continue;
-    Money net = pln(Decimal());
+    Money net = kZeroPln;
     for (PlannedTrade& t : trades) {
       net = t.side == "BUY" ? net.add(t.amount) : net.subtract(t.amount);
       if (t.side == "SELL" && a->type == "REGULAR") estimateTax(t, out.summary);
       out.trades.push_back(std::move(t));
     }
-    AccountCash cash{a->id, pln(Decimal()), pln(Decimal())};
+    AccountCash cash{a->id, kZeroPln, kZeroPln};
     if (net.isPositive()) cash.deposit = net;
     if (net.isNegative()) cash.leftover = net.abs();
     deposits = deposits.add(cash.deposit);
@@ -677,16 +778,16 @@ RebalancingOutput Planner::run() {
   out.summary.suppressedDoplata = suppressedDoplata_;
   out.summary.suppressedCorrection = suppressedCorrection_;
 
-  for (const RebalancingTarget& t : in_.targets) {
-    const Measure m = measure(t);
+  for (std::size_t i = 0; i < in_.targets.size(); ++i) {
+    const Measure& m = measure(i);
     if (!m.out) continue;
     std::string cause = "NO_CAPACITY";
-    if (m.d.isNegative() && !availableAnywhere(t.ticker)) {
+    if (m.d.isNegative() && anywhere_[i] == 0) {
       cause = "NOT_AVAILABLE";
-    } else if (suppressed_.contains(t.ticker)) {
+    } else if (suppressed_.contains(in_.targets[i].ticker)) {
       cause = "BELOW_MIN";
     }
-    out.summary.outOfBand.push_back({t.ticker, m.m, cause});
+    out.summary.outOfBand.push_back({in_.targets[i].ticker, m.m, cause});
   }
   return out;
 }
@@ -751,12 +852,13 @@ std::vector<Blocker> rebalancingBlockers(const RebalancingInput& input) {
         if (!positivePrice(planPrice(input, h->ticker))) report(h->ticker);
       }
     }
-    if (isBondType(t.ticker)) continue;
+    // A priced target needs no look at where it may be bought.
+    if (isBondType(t.ticker) || positivePrice(planPrice(input, t.ticker))) continue;
     const bool availableSomewhere =
         std::any_of(input.accounts.begin(), input.accounts.end(), [&](const RebalancingAccount& a) {
           return input.availability.contains(availabilityKey(a.id, t.ticker));
         });
-    if (availableSomewhere && !positivePrice(planPrice(input, t.ticker))) report(t.ticker);
+    if (availableSomewhere) report(t.ticker);
   }
   return out;
 }

@@ -2,6 +2,7 @@
 #include "rebalancing/lots.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <ctime>
 #include <stdexcept>
@@ -115,37 +116,66 @@ std::string localDateString(std::int64_t epochMs) {
 
 namespace {
 
-bool movesLots(const domain::TransactionRow& t) {
-  return t.type == "BUY" || t.type == "SELL" || t.type == "PRICE_ADJUSTMENT";
+enum class LotMove : std::uint8_t { kBuy, kSell, kAdjustment, kNone };
+
+LotMove lotMoveOf(const domain::TransactionRow& t) {
+  const std::string_view type = t.type;
+  if (type == "BUY") return LotMove::kBuy;
+  if (type == "SELL") return LotMove::kSell;
+  if (type == "PRICE_ADJUSTMENT") return LotMove::kAdjustment;
+  return LotMove::kNone;
+}
+
+// A "YYYY-MM-DD" date as the number YYYYMMDD, which orders as the text does; -1 for another
+// form (years beyond four digits), which is ordered by its text.
+std::int32_t dayNumber(std::string_view date) {
+  if (date.size() != 10 || date[4] != '-' || date[7] != '-') return -1;
+  static constexpr std::array<std::size_t, 8> kDigits{0, 1, 2, 3, 5, 6, 8, 9};
+  std::int32_t n = 0;
+  for (const std::size_t i : kDigits) {
+    if (date[i] < '0' || date[i] > '9') return -1;
+    n = n * 10 + (date[i] - '0');
+  }
+  return n;
 }
 
 // The lots that the given rows of one holding leave open; rows of other types are skipped.
 CostLots lotsOfRows(const std::vector<const domain::TransactionRow*>& rows) {
   struct Step {
     const domain::TransactionRow* tx;
+    LotMove move;
     std::string date;
+    std::int32_t day;
     Decimal delta;
   };
   std::vector<Step> steps;
   steps.reserve(rows.size());
+  std::size_t opening = 0;
   for (const domain::TransactionRow* row : rows) {
     const domain::TransactionRow& t = *row;
-    if (!movesLots(t)) continue;
-    const Decimal delta = t.type == "SELL" ? t.quantity.negated() : t.quantity;
+    const LotMove move = lotMoveOf(t);
+    if (move == LotMove::kNone) continue;
+    const Decimal delta = move == LotMove::kSell ? t.quantity.negated() : t.quantity;
     if (delta.isZero() || !delta.isFinite()) continue;
-    steps.push_back({&t, localDateString(t.date), delta});
+    std::string date = localDateString(t.date);
+    const std::int32_t day = dayNumber(date);
+    if (delta.isPositive()) ++opening;
+    steps.push_back({&t, move, std::move(date), day, delta});
   }
   std::stable_sort(steps.begin(), steps.end(), [](const Step& a, const Step& b) {
-    if (a.date != b.date) return a.date < b.date;
+    const int byDate =
+        a.day >= 0 && b.day >= 0 ? (a.day > b.day) - (a.day < b.day) : a.date.compare(b.date);
+    if (byDate != 0) return byDate < 0;
     if (a.delta.isPositive() != b.delta.isPositive()) return a.delta.isPositive();
     if (a.tx->date != b.tx->date) return a.tx->date < b.tx->date;
     return a.delta > b.delta;
   });
 
   CostLots out;
+  out.lots.reserve(opening);
   for (const Step& step : steps) {
     const domain::TransactionRow& t = *step.tx;
-    if (t.type == "PRICE_ADJUSTMENT") out.lastPriceAdjustment = step.date;
+    if (step.move == LotMove::kAdjustment) out.lastPriceAdjustment = step.date;
     if (step.delta.isNegative()) {
       consume(out.lots, step.delta.negated());  // an uncovered rest is ignored
       continue;
@@ -153,10 +183,11 @@ CostLots lotsOfRows(const std::vector<const domain::TransactionRow*>& rows) {
     CostLot lot;
     lot.quantity = step.delta;
     lot.date = step.date;
-    const domain::MajorAmount major = domain::toMajorUnit(Decimal(1), t.currency);
-    const bool minor = major.amount != Decimal(1);
-    const std::optional<std::string> majorCode =
-        t.currency.empty() ? std::optional<std::string>() : std::optional(major.currency);
+    const std::optional<std::string> minorOf = domain::majorCurrencyOf(t.currency);
+    const bool minor = minorOf.has_value();
+    const std::optional<std::string> majorCode = t.currency.empty() ? std::optional<std::string>()
+                                                 : minor            ? minorOf
+                                                                    : t.currency;
     const bool pln = majorCode == "PLN";
     // A PLN lot without a stored rate counts at 1; a foreign one without a usable rate has no
     // known cost: costing it at 0 would overstate the tax.
@@ -164,7 +195,7 @@ CostLots lotsOfRows(const std::vector<const domain::TransactionRow*>& rows) {
     if (rate && (!rate->isFinite() || rate->isZero())) rate.reset();
     if (!rate && pln) rate = Decimal(1);
     lot.fxRate = rate ? (minor ? *rate * Decimal(100) : *rate) : Decimal();
-    if (t.type == "BUY" && majorCode && rate && t.price.isFinite()) {
+    if (step.move == LotMove::kBuy && majorCode && rate && t.price.isFinite()) {
       const Decimal fee = t.fee && t.fee->isFinite() ? *t.fee : Decimal();
       const Decimal perUnit = (step.delta * t.price + fee) / step.delta;
       const domain::MajorAmount cost = domain::toMajorUnit(perUnit, t.currency);
@@ -188,9 +219,9 @@ CostLots costLotsOf(const std::vector<domain::TransactionRow>& transactions,
 
 HoldingRows::HoldingRows(const std::vector<domain::TransactionRow>& transactions) {
   for (const domain::TransactionRow& t : transactions) {
-    if (!movesLots(t)) continue;
+    if (lotMoveOf(t) == LotMove::kNone) continue;
     auto account = rows_.find(t.accountId);
-    if (account == rows_.end()) account = rows_.emplace(t.accountId, AssetRows{}).first;
+    if (account == rows_.end()) account = rows_.emplace(t.accountId, ByText<Rows>{}).first;
     auto asset = account->second.find(t.assetId);
     if (asset == account->second.end()) asset = account->second.emplace(t.assetId, Rows{}).first;
     asset->second.push_back(&t);

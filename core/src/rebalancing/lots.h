@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "domain/decimal.h"
@@ -60,8 +61,17 @@ class HoldingRows {
 
  private:
   using Rows = std::vector<const domain::TransactionRow*>;
-  using AssetRows = std::map<std::string, Rows, std::less<>>;
-  std::map<std::string, AssetRows, std::less<>> rows_;  // by account, then asset
+  // Hashed: every row finds its holding, and text comparisons in a tree made that the costly
+  // part.
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>{}(text);
+    }
+  };
+  template <typename T>
+  using ByText = std::unordered_map<std::string, T, TextHash, std::equal_to<>>;
+  ByText<ByText<Rows>> rows_;  // by account, then asset
 };
 
 struct FifoTake {

@@ -21,6 +21,9 @@ constexpr int kInstruments = 200;
 constexpr int kAccounts = 10;
 constexpr int kTransactions = 10'000;
 constexpr int kRuns = 5;
+// Untimed plans first, on both sides: V8 runs a module's functions in its baseline compiler until
+// they have run a while, and a plan is now short enough to end before its optimised code is in.
+constexpr int kWarmups = 20;
 
 // A fixed linear congruential generator: the same book on every platform.
 struct Random {
@@ -112,7 +115,7 @@ int main() {
   }
   std::vector<double> runs;
   std::size_t trades = 0;
-  for (int run = 0; run < kRuns; ++run) {
+  for (int run = 0; run < kWarmups + kRuns; ++run) {
     const auto begin = std::chrono::steady_clock::now();
     rb::RebalancingInput input = book.input;
     // As the session builds them: the rows grouped once, then each holding's lots.
@@ -130,6 +133,7 @@ int main() {
       return 1;
     }
     trades = output.trades.size();
+    if (run < kWarmups) continue;
     runs.push_back(
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
             .count());
@@ -137,6 +141,7 @@ int main() {
   std::sort(runs.begin(), runs.end());
   std::printf("rebalancing: %d instruments, %d accounts, %d transactions, %zu trades\n",
               kInstruments, kAccounts, kTransactions, trades);
-  std::printf("rebalancing: plan with cost lots (median of %d): %.1f ms\n", kRuns, runs[kRuns / 2]);
+  std::printf("rebalancing: plan with cost lots (median of %d after %d untimed): %.1f ms\n", kRuns,
+              kWarmups, runs[kRuns / 2]);
   return 0;
 }

@@ -7,6 +7,7 @@ import { addAccount, buy } from "./bookings";
 import { loadProductConfig } from "./csp";
 import { FAKE_SHEET_KEY, fakeNetworkControl } from "./fake-network";
 import { openE2eApp, type E2eApp } from "./e2e-app";
+import { connectSheetForStocks } from "./screens";
 
 interface PriceSettingsHooks {
   ownSourcePrices(id: string, tickers: string[]): Promise<unknown>;
@@ -63,16 +64,9 @@ describe("price source settings", () => {
       "AAPL — Apple Inc. (brak znanej ceny)",
     );
 
-    await page.getByTestId("add-price-source-btn").click();
-    const dialog = page.getByTestId("price-source-dialog");
-    await dialog.waitFor();
-    expect(await dialog.getByRole("heading").first().textContent()).toBe("Dodaj źródło cen");
-    await page
-      .getByTestId("sheet-link-input")
-      .fill(`https://${testHosts.sheetsDocumentHost}/spreadsheets/d/e/${FAKE_SHEET_KEY}/pubhtml`);
-    await page.getByTestId("price-source-dialog-type-STOCK").check();
-    await page.getByTestId("save-price-source-btn").click();
-    await dialog.waitFor({ state: "detached", timeout: 15_000 });
+    await connectSheetForStocks(page, FAKE_SHEET_KEY, async (dialog) => {
+      expect(await dialog.getByRole("heading").first().textContent()).toBe("Dodaj źródło cen");
+    });
 
     const id = await sourceIdOf("Arkusz Kwintara");
     const card = page.getByTestId(`price-source-${id}`);

@@ -1,15 +1,23 @@
 // Steps on screens that several files take as a user does: connecting a published sheet as the
 // stocks' price source, and adding an account in Settings.
-import type { Page } from "playwright-core";
+import type { Locator, Page } from "playwright-core";
 import { loadProductConfig } from "./csp";
 
 const { testHosts } = loadProductConfig();
 
-/** Connects the fake network's published sheet `key` as a price source for stocks. */
-export async function connectSheetForStocks(page: Page, key: string): Promise<void> {
+/**
+ * Connects the fake network's published sheet `key` as a price source for stocks; `onOpen` looks
+ * at the dialog before anything is typed.
+ */
+export async function connectSheetForStocks(
+  page: Page,
+  key: string,
+  onOpen?: (dialog: Locator) => Promise<void>,
+): Promise<void> {
   await page.getByTestId("add-price-source-btn").click();
   const dialog = page.getByTestId("price-source-dialog");
   await dialog.waitFor();
+  await onOpen?.(dialog);
   await page
     .getByTestId("sheet-link-input")
     .fill(`https://${testHosts.sheetsDocumentHost}/spreadsheets/d/e/${key}/pubhtml`);

@@ -147,7 +147,10 @@ describe("market data in the browser", () => {
       const countdown = user.getByTestId("dashboard-refresh-countdown");
       const priceStatusLink = user.getByTestId("dashboard-price-status");
       await refresh.waitFor({ timeout: 30_000 });
-      await expect.poll(() => countdown.textContent()).toMatch(/^następna próba za 0:\d{2}$/);
+      // A fresh minute reads "1:00" until its first tick, which a loaded machine may delay.
+      await expect
+        .poll(() => countdown.textContent(), { timeout: 10_000 })
+        .toMatch(/^następna próba za 0:\d{2}$/);
       await expect(refresh.isDisabled()).resolves.toBe(true);
       await expectCountingDown(countdown);
       await expect(priceStatusLink.textContent()).resolves.toBe("⚠ problem z cenami");
@@ -174,7 +177,9 @@ describe("market data in the browser", () => {
       const results = user.getByTestId("dashboard-refresh-results");
       await expect.poll(() => results.textContent()).toBe("Arkusz Kwintara: pobrano");
       expect(await sheetReads()).toBe(readsBefore + 1);
-      await expect.poll(() => countdown.textContent()).toMatch(/^następna próba za 0:\d{2}$/);
+      await expect
+        .poll(() => countdown.textContent(), { timeout: 10_000 })
+        .toMatch(/^następna próba za 0:\d{2}$/);
       await expect(refresh.isDisabled()).resolves.toBe(true);
 
       await priceStatusLink.click();

@@ -245,8 +245,8 @@ TEST(Seam, EveryCommandIsInTheTableWithItsAccess) {
                       "usage.setPending write",
                       "usage.state read",
                       "usage.writeState write",
-                      "value.readTypedNumber read",
                       "valuation.portfolio read",
+                      "value.readTypedNumber read",
                   }));
 }
 

@@ -290,10 +290,8 @@ TEST(Seam, BadArgumentsAreRefusedBeforeAnythingIsWritten) {
     EXPECT_EQ(response["error"]["message"], c.message);
   }
   EXPECT_EQ(testing::ok(*core, "db.summary"), (Json{{"assets", 0}, {"accounts", 0}}));
-  EXPECT_EQ(testing::ok(*core, "value.readTypedNumber", {{"text", "20 000,50"}}),
-            "20000.5");
-  EXPECT_EQ(testing::ok(*core, "value.readTypedNumber", {{"text", "20,000.50"}}),
-            nullptr);
+  EXPECT_EQ(testing::ok(*core, "value.readTypedNumber", {{"text", "20 000,50"}}), "20000.5");
+  EXPECT_EQ(testing::ok(*core, "value.readTypedNumber", {{"text", "20,000.50"}}), nullptr);
 }
 
 TEST(Seam, CommandsNeedAnOpenDatabase) {

@@ -65,7 +65,10 @@ describe.each(["en-US", "pl-PL"])("typed in a browser set to %s", (locale) => {
     await page.getByTestId("portfolio-action-add").click();
     const form = page.getByTestId("quick-add-form");
     await form.getByTestId("quick-add-ticker-input").fill("abe.wa");
-    await form.getByRole("option", { name: /ABE\.WA/u }).first().click();
+    await form
+      .getByRole("option", { name: /ABE\.WA/u })
+      .first()
+      .click();
     await typeInto(page, "quantity-input", "2,5");
     await typeInto(page, "purchase-price-input", "10");
     await form.getByTestId("quick-add-submit").click();

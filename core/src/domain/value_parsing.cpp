@@ -307,8 +307,7 @@ TypedDecimal readTypedDecimal(std::string_view text, bool allowNegative) {
   out.whole = std::string(rest.substr(0, mark));
   if (out.mark) out.fraction = std::string(rest.substr(mark + 1));
   // A lone sign or mark is no number; a text too long for a decimal is none that anyone types.
-  if ((out.whole.empty() && out.fraction.empty()) ||
-      out.plain().size() > Decimal::kMaxTextLength) {
+  if ((out.whole.empty() && out.fraction.empty()) || out.plain().size() > Decimal::kMaxTextLength) {
     return out;
   }
   out.problem = TypedDecimal::Problem::kNone;

@@ -13,8 +13,8 @@ namespace kwintar::assethub {
 
 using domain::Decimal;
 
-// A typed number: spaces removed, the first comma read as a point, then digits with an
-// optional point and decimals (a leading minus only when `allowNegative`). Nothing otherwise.
+// A typed number as domain::readTypedDecimal reads it, with at least one digit before the
+// mark ("12", "12,5", "12."); a leading minus only when `allowNegative`. Nothing otherwise.
 std::optional<Decimal> readTypedNumber(std::string_view text, bool allowNegative = false);
 
 // The first problem of a ticker and type as the identity form checks them, or nothing.

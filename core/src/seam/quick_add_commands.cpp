@@ -15,6 +15,7 @@
 #include "db/schema.h"
 #include "db/table_io.h"
 #include "domain/decimal.h"
+#include "domain/value_parsing.h"
 #include "seam/command_table.h"
 #include "seam/funding_apply.h"
 
@@ -79,6 +80,20 @@ bool isPlainDecimal(std::string_view text) {
   return !fraction.empty() && fraction.size() <= 10 && digits(fraction);
 }
 
+const std::string& textField(const Json& args, const char* key);
+
+// A number typed into a MARKET field, refused at once when its decimal mark is ambiguous.
+domain::TypedDecimal typedNumber(const Json& args, const char* key) {
+  domain::TypedDecimal typed = domain::readTypedDecimal(textField(args, key));
+  if (typed.problem == domain::TypedDecimal::Problem::kAmbiguous) {
+    refuse(key, domain::kAmbiguousNumberMessage);
+  }
+  if (typed.ok() && typed.plain().size() > kMaxAmountLength) {
+    typed.problem = domain::TypedDecimal::Problem::kMalformed;
+  }
+  return typed;
+}
+
 const std::string& textField(const Json& args, const char* key) {
   static const std::string kEmpty;
   const auto it = args.find(key);
@@ -120,25 +135,23 @@ MarketEntry checkMarket(const Json& args, std::string_view today) {
   if (entry.accountId.empty()) refuse("accountId", "Wybierz konto");
   entry.ticker = upper(trimmed(textField(args, "ticker")));
   if (entry.ticker.empty()) refuse("ticker", "Podaj ticker");
-  const std::string quantityText = trimmed(textField(args, "quantity"));
-  const std::optional<Decimal> quantity =
-      quantityText.size() > kMaxAmountLength ? std::nullopt : Decimal::tryParse(quantityText);
-  if (!quantity || !quantity->isFinite() || *quantity <= Decimal(0)) {
+  const domain::TypedDecimal quantity = typedNumber(args, "quantity");
+  if (!quantity.ok() || !quantity.value().isPositive()) {
     refuse("quantity", "Ilość musi być większa od zera");
   }
-  entry.quantity = *quantity;
+  entry.quantity = quantity.value();
   entry.purchaseDate = textField(args, "purchaseDate");
   if (!db::parseIsoDate(entry.purchaseDate)) refuse("purchaseDate", "Podaj datę zakupu");
   if (entry.purchaseDate > today) {
     refuse("purchaseDate", "Data zakupu nie może być z przyszłości");
   }
-  std::string price = trimmed(textField(args, "price"));
-  if (!price.empty()) {
-    if (const std::size_t comma = price.find(','); comma != std::string::npos) price[comma] = '.';
-    if (!isPlainDecimal(price)) {
+  const domain::TypedDecimal price = typedNumber(args, "price");
+  if (price.problem != domain::TypedDecimal::Problem::kEmpty) {
+    if (!price.ok() || price.whole.empty() || (price.mark && price.fraction.empty()) ||
+        !isPlainDecimal(price.plain())) {
       refuse("price", "Podaj cenę jako liczbę dodatnią (np. 150.25)");
     }
-    entry.price = Decimal::fromString(price);
+    entry.price = price.value();
     if (*entry.price <= Decimal(0)) refuse("price", "Cena musi być większa od 0");
   }
   return entry;

@@ -239,6 +239,8 @@ TEST_F(QuickAddTest, ValidationTable) {
   const Json manual{{"mode", "MANUAL"},         {"accountId", "acc"},   {"name", "Złoto"},
                     {"assetType", "COMMODITY"}, {"manualPrice", "100"}, {"currency", "PLN"}};
   const char* kPriceFormat = "Podaj cenę jako liczbę dodatnią (np. 150.25)";
+  const char* kAmbiguous =
+      "Nieprawidłowa liczba — użyj jednego separatora dziesiętnego, np. 20000,50";
   const char* kManualFormat =
       "Podaj kwotę jako liczbę dodatnią (np. 120000). Zobowiązania są odejmowane automatycznie.";
   const Case cases[] = {
@@ -255,6 +257,12 @@ TEST_F(QuickAddTest, ValidationTable) {
       {{{"price", "1.12345678901"}}, kPriceFormat},
       {{{"price", "-5"}}, kPriceFormat},
       {{{"price", "1e5"}}, kPriceFormat},
+      {{{"price", "12,"}}, kPriceFormat},
+      {{{"price", ",5"}}, kPriceFormat},
+      {{{"price", "1,234.50"}}, kAmbiguous},
+      {{{"quantity", "1e3"}}, "Ilość musi być większa od zera"},
+      {{{"quantity", "1,000.5"}}, kAmbiguous},
+      {{{"quantity", "1.000.000"}}, kAmbiguous},
       {{{"mode", "MANUAL"}}, ""},
       {{{"mode", "MANUAL"}, {"manualPrice", "0"}}, ""},
       {{{"mode", "MANUAL"}, {"manualPrice", "120000,5"}}, kManualFormat},
@@ -278,6 +286,10 @@ TEST_F(QuickAddTest, ValidationTable) {
   }
   EXPECT_EQ(ok(*core_, "quickAdd.check", market(" abc ", {{"price", "150,25"}})),
             (Json{{"ticker", "ABC"}, {"quantity", "10"}, {"price", "150.25"}}));
+  // A decimal comma, a point and thousands groups read alike in every locale.
+  EXPECT_EQ(ok(*core_, "quickAdd.check",
+               market("abc", {{"quantity", "2,5"}, {"price", "20\u00a0000.50"}})),
+            (Json{{"ticker", "ABC"}, {"quantity", "2.5"}, {"price", "20000.5"}}));
 
   // The write checks the entry again: nothing reaches the tables past a broken rule.
   EXPECT_EQ(call(*core_, "quickAdd.add",

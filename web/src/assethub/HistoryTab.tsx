@@ -5,6 +5,7 @@ import {
   deleteBuyWithFunding,
   detectFundingMode,
   editAssetTransaction,
+  readTypedNumber,
   splitAssetTransaction,
   type Account,
   type AssetHubDetails,
@@ -226,9 +227,9 @@ export function HistoryTab(props: HistoryTabProps) {
 
   const part2 = (() => {
     if (!split) return "—";
-    const q1 = Number(part1.replace(",", "."));
-    if (part1.trim() === "" || !Number.isFinite(q1)) return "—";
-    return formatNumberPl(Number(split.quantity) - q1, 0, 10);
+    const q1 = readTypedNumber(part1);
+    if (q1 === null) return "—";
+    return formatNumberPl(Number(split.quantity) - Number(q1), 0, 10);
   })();
 
   const closeButtonEnabled =
@@ -381,6 +382,7 @@ export function HistoryTab(props: HistoryTabProps) {
               <Input
                 id="history-edit-dividend-amount"
                 data-testid="history-edit-dividend-amount"
+                inputMode="decimal"
                 value={edit.price}
                 onChange={(e) => change({ price: e.target.value })}
               />
@@ -391,6 +393,7 @@ export function HistoryTab(props: HistoryTabProps) {
               <Input
                 id="history-edit-price"
                 data-testid="history-edit-price"
+                inputMode="decimal"
                 value={edit.price}
                 onChange={(e) => change({ price: e.target.value, closeDate: null })}
               />
@@ -414,6 +417,7 @@ export function HistoryTab(props: HistoryTabProps) {
               <Input
                 id="history-edit-fee"
                 data-testid="history-edit-fee"
+                inputMode="decimal"
                 value={edit.fee}
                 onChange={(e) => change({ fee: e.target.value })}
               />
@@ -502,6 +506,7 @@ export function HistoryTab(props: HistoryTabProps) {
           <Input
             id="split-qty1-input"
             data-testid="split-qty1-input"
+            inputMode="decimal"
             placeholder="np. 3"
             value={part1}
             onChange={(e) => setPart1(e.target.value)}

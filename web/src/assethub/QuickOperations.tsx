@@ -8,6 +8,7 @@ import {
   bondSaleProposal,
   dividendAccountOf,
   GENERAL_POOL,
+  readTypedNumber,
   transferUnits,
   type Account,
   type AssetHubDetails,
@@ -294,12 +295,11 @@ export function QuickOperations(props: QuickOperationsProps) {
     ...subPortfolios.filter((s) => (pools.get(s.id) ?? 0) > UNIT_TOLERANCE),
   ];
   const available = Math.max(0, pools.get(transfer.source) ?? 0);
-  const typed = Number(transfer.quantity.replace(",", "."));
+  const typed = Number(readTypedNumber(transfer.quantity) ?? Number.NaN);
   const transferReady =
     transfer.source !== "" &&
     transfer.target !== "" &&
     transfer.source !== transfer.target &&
-    /^\d+([.,]\d+)?$/.test(transfer.quantity.trim()) &&
     typed > 0 &&
     typed <= available + UNIT_TOLERANCE;
 
@@ -341,7 +341,7 @@ export function QuickOperations(props: QuickOperationsProps) {
   const overLimit =
     sellAvailable !== null &&
     form !== null &&
-    Number(form.quantity.replace(",", ".")) > sellAvailable + UNIT_TOLERANCE;
+    Number(readTypedNumber(form.quantity) ?? Number.NaN) > sellAvailable + UNIT_TOLERANCE;
 
   return (
     <section className="flex flex-col gap-2">
@@ -421,6 +421,7 @@ export function QuickOperations(props: QuickOperationsProps) {
               <Input
                 id="quick-op-dividend-amount-input"
                 data-testid="quick-op-dividend-amount-input"
+                inputMode="decimal"
                 placeholder="np. 12,50"
                 value={form.price}
                 onChange={(e) => change({ price: e.target.value })}
@@ -434,6 +435,7 @@ export function QuickOperations(props: QuickOperationsProps) {
               <Input
                 id="quick-op-quantity-input"
                 data-testid="quick-op-quantity-input"
+                inputMode="decimal"
                 placeholder="np. 1"
                 value={form.quantity}
                 onChange={(e) => change({ quantity: e.target.value })}
@@ -444,6 +446,7 @@ export function QuickOperations(props: QuickOperationsProps) {
                   <Input
                     id="quick-op-price-input"
                     data-testid="quick-op-price-input"
+                    inputMode="decimal"
                     placeholder="np. 100"
                     value={form.price}
                     onChange={(e) => change({ price: e.target.value })}
@@ -615,6 +618,7 @@ export function QuickOperations(props: QuickOperationsProps) {
           <Input
             id="transfer-quantity-input"
             data-testid="transfer-quantity-input"
+            inputMode="decimal"
             disabled={!transfer.source}
             value={transfer.quantity}
             onChange={(e) => setTransfer({ ...transfer, quantity: e.target.value })}

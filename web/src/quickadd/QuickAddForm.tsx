@@ -502,12 +502,12 @@ export function QuickAddForm({ onSuccess, onError, defaultSubPortfolioId }: Quic
           </div>
           <div className="flex flex-col gap-1">
             <Label htmlFor="quick-add-quantity">{TEXTS.QUANTITY_LABEL}</Label>
+            {/* Text, not a number field: the browser would read "," by its own locale. */}
             <Input
               id="quick-add-quantity"
               data-testid="quantity-input"
-              type="number"
-              step="0.01"
-              min="0"
+              type="text"
+              inputMode="decimal"
               placeholder="1"
               required
               value={quantity}

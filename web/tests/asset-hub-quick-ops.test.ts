@@ -99,6 +99,8 @@ describe.skipIf(!realModuleBuilt)("Asset Hub quick operations", () => {
   }
 
   it("proposes a bond sale's net value per bond of the chosen account, with the FIFO warning", () => {
+    // The stand-in bond is not stored, so the core has no sell limit for it.
+    vi.spyOn(console, "error").mockImplementation(() => undefined);
     const holdings = entry([
       row("mixed", "5", "101.235", ["2024-01-02", "2024-03-02"]),
       row("single", "2", "99.5", ["2024-01-02", "2024-01-02"]),

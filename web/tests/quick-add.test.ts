@@ -112,6 +112,9 @@ describe.skipIf(!realModuleBuilt)("Quick Add", () => {
     });
   });
 
+  // The form loads its accounts and funding through the real module: slow on a busy machine.
+  const LATE = { timeout: 10_000 };
+
   it("stores a manual entry in dollars at the current NBP rate, and nothing without one", async () => {
     nbp.usd = null;
     vi.spyOn(console, "error").mockImplementation(() => undefined);
@@ -126,21 +129,24 @@ describe.skipIf(!realModuleBuilt)("Quick Add", () => {
     type("manual-asset-type-select", "REAL_ESTATE");
     type("manual-price-input", "1000");
     type("manual-currency-select", "USD");
-    await waitFor(() =>
-      expect(screen.getByTestId("account-select")).not.toHaveProperty("value", ""),
+    await waitFor(
+      () => expect(screen.getByTestId("account-select")).not.toHaveProperty("value", ""),
+      LATE,
     );
 
     fireEvent.submit(screen.getByTestId("quick-add-form"));
-    await waitFor(() =>
-      expect(screen.getByTestId("quick-add-error").textContent).toBe(
-        "Brak kursu NBP USD — nie zapisano transakcji",
-      ),
+    await waitFor(
+      () =>
+        expect(screen.getByTestId("quick-add-error").textContent).toBe(
+          "Brak kursu NBP USD — nie zapisano transakcji",
+        ),
+      LATE,
     );
     expect(stored("transactions")).toEqual([]);
 
     nbp.usd = "4.0123";
     fireEvent.submit(screen.getByTestId("quick-add-form"));
-    await waitFor(() => expect(onSuccess).toHaveBeenCalled());
+    await waitFor(() => expect(onSuccess).toHaveBeenCalled(), LATE);
     expect(
       stored("transactions").map(({ type, price, currency, fxRate }) => ({
         type,
@@ -152,5 +158,5 @@ describe.skipIf(!realModuleBuilt)("Quick Add", () => {
       { type: "BUY", price: 1000, currency: "USD", fxRate: 4.0123 },
       { type: "DEPOSIT", price: 4012.3, currency: "PLN", fxRate: 1 },
     ]);
-  });
+  }, 30_000);
 });

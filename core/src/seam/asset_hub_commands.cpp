@@ -182,11 +182,17 @@ void guardHoldings(db::Database& database, const std::string& assetId,
   }
 }
 
-// A row about to be written, with the quantity as typed rather than as its double.
-domain::TransactionRow rowToWrite(const Json& row, const Decimal& quantity) {
-  domain::TransactionRow t = domain::transactionFromRow(row);
-  t.quantity = quantity;
-  return t;
+// Guards the write of `row` (its quantity a double, as it is stored) in place of `removed`. A
+// typed quantity beyond a double's digits is checked as typed too, so a hair over the holding is
+// refused even where the stored double would come out exactly at it.
+void guardWrite(db::Database& database, const std::vector<domain::TransactionRow>& removed,
+                const Json& row, const Decimal& typed) {
+  domain::TransactionRow written = domain::transactionFromRow(row);
+  guardHoldings(database, written.assetId, removed, {written});
+  if (written.quantity != typed) {
+    written.quantity = typed;
+    guardHoldings(database, written.assetId, removed, {written});
+  }
 }
 
 // ---- reads --------------------------------------------------------------------------------
@@ -470,7 +476,7 @@ Json editTransaction(CommandContext& ctx, const Json& args) {
   for (auto it = changes.begin(); it != changes.end(); ++it) row[it.key()] = it.value();
   const auto guard = [&] {
     if (type == "BUY" || type == "SELL" || type == "PRICE_ADJUSTMENT") {
-      guardHoldings(database, stored.assetId, {stored}, {rowToWrite(row, quantity)});
+      guardWrite(database, {stored}, row, quantity);
     }
   };
   if (type == "BUY") {
@@ -611,8 +617,7 @@ Json addTransaction(CommandContext& ctx, const Json& args) {
   }
   db::inWriteTransaction(database, [&] {
     if (operation == "SELL" || decrease) {
-      guardHoldings(database, textOf(asset, "id"), {},
-                    {rowToWrite(row, decrease ? quantity->negated() : *quantity)});
+      guardWrite(database, {}, row, decrease ? quantity->negated() : *quantity);
     }
     db::insertTransaction(database, row, db::RowDefaults{now, ctx.ids()});
   });

@@ -345,6 +345,7 @@ TEST_F(HoldingGuardTest, SaleIsLimitedByTheHoldingOnItsDateAndAfter) {
   } cases[] = {
       {"exactly the holding", "acc", "2025-06-15", "6", "6", false},
       {"one hair over", "acc", "2025-06-15", "6,0000000001", "6", true},
+      {"a hair beyond a double's digits", "acc", "2025-06-15", "6,000000000000000001", "6", true},
       {"far over", "acc", "2025-06-15", "100", "6", true},
       {"before the later sale, within what it leaves", "acc", "2025-06-07", "6", "6", false},
       {"before the later sale, taking units it needs", "acc", "2025-06-07", "7", "6", true},

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "domain/calendar.h"
+#include "domain/money.h"
 #include "domain/value_parsing.h"
 #include "market/bond_ticker.h"
 
@@ -119,6 +120,15 @@ BondSaleProposal bondSaleProposal(const Decimal& quantity, const std::optional<D
   const std::size_t decimals = point == std::string::npos ? 0 : text.size() - point - 1;
   proposal.price = text + std::string(2 - decimals, '0');
   return proposal;
+}
+
+std::optional<Decimal> closeAsRowPrice(const Decimal& close, std::string_view closeCurrency,
+                                       std::string_view rowCurrency) {
+  const domain::MajorAmount major = closeCurrency == rowCurrency
+                                        ? domain::MajorAmount{close, std::string(closeCurrency)}
+                                        : domain::toMajorUnit(close, closeCurrency);
+  if (major.currency != rowCurrency) return std::nullopt;
+  return major.amount.roundToPlaces(6);
 }
 
 std::string transferNoteLine(std::string_view source, std::string_view target,

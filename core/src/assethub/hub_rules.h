@@ -67,6 +67,12 @@ struct BondSaleProposal {
 BondSaleProposal bondSaleProposal(const Decimal& quantity, const std::optional<Decimal>& netPerBond,
                                   const std::vector<std::string>& lotPurchaseDates);
 
+// A close as the price of a row in `rowCurrency`: a close in a minor unit whose major currency is
+// the row's is divided by 100 exactly; the price is rounded to 6 decimal places. Nothing when
+// the close is in another currency.
+std::optional<Decimal> closeAsRowPrice(const Decimal& close, std::string_view closeCurrency,
+                                       std::string_view rowCurrency);
+
 // "[TRANSFER] Przesunięto z portfela <source> do <target> - <DD.MM.YYYY>".
 std::string transferNoteLine(std::string_view source, std::string_view target,
                              std::string_view todayIso);

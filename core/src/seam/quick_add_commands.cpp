@@ -394,8 +394,22 @@ Json addMarket(CommandContext& ctx, const Json& args, std::int64_t now) {
   });
 }
 
+// The NBP rate of a manual entry's day, which the page looks up: a foreign entry without one is
+// refused, since rate 1 would count its value as if it were in zloty.
+Decimal manualRate(const Json& args, const std::string& currency) {
+  if (currency == "PLN") return Decimal(1);
+  const auto it = args.find("fxRate");
+  if (it == args.end() || it->is_null()) {
+    refuse("fxRate", "Brak kursu NBP " + currency + " — nie zapisano transakcji");
+  }
+  const Decimal rate = decimalValue(*it, "Argument \"fxRate\"");
+  if (!rate.isPositive()) throw invalidArgument("Argument \"fxRate\" must be above zero");
+  return rate;
+}
+
 Json addManual(CommandContext& ctx, const Json& args, std::int64_t now) {
   const ManualEntry entry = checkManual(args);
+  const Decimal rate = manualRate(args, entry.currency);
   const std::string& localToday = stringArg(args, "today");
   if (!db::parseIsoDate(localToday)) throw invalidArgument("Argument \"today\" must be a date");
   db::Database& database = ctx.database();
@@ -422,7 +436,7 @@ Json addManual(CommandContext& ctx, const Json& args, std::int64_t now) {
                         {"quantity", 1},
                         {"price", entry.value.toPlainString()},
                         {"currency", entry.currency},
-                        {"fxRate", 1},
+                        {"fxRate", rate.toPlainString()},
                         {"fee", 0},
                         {"notes", notesArg(args)},
                         {"createdAt", now},
@@ -489,8 +503,8 @@ void registerQuickAddCommands(CommandTable& table) {
   // MARKET: {mode, accountId, subPortfolioId?, ticker, quantity, purchaseDate, price?, today,
   //   resolved: {price, currency, fxRate, closeDate?, fetched}, hit?, copyClassification?,
   //   choice, notes, now}
-  // MANUAL: {mode, accountId, subPortfolioId?, name, assetType, manualPrice, currency, today,
-  //   choice, notes, now}
+  // MANUAL: {mode, accountId, subPortfolioId?, name, assetType, manualPrice, currency, fxRate
+  //   (the NBP rate; needed unless PLN), today, choice, notes, now}
   // -> {status "added", message, assetId, createdAsset, buy, deposit} or {status "shortfall",
   // available, shortfall}. One transaction: the asset (found or made), its sub-portfolio, the
   // BUY, its funding and the cached price; a shortfall or any failure writes nothing.

@@ -2,6 +2,7 @@
 // with the NBP T-1 rate of foreign rows and the edit, split and delete panels.
 import { useState } from "react";
 import {
+  closeAsRowPrice,
   deleteBuyWithFunding,
   detectFundingMode,
   editAssetTransaction,
@@ -95,6 +96,7 @@ export function HistoryTab(props: HistoryTabProps) {
   const [splitting, setSplitting] = useState(false);
   const [deleting, setDeleting] = useState<HistoryRow | null>(null);
   const [deleteBusy, setDeleteBusy] = useState(false);
+  const [deleteError, setDeleteError] = useState<string | null>(null);
 
   // A row that is gone from the list cannot stay open.
   const edit = editState && rows.some((r) => r.id === editState.row.id) ? editState : null;
@@ -119,22 +121,14 @@ export function HistoryTab(props: HistoryTabProps) {
         setEditError(notFound);
         return;
       }
-      let value = Number(close.close);
-      if (close.currency !== edit.row.currency) {
-        // A minor unit (GBp) turns into its major currency; anything else is the user's call.
-        if (
-          close.currency.toUpperCase() === edit.row.currency &&
-          close.currency !== edit.row.currency
-        ) {
-          value = value / 100;
-        } else {
-          setEditError(
-            `Cena zamknięcia jest w ${close.currency}, a transakcja w ${edit.row.currency} — wpisz cenę ręcznie`,
-          );
-          return;
-        }
+      // A minor unit turns into its major currency in the core; another currency is refused.
+      let text: string;
+      try {
+        text = closeAsRowPrice(close.close, close.currency, edit.row.currency);
+      } catch (failure) {
+        setEditError(messageOf(failure, notFound));
+        return;
       }
-      const text = String(Number(value.toFixed(6)));
       setEdit({ ...edit, price: text, closeDate: close.date !== edit.date ? close.date : null });
     } catch (failure) {
       console.error("Close lookup failed:", failure);
@@ -218,8 +212,9 @@ export function HistoryTab(props: HistoryTabProps) {
       setDeleting(null);
       props.reload();
     } catch (failure) {
-      // The confirmation stays open.
+      // The confirmation stays open, with the core's reason when it refused.
       console.error("Delete failed:", failure);
+      setDeleteError(messageOf(failure, "Nie udało się usunąć transakcji"));
     } finally {
       setDeleteBusy(false);
     }
@@ -351,7 +346,10 @@ export function HistoryTab(props: HistoryTabProps) {
                       variant="ghost"
                       aria-label="Usuń transakcję"
                       data-testid={`history-delete-btn-${row.id}`}
-                      onClick={() => setDeleting(row)}
+                      onClick={() => {
+                        setDeleteError(null);
+                        setDeleting(row);
+                      }}
                     >
                       ✕
                     </Button>
@@ -547,6 +545,11 @@ export function HistoryTab(props: HistoryTabProps) {
               Czy na pewno chcesz usunąć tę transakcję? Tej operacji nie można cofnąć.
             </AlertDialogDescription>
           </AlertDialogHeader>
+          {deleteError ? (
+            <p role="alert" data-testid="delete-error" className="text-sm text-destructive">
+              {deleteError}
+            </p>
+          ) : null}
           <AlertDialogFooter>
             <Button
               variant="outline"

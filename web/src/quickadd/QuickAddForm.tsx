@@ -44,6 +44,7 @@ import {
 import {
   QuickAddFieldError,
   listingCurrencyOf,
+  resolveManualRate,
   resolvePastPurchase,
   resolveTodayPurchase,
 } from "./resolve-price";
@@ -344,8 +345,17 @@ export function QuickAddForm({ onSuccess, onError, defaultSubPortfolioId }: Quic
       currency: manualCurrency,
     };
     checkQuickAddEntry(entry);
+    let fxRate: string | null;
+    try {
+      fxRate = await resolveManualRate(manualCurrency);
+    } catch (failure) {
+      if (!(failure instanceof QuickAddFieldError)) throw failure;
+      show(failure.message);
+      return;
+    }
     await write({
       ...entry,
+      fxRate,
       subPortfolioId: subPortfolio || null,
       today: localDateString(new Date(now)),
       choice: { funding: external ? "EXTERNAL" : "ACCOUNT_CASH", topUp },

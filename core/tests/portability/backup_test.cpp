@@ -312,8 +312,10 @@ TEST_F(Backup, ValuesTheProgramCannotReadBackAreRefusedWithListRowAndField) {
   EXPECT_EQ(snapshot(), before);
 
   // What the program itself stores passes: a correction without price or rate, a deposit in
-  // another currency on a PLN account, an absent column that has a default.
+  // another currency on a PLN account, an absent column that has a default, and zloty rows on
+  // an account whose currency was changed afterwards (the net worth leaves only its cash out).
   Json file = good;
+  file["data"]["accounts"][1]["currency"] = "USD";
   file["data"]["transactions"][2]["fxRate"] = 0;
   file["data"]["transactions"][2]["price"] = 0;
   file["data"]["transactions"][3]["currency"] = "EUR";

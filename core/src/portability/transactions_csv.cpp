@@ -225,10 +225,6 @@ std::optional<Decimal> csvNumber(std::string_view text) {
   return Decimal::tryParse(value);
 }
 
-// The export writes four-digit years only, so an instant must stay within them to read back.
-const std::int64_t kFirstInstant = *db::parseIsoDate("0000-01-01");
-const std::int64_t kLastInstant = *db::parseIsoDate("9999-12-31") + 86'400'000 - 1;
-
 // A date cell as written: the wall clock read as if it were UTC, and the zone it names.
 struct DateTimeText {
   std::int64_t wallMs = 0;
@@ -452,7 +448,12 @@ Decimal numberField(const std::string& text, std::string_view fallback, int line
 
 }  // namespace
 
-bool isExportableInstant(std::int64_t ms) { return ms >= kFirstInstant && ms <= kLastInstant; }
+bool isExportableInstant(std::int64_t ms) {
+  // The export writes four-digit years only.
+  static const std::int64_t kFirst = *db::parseIsoDate("0000-01-01");
+  static const std::int64_t kLast = *db::parseIsoDate("9999-12-31") + 86'400'000 - 1;
+  return ms >= kFirst && ms <= kLast;
+}
 
 std::optional<AmountProblem> storedAmountProblem(std::string_view type, double quantity,
                                                  double price, double fxRate, double fee) {

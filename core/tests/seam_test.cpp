@@ -234,6 +234,7 @@ TEST(Seam, EveryCommandIsInTheTableWithItsAccess) {
                       "subPortfolios.validate read",
                       "transactionsCsv.export read",
                       "transactionsCsv.import write",
+                      "transactionsCsv.localTimes read",
                       "transactionsCsv.parse read",
                       "transactionsCsv.priceRequests read",
                       "transactionsCsv.rateRequests read",

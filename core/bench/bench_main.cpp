@@ -14,6 +14,7 @@
 #include "db/table_io.h"
 #include "portfolio_generator.h"
 #include "seam/core.h"
+#include "seam/test_only/test_command_table.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ double bestOf(kwintar::seam::Core& core, const std::vector<Call>& calls,
 // A core whose extra command stores the generated portfolio as table rows.
 kwintar::seam::Core loadedCore(const Json& portfolio) {
   using kwintar::seam::CommandContext;
-  kwintar::seam::CommandTable table = kwintar::seam::makeCommandTable();
+  kwintar::seam::CommandTable table = kwintar::seam::makeTestCommandTable();
   table.add("bench.load", kwintar::seam::Access::Write, [](CommandContext& ctx, const Json& args) {
     auto& database = ctx.database();
     const kwintar::db::RowDefaults defaults{0, ctx.ids()};
@@ -122,7 +123,7 @@ Json priceAnswers(const Json& portfolio, const Json& tickers) {
 int main(int argc, char** argv) {
   const kwintar::bench::PortfolioShape shape;
   const Json portfolio = kwintar::bench::generatePortfolio(shape);
-  kwintar::seam::Core core;
+  kwintar::seam::Core core(nullptr, kwintar::seam::makeTestCommandTable());
 
   // The allocation arguments come from one valuation, outside the timing, as in the module run.
   const std::string valuationArgs = portfolio.dump();

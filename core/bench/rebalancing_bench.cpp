@@ -10,6 +10,7 @@
 
 #include "domain/calendar.h"
 #include "rebalancing/engine.h"
+#include "seam/local_zone.h"
 
 namespace {
 
@@ -119,7 +120,7 @@ int main() {
     const auto begin = std::chrono::steady_clock::now();
     rb::RebalancingInput input = book.input;
     // As the session builds them: the rows grouped once, then each holding's lots.
-    const rb::HoldingRows rows(book.transactions);
+    const rb::HoldingRows rows(book.transactions, kwintar::seam::localDateOfInstant);
     for (const rb::RebalancingAccount& account : input.accounts) {
       if (account.type != "REGULAR") continue;
       for (std::size_t i = 0; i < tickers.size(); ++i) {

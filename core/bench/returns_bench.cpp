@@ -20,6 +20,7 @@
 #include "memory_history.h"
 #include "seam/command_table.h"
 #include "seam/core.h"
+#include "seam/test_only/test_command_table.h"
 
 namespace {
 
@@ -146,7 +147,7 @@ kwintar::testing::MemoryHistory indexRows(const Book& book) {
 // The book as stored rows, in a core of its own: the database the page's performance data reads.
 kwintar::seam::Core storedBook(const Book& book) {
   using kwintar::seam::CommandContext;
-  kwintar::seam::CommandTable table = kwintar::seam::makeCommandTable();
+  kwintar::seam::CommandTable table = kwintar::seam::makeTestCommandTable();
   table.add("bench.load", kwintar::seam::Access::Write, [&book](CommandContext& ctx, const Json&) {
     kwintar::db::Database& db = ctx.database();
     kwintar::db::beginWrite(db);

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "seam/command_table.h"
+#include "seam/test_only/test_command_table.h"
 #include "settings/settings.h"
 #include "sources/source_errors.h"
 
@@ -22,7 +23,8 @@ std::string SequentialIds::next() {
 }
 
 std::unique_ptr<seam::Core> makeCore() {
-  return std::make_unique<seam::Core>(std::make_unique<SequentialIds>());
+  return std::make_unique<seam::Core>(std::make_unique<SequentialIds>(),
+                                      seam::makeTestCommandTable());
 }
 
 seam::Core& coreWithImage(std::span<const std::uint8_t> image) {
@@ -30,7 +32,7 @@ seam::Core& coreWithImage(std::span<const std::uint8_t> image) {
   static seam::Core core = [] {
     auto owned = std::make_unique<SequentialIds>();
     ids = owned.get();
-    return seam::Core(std::move(owned));
+    return seam::Core(std::move(owned), seam::makeTestCommandTable());
   }();
   ids->restart();
   // A "sources.setDocumentHost" of an earlier input must not change what this one does.
@@ -175,7 +177,7 @@ namespace {
 
 // A core with the page's commands plus plain SQL, used only to build the seeded image.
 std::unique_ptr<seam::Core> builderCore() {
-  seam::CommandTable table = seam::makeCommandTable();
+  seam::CommandTable table = seam::makeTestCommandTable();
   table.add("fuzz.sql", seam::Access::Write, [](seam::CommandContext& ctx, const Json& args) {
     ctx.database().exec(seam::stringArg(args, "sql"));
     return Json(nullptr);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "seam/test_only/test_command_table.h"
 #include "test_support.h"
 
 namespace kwintar::testing {
@@ -19,7 +20,7 @@ inline constexpr std::int64_t kJune15 = 1'749'988'800'000;
 class PortfolioFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    seam::CommandTable table = seam::makeCommandTable();
+    seam::CommandTable table = seam::makeTestCommandTable();
     table.add("test.sql", seam::Access::Write, [](seam::CommandContext& ctx, const Json& args) {
       ctx.database().exec(seam::stringArg(args, "sql"));
       return Json(nullptr);

@@ -254,6 +254,22 @@ TEST(Seam, EveryCommandIsInTheTableWithItsAccess) {
                   }));
 }
 
+TEST(Seam, ThePagesTableLeavesOutWhatOnlyTestsCall) {
+  const seam::CommandTable shipped = seam::makeCommandTable();
+  const seam::CommandTable forTests = seam::makeTestCommandTable();
+  for (const char* name : {"allocation.byAssetType", "demo.lastWeekdayOfMonth", "demo.purchasePlan",
+                           "demo.shiftMonthEnd", "history.benchmarkStatus", "history.dataQuality",
+                           "history.upsertPrices", "prices.report"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(shipped.find(name), nullptr);
+    EXPECT_NE(forTests.find(name), nullptr);
+  }
+  seam::Core core(std::make_unique<testing::SequentialIds>());
+  EXPECT_EQ(
+      call(core, "prices.report", Json{{"input", Json::object()}, {"now", 0}})["error"]["name"],
+      "UnknownCommandError");
+}
+
 TEST(Seam, RegisteringANameTwiceIsRefused) {
   seam::CommandTable table;
   seam::registerDbCommands(table);

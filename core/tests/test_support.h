@@ -12,12 +12,14 @@
 #include "db/errors.h"
 #include "db/ids.h"
 #include "seam/core.h"
+#include "seam/test_only/test_command_table.h"
 #include "sequential_ids.h"
 
 namespace kwintar::testing {
 
 inline std::unique_ptr<seam::Core> makeCore() {
-  return std::make_unique<seam::Core>(std::make_unique<SequentialIds>());
+  return std::make_unique<seam::Core>(std::make_unique<SequentialIds>(),
+                                      seam::makeTestCommandTable());
 }
 
 // Calls a command and returns the parsed response.

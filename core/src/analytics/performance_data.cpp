@@ -4,7 +4,6 @@
 #include "analytics/performance_data.h"
 
 #include <algorithm>
-#include <ctime>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -48,21 +47,7 @@ class IndexLookup final : public HistoryLookup {
   const market::HistoryIndex& index_;
 };
 
-// The local calendar date of an instant, in the page's time zone inside the module.
-std::optional<std::string> localDateOf(std::int64_t epochMs) {
-  if (!domain::isEpochMs(epochMs)) return std::nullopt;
-  std::int64_t seconds = epochMs / 1000;
-  if (epochMs % 1000 < 0) --seconds;
-  const std::time_t t = static_cast<std::time_t>(seconds);
-  std::tm local{};
-  if (localtime_r(&t, &local) == nullptr) {
-    return domain::formatCalendarDate(domain::civilFromEpochMs(epochMs));
-  }
-  return domain::formatCalendarDate(
-      {static_cast<std::int64_t>(local.tm_year) + 1900, local.tm_mon + 1, local.tm_mday});
-}
-
-market::HistoryIndex buildIndex(db::Database& db) {
+market::HistoryIndex buildIndex(db::Database& db, domain::LocalDateOf localDate) {
   std::vector<market::PriceHistoryRow> prices;
   {
     std::vector<db::StoredClose> stored = db::readStoredCloses(db);
@@ -81,7 +66,7 @@ market::HistoryIndex buildIndex(db::Database& db) {
   std::vector<market::CacheEntry> cache;
   for (db::CachedLatest& row : db::readCachedLatest(db)) {
     std::optional<std::string> date = row.asOfDate;
-    if (!date) date = localDateOf(row.timestamp);
+    if (!date && domain::isEpochMs(row.timestamp)) date = localDate(row.timestamp);
     if (!date) continue;
     cache.push_back({std::move(row.ticker), row.price, std::move(row.currency), std::move(*date)});
   }
@@ -154,7 +139,7 @@ PerformanceData performanceData(db::Database& db, const PerformanceDataRequest& 
                       record.subPortfolioId, isManual, route.kind == "own"});
     byId.emplace(record.id, &record);
   }
-  const market::HistoryIndex index = buildIndex(db);
+  const market::HistoryIndex index = buildIndex(db, request.localDate);
   const IndexLookup lookup(index);
   const std::optional<market::BondDataFile> bondData =
       market::getBondData(request.storedBondDataText, log);

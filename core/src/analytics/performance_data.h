@@ -12,6 +12,7 @@
 #include "db/database.h"
 #include "db/errors.h"
 #include "db/log.h"
+#include "domain/local_date.h"
 
 namespace kwintar::analytics {
 
@@ -20,6 +21,7 @@ struct PerformanceDataRequest {
   std::string period;
   std::string today;  // the page's local calendar date
   std::int64_t now = 0;
+  domain::LocalDateOf localDate = nullptr;        // the page's calendar date of an instant
   std::optional<std::string> storedBondDataText;  // the downloaded bond data copy, if any
 };
 

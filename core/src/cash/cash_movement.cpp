@@ -9,6 +9,7 @@
 #include "db/funding.h"
 #include "db/portfolio_rows.h"
 #include "db/table_io.h"
+#include "db/transaction_rows.h"
 #include "domain/value_parsing.h"
 
 namespace kwintar::cash {
@@ -142,25 +143,19 @@ InsertedMovement insertCashMovement(db::Database& db, std::string_view type,
   return db::inWriteTransaction(db, [&] {
     const domain::AccountRow account = cashMovementTarget(db, values.accountId, type);
     const std::string id = ids.next();
-    db::insertTransaction(
-        db,
-        Json{{"id", id},
-             {"assetId", ""},
-             {"accountId", account.id},
-             {"type", type},
-             {"date", values.dateMs},
-             {"quantity", 1.0},
-             {"price", values.amount.toDouble()},
-             {"currency", account.currency},
-             {"fxRate", 1.0},
-             {"fee", 0.0},
-             {"notes", values.notes ? Json(*values.notes) : Json(nullptr)},
-             {"subPortfolioId",
-              values.subPortfolioId ? Json(*values.subPortfolioId) : Json(nullptr)},
-             {"fundedTxId", nullptr},
-             {"createdAt", now},
-             {"updatedAt", now}},
-        db::RowDefaults{now, ids});
+    db::TransactionRow row;
+    row.id = id;
+    row.accountId = account.id;
+    row.type = std::string(type);
+    row.date = values.dateMs;
+    row.quantity = 1.0;
+    row.price = values.amount.toDouble();
+    row.currency = account.currency;
+    row.notes = values.notes;
+    row.subPortfolioId = values.subPortfolioId;
+    row.createdAt = now;
+    row.updatedAt = now;
+    db::insertTransaction(db, row);
     return InsertedMovement{id, twoDecimals(values.amount), account.currency};
   });
 }

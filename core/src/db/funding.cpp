@@ -101,10 +101,6 @@ void deleteTransaction(Database& db, std::string_view id) {
   stmt.step();
 }
 
-Json insertTransaction(Database& db, const Json& values, const RowDefaults& defaults) {
-  return insertRow(db, tables::transactions, values, defaults);
-}
-
 void moveFundingDeposits(Database& db, const std::vector<std::string>& purchaseIds,
                          const std::optional<std::string>& subPortfolioId, std::int64_t now) {
   Statement stmt = db.prepare("UPDATE " + transactionsTable() +

@@ -32,7 +32,6 @@ std::vector<std::string> fundedPurchaseIds(Database& db, std::string_view accoun
 
 void deleteFundingDeposits(Database& db, const std::vector<std::string>& purchaseIds);
 void deleteTransaction(Database& db, std::string_view id);
-Json insertTransaction(Database& db, const Json& values, const RowDefaults& defaults);
 // Sets sub_portfolio_id and updated_at on every DEPOSIT linked to one of the purchases.
 void moveFundingDeposits(Database& db, const std::vector<std::string>& purchaseIds,
                          const std::optional<std::string>& subPortfolioId, std::int64_t now);

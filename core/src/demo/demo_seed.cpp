@@ -14,6 +14,7 @@
 #include "db/schema.h"
 #include "db/sub_portfolios.h"
 #include "db/table_io.h"
+#include "db/transaction_rows.h"
 #include "demo/demo_data.h"
 #include "domain/calendar.h"
 #include "domain/decimal.h"
@@ -292,31 +293,30 @@ DemoSeedCounts seedDemoData(db::Database& db, db::IdGenerator& ids, std::int64_t
       const std::string accountId = purchase.account == DemoAccount::Brokerage ? brokerage
                                     : purchase.account == DemoAccount::Ike     ? ike
                                                                                : *generalId;
-      const Json buy = db::insertTransaction(db,
-                                             {{"assetId", asset->second.first},
-                                              {"accountId", accountId},
-                                              {"type", "BUY"},
-                                              {"date", at},
-                                              {"quantity", quantity.toDouble()},
-                                              {"price", close->second.toDouble()},
-                                              {"currency", "PLN"},
-                                              {"fxRate", 1},
-                                              {"fee", 0}},
-                                             defaults);
-      db::insertTransaction(db,
-                            {{"assetId", ""},
-                             {"accountId", accountId},
-                             {"type", "DEPOSIT"},
-                             {"date", at},
-                             {"quantity", 1},
-                             {"price", cost.toDouble()},
-                             {"currency", "PLN"},
-                             {"fxRate", 1},
-                             {"fee", 0},
-                             {"notes", "Dopłata do zakupu"},
-                             {"subPortfolioId", asset->second.second},
-                             {"fundedTxId", buy["id"]}},
-                            defaults);
+      db::TransactionRow buy;
+      buy.id = ids.next();
+      buy.assetId = asset->second.first;
+      buy.accountId = accountId;
+      buy.type = "BUY";
+      buy.date = at;
+      buy.quantity = quantity.toDouble();
+      buy.price = close->second.toDouble();
+      buy.createdAt = now;
+      buy.updatedAt = now;
+      db::insertTransaction(db, buy);
+      db::TransactionRow deposit;
+      deposit.id = ids.next();
+      deposit.accountId = accountId;
+      deposit.type = "DEPOSIT";
+      deposit.date = at;
+      deposit.quantity = 1;
+      deposit.price = cost.toDouble();
+      deposit.notes = "Dopłata do zakupu";
+      deposit.subPortfolioId = asset->second.second;
+      deposit.fundedTxId = buy.id;
+      deposit.createdAt = now;
+      deposit.updatedAt = now;
+      db::insertTransaction(db, deposit);
       counts.transactions += 2;
     }
     // 5.10 The strategy, its targets and availability on both demo investment accounts.

@@ -7,6 +7,7 @@
 
 #include "db/dates.h"
 #include "db/table_io.h"
+#include "db/transaction_rows.h"
 #include "domain/money.h"
 #include "market/fx_rates.h"
 
@@ -98,20 +99,17 @@ std::vector<NeededSeries> neededRateSeries(db::Database& db, std::string_view ea
   const std::string to = db::addDays(earlierToday, -1);
   std::map<std::string, std::int64_t> portfolioNeeds = priceNeeds;  // currency -> earliest instant
   std::optional<std::int64_t> portfolioStart;
-  db::Statement stmt = db.prepare(
-      "SELECT t.date, t.currency, a.currency, a.type FROM transactions t "
-      "LEFT JOIN accounts a ON a.id = t.account_id");
-  while (stmt.step()) {
-    const std::int64_t date = stmt.columnInt(0);
+  for (const db::TransactionCurrencyRow& row : db::readTransactionCurrencies(db)) {
+    const std::int64_t date = row.date;
     portfolioStart = portfolioStart ? std::min(*portfolioStart, date) : date;
     auto need = [&](const std::string& code) {
       if (code == "PLN") return;
       auto [it, added] = portfolioNeeds.emplace(code, date);
       if (!added) it->second = std::min(it->second, date);
     };
-    need(stmt.columnText(1));
-    if (!stmt.isNull(2) && (stmt.isNull(3) || stmt.columnText(3) != "LIABILITY")) {
-      need(stmt.columnText(2));
+    need(row.currency);
+    if (row.accountCurrency && (!row.accountType || *row.accountType != "LIABILITY")) {
+      need(*row.accountCurrency);
     }
   }
   // Benchmark rate needs: the earlier of the portfolio start and the newest stored close of the

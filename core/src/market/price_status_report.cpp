@@ -10,6 +10,7 @@
 
 #include "db/portfolio_rows.h"
 #include "db/schema.h"
+#include "db/transaction_rows.h"
 #include "domain/calendar.h"
 #include "domain/decimal.h"
 #include "domain/json_text.h"
@@ -277,17 +278,9 @@ Json priceStatusReport(const Json& input, std::int64_t now) {
 
 std::vector<std::string> heldAssetIds(db::Database& db) {
   std::map<std::string, domain::Decimal> quantities;
-  db::Statement stmt = db.prepare(
-      "SELECT id, asset_id, type, quantity FROM transactions WHERE asset_id IS NOT NULL AND "
-      "type IN ('BUY', 'SELL', 'PRICE_ADJUSTMENT')");
-  while (stmt.step()) {
-    const int kind = stmt.columnType(3);
-    if ((kind != SQLITE_FLOAT && kind != SQLITE_INTEGER) || !std::isfinite(stmt.columnReal(3))) {
-      throw db::dataError("transactions", "quantity", stmt.isNull(0) ? "" : stmt.columnText(0));
-    }
-    const domain::Decimal quantity = domain::Decimal::fromDouble(stmt.columnReal(3));
-    domain::Decimal& total = quantities[stmt.columnText(1)];
-    total = stmt.columnText(2) == "SELL" ? total - quantity : total + quantity;
+  for (const db::AssetUnitsRow& row : db::readAssetUnitRows(db)) {
+    domain::Decimal& total = quantities[row.assetId];
+    total = row.type == "SELL" ? total - row.quantity : total + row.quantity;
   }
   std::vector<std::string> held;
   for (const auto& [id, quantity] : quantities) {

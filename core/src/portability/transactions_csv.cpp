@@ -15,6 +15,7 @@
 #include "db/portability_rows.h"
 #include "db/schema.h"
 #include "db/table_io.h"
+#include "db/transaction_rows.h"
 #include "domain/calendar.h"
 #include "domain/classification.h"
 #include "domain/decimal.h"
@@ -816,29 +817,26 @@ ImportResult applyTransactionsImport(db::Database& db, db::IdGenerator& ids, con
                                          defaults);
       asset = known.emplace(row.ticker, created["id"].get<std::string>()).first;
     }
-    Json sub = nullptr;
+    db::TransactionRow inserted;
+    inserted.id = ids.next();
+    inserted.assetId = asset->second;
+    inserted.accountId = account->id;
+    inserted.type = row.transactionType;
+    inserted.date = row.date;
+    inserted.quantity = row.quantity;
+    inserted.price = row.price;
+    inserted.currency = row.currency;
+    inserted.fxRate = row.fxRate;
+    inserted.fee = row.fee;
     if (row.subPortfolioName) {
       if (const auto found = subs.find(*row.subPortfolioName); found != subs.end()) {
-        sub = found->second;
+        inserted.subPortfolioId = found->second;
       }
     }
-    const Json inserted = db::insertTransaction(db,
-                                                Json{{"assetId", asset->second},
-                                                     {"accountId", account->id},
-                                                     {"type", row.transactionType},
-                                                     {"date", row.date},
-                                                     {"quantity", row.quantity},
-                                                     {"price", row.price},
-                                                     {"currency", row.currency},
-                                                     {"fxRate", row.fxRate},
-                                                     {"fee", row.fee},
-                                                     {"notes", nullptr},
-                                                     {"subPortfolioId", sub},
-                                                     {"createdAt", now},
-                                                     {"updatedAt", now}},
-                                                defaults);
-    if (row.transactionType == "BUY")
-      result.purchaseIds.push_back(inserted["id"].get<std::string>());
+    inserted.createdAt = now;
+    inserted.updatedAt = now;
+    db::insertTransaction(db, inserted);
+    if (row.transactionType == "BUY") result.purchaseIds.push_back(inserted.id);
     ++result.count;
   }
   return result;

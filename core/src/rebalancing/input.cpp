@@ -32,8 +32,8 @@ InputParts buildRebalancingInput(const domain::NetWorthResult& breakdown,
                                  const std::map<std::string, std::string, std::less<>>& assetTypes,
                                  const std::set<std::string, std::less<>>& targetTickers,
                                  const std::vector<domain::TransactionRow>& transactions,
-                                 const std::vector<CachedPriceRow>& cache,
-                                 const std::string& today) {
+                                 const std::vector<CachedPriceRow>& cache, const std::string& today,
+                                 domain::LocalDateOf localDate) {
   InputParts parts;
   std::map<std::string, std::string, std::less<>> accountTypes;
   for (const domain::AccountRow& a : accounts) {
@@ -56,7 +56,7 @@ InputParts buildRebalancingInput(const domain::NetWorthResult& breakdown,
       parts.unpriced.push_back(ticker);
       continue;
     }
-    if (localDateString(row->second->timestamp) != today) parts.outdated.push_back(ticker);
+    if (localDate(row->second->timestamp) != today) parts.outdated.push_back(ticker);
   }
   for (const auto& [ticker, price] : parts.prices) {
     if (const auto row = cached.find(ticker); row != cached.end()) {
@@ -64,7 +64,7 @@ InputParts buildRebalancingInput(const domain::NetWorthResult& breakdown,
     }
   }
 
-  const HoldingRows byHolding(transactions);
+  const HoldingRows byHolding(transactions, localDate);
 
   std::set<std::string, std::less<>> pairs;
   for (const domain::InventoryEntry& entry : breakdown.inventory) {

@@ -40,7 +40,7 @@ InputParts buildRebalancingInput(const domain::NetWorthResult& breakdown,
                                  const std::map<std::string, std::string, std::less<>>& assetTypes,
                                  const std::set<std::string, std::less<>>& targetTickers,
                                  const std::vector<domain::TransactionRow>& transactions,
-                                 const std::vector<CachedPriceRow>& cache,
-                                 const std::string& today);
+                                 const std::vector<CachedPriceRow>& cache, const std::string& today,
+                                 domain::LocalDateOf localDate);
 
 }  // namespace kwintar::rebalancing

@@ -4,23 +4,9 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <ctime>
 #include <stdexcept>
 
 #include "domain/calendar.h"
-
-#ifdef __EMSCRIPTEN__
-#include <emscripten/emscripten.h>
-
-// The page's local calendar date of whole seconds since the epoch, packed as
-// (year + 300000) * 10000 + month * 100 + day (positive for every JavaScript date). One Date read
-// in place of Emscripten's localtime_r, which builds four Dates and calls into the time zone
-// set-up every time, and whose 32-bit time_t cuts instants beyond 2038.
-EM_JS(double, kwintar_local_date, (double seconds), {
-  var date = new Date(seconds * 1000);
-  return (date.getFullYear() + 300000) * 10000 + (date.getMonth() + 1) * 100 + date.getDate();
-});
-#endif
 
 namespace kwintar::rebalancing {
 
@@ -94,26 +80,6 @@ bool maturesBefore(std::string_view a, std::string_view b) {
   return key(a) < key(b);
 }
 
-std::string localDateString(std::int64_t epochMs) {
-  if (!domain::isEpochMs(epochMs)) throw domain::InvalidTimeValue();
-  // Whole seconds toward earlier instants, as a JavaScript Date reads a fraction.
-  std::int64_t seconds = epochMs / 1000;
-  if (epochMs % 1000 < 0) --seconds;
-#ifdef __EMSCRIPTEN__
-  const auto packed = static_cast<std::int64_t>(kwintar_local_date(static_cast<double>(seconds)));
-  return domain::formatCalendarDate({packed / 10000 - 300000, static_cast<int>(packed / 100 % 100),
-                                     static_cast<int>(packed % 100)});
-#else
-  const std::time_t t = static_cast<std::time_t>(seconds);
-  std::tm local{};
-  if (localtime_r(&t, &local) == nullptr) {
-    return domain::formatCalendarDate(domain::civilFromEpochMs(epochMs));
-  }
-  return domain::formatCalendarDate(
-      {static_cast<std::int64_t>(local.tm_year) + 1900, local.tm_mon + 1, local.tm_mday});
-#endif
-}
-
 namespace {
 
 enum class LotMove : std::uint8_t { kBuy, kSell, kAdjustment, kNone };
@@ -140,7 +106,8 @@ std::int32_t dayNumber(std::string_view date) {
 }
 
 // The lots that the given rows of one holding leave open; rows of other types are skipped.
-CostLots lotsOfRows(const std::vector<const domain::TransactionRow*>& rows) {
+CostLots lotsOfRows(const std::vector<const domain::TransactionRow*>& rows,
+                    domain::LocalDateOf localDate) {
   struct Step {
     const domain::TransactionRow* tx;
     LotMove move;
@@ -157,7 +124,7 @@ CostLots lotsOfRows(const std::vector<const domain::TransactionRow*>& rows) {
     if (move == LotMove::kNone) continue;
     const Decimal delta = move == LotMove::kSell ? t.quantity.negated() : t.quantity;
     if (delta.isZero() || !delta.isFinite()) continue;
-    std::string date = localDateString(t.date);
+    std::string date = localDate(t.date);
     const std::int32_t day = dayNumber(date);
     if (delta.isPositive()) ++opening;
     steps.push_back({&t, move, std::move(date), day, delta});
@@ -209,15 +176,18 @@ CostLots lotsOfRows(const std::vector<const domain::TransactionRow*>& rows) {
 }  // namespace
 
 CostLots costLotsOf(const std::vector<domain::TransactionRow>& transactions,
-                    std::string_view accountId, std::string_view assetId) {
+                    std::string_view accountId, std::string_view assetId,
+                    domain::LocalDateOf localDate) {
   std::vector<const domain::TransactionRow*> rows;
   for (const domain::TransactionRow& t : transactions) {
     if (t.accountId == accountId && t.assetId == assetId) rows.push_back(&t);
   }
-  return lotsOfRows(rows);
+  return lotsOfRows(rows, localDate);
 }
 
-HoldingRows::HoldingRows(const std::vector<domain::TransactionRow>& transactions) {
+HoldingRows::HoldingRows(const std::vector<domain::TransactionRow>& transactions,
+                         domain::LocalDateOf localDate)
+    : localDate_(localDate) {
   for (const domain::TransactionRow& t : transactions) {
     if (lotMoveOf(t) == LotMove::kNone) continue;
     auto account = rows_.find(t.accountId);
@@ -232,7 +202,7 @@ CostLots HoldingRows::costLotsOf(std::string_view accountId, std::string_view as
   const auto account = rows_.find(accountId);
   if (account == rows_.end()) return {};
   const auto rows = account->second.find(assetId);
-  return rows == account->second.end() ? CostLots{} : lotsOfRows(rows->second);
+  return rows == account->second.end() ? CostLots{} : lotsOfRows(rows->second, localDate_);
 }
 
 FifoTake fifoTake(const std::vector<CostLot>& lots, const Decimal& units) {

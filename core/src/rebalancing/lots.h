@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "domain/decimal.h"
+#include "domain/local_date.h"
 #include "domain/money.h"
 #include "domain/scope.h"
 
@@ -30,10 +31,6 @@ std::string newBondSeries(std::string_view type, std::string_view date);
 // Maturity order of series tickers: by their last four characters read as year, then month.
 bool maturesBefore(std::string_view a, std::string_view b);
 
-// The local calendar date (the process's time zone; the page's under WebAssembly) of an instant.
-// Throws domain::InvalidTimeValue outside the range of JavaScript dates.
-std::string localDateString(std::int64_t epochMs);
-
 struct CostLot {
   Decimal quantity;
   std::string date;               // local date of the opening transaction
@@ -46,16 +43,19 @@ struct CostLots {
   std::optional<std::string> lastPriceAdjustment;  // local date of the last quantity adjustment
 };
 
-// The FIFO lots that the account's BUY, SELL and PRICE_ADJUSTMENT rows of the asset leave open.
+// The FIFO lots that the account's BUY, SELL and PRICE_ADJUSTMENT rows of the asset leave open;
+// each row's day is its local date.
 CostLots costLotsOf(const std::vector<domain::TransactionRow>& transactions,
-                    std::string_view accountId, std::string_view assetId);
+                    std::string_view accountId, std::string_view assetId,
+                    domain::LocalDateOf localDate);
 
 // The BUY, SELL and PRICE_ADJUSTMENT rows of every account and asset, gathered in one pass so
 // that the lots of each holding read only its own rows. Holds pointers into `transactions`,
 // which must outlive it.
 class HoldingRows {
  public:
-  explicit HoldingRows(const std::vector<domain::TransactionRow>& transactions);
+  HoldingRows(const std::vector<domain::TransactionRow>& transactions,
+              domain::LocalDateOf localDate);
   // The same lots as costLotsOf over all the transactions.
   CostLots costLotsOf(std::string_view accountId, std::string_view assetId) const;
 
@@ -72,6 +72,7 @@ class HoldingRows {
   template <typename T>
   using ByText = std::unordered_map<std::string, T, TextHash, std::equal_to<>>;
   ByText<ByText<Rows>> rows_;  // by account, then asset
+  domain::LocalDateOf localDate_;
 };
 
 struct FifoTake {

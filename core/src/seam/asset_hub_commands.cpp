@@ -19,6 +19,7 @@
 #include "db/portfolio_rows.h"
 #include "db/sub_portfolios.h"
 #include "db/table_io.h"
+#include "db/transaction_rows.h"
 #include "dividends/dividend_report.h"
 #include "domain/calendar.h"
 #include "domain/classification.h"
@@ -26,8 +27,7 @@
 #include "market/bond_ticker.h"
 #include "market/price_routes.h"
 #include "seam/command_table.h"
-#include "seam/funding_apply.h"
-#include "seam/funding_backfill.h"
+#include "seam/funding_json.h"
 #include "seam/money_json.h"
 #include "settings/settings.h"
 
@@ -399,13 +399,18 @@ Json loadTransaction(db::Database& database, const std::string& id) {
   return *row;
 }
 
-// Writes a purchase through its funding plan: {status: "ready"} or the shortfall, unwritten.
-Json applyPurchase(CommandContext& ctx, Json purchase, const Json& args, std::int64_t now) {
-  Json choice{{"funding", flagArg(args, "fundFromOutside") ? "EXTERNAL" : "ACCOUNT_CASH"},
-              {"topUp", flagArg(args, "topUp")}};
-  purchase.erase("fundedTxId");
-  purchase.erase("updatedAt");
-  return planAndApplyFunding(ctx, Json{{"purchase", purchase}, {"choice", choice}}, now);
+// Writes a purchase through its funding plan: the plan, with the shortfall unwritten.
+Json applyPurchase(CommandContext& ctx, db::TransactionRow purchase, const Json& args,
+                   std::int64_t now) {
+  domain::FundingChoice choice;
+  choice.funding = flagArg(args, "fundFromOutside") ? domain::FundingMode::kExternal
+                                                    : domain::FundingMode::kAccountCash;
+  choice.topUp = flagArg(args, "topUp");
+  purchase.fundedTxId.reset();
+  purchase.updatedAt = now;
+  return fundingPlanJson(funding::planAndApplyFunding(ctx.database(), ctx.ids(),
+                                                      funding::purchaseOf(std::move(purchase)),
+                                                      std::nullopt, choice, now));
 }
 
 Json editTransaction(CommandContext& ctx, const Json& args) {
@@ -482,7 +487,7 @@ Json editTransaction(CommandContext& ctx, const Json& args) {
   if (type == "BUY") {
     return db::inWriteTransaction(database, [&] {
       guard();
-      return applyPurchase(ctx, row, args, now);
+      return applyPurchase(ctx, db::transactionRowFromJson(row), args, now);
     });
   }
   db::inWriteTransaction(database, [&] {
@@ -507,33 +512,32 @@ std::pair<std::string, std::string> splitRow(CommandContext& ctx, const Json& ro
   } catch (const std::invalid_argument& e) {
     throw problem(e.what(), "quantity");
   }
-  Json part1 = row;
-  Json part2 = row;
-  part1["id"] = ctx.ids().next();
-  part2["id"] = ctx.ids().next();
-  part1["quantity"] = q1.toDouble();
-  part2["quantity"] = q2.toDouble();
-  part1["fee"] = fees.fee1.toDouble();
-  part2["fee"] = fees.fee2.toDouble();
-  part1["subPortfolioId"] = sub1 ? Json(*sub1) : Json();
-  part2["subPortfolioId"] = sub2 ? Json(*sub2) : Json();
-  if (note2) part2["notes"] = *note2;
-  for (Json* part : {&part1, &part2}) {
-    (*part)["createdAt"] = now;
-    (*part)["updatedAt"] = now;
+  db::TransactionRow part1 = db::transactionRowFromJson(row);
+  db::TransactionRow part2 = part1;
+  part1.id = ctx.ids().next();
+  part2.id = ctx.ids().next();
+  part1.quantity = q1.toDouble();
+  part2.quantity = q2.toDouble();
+  part1.fee = fees.fee1.toDouble();
+  part2.fee = fees.fee2.toDouble();
+  part1.subPortfolioId = sub1;
+  part2.subPortfolioId = sub2;
+  if (note2) part2.notes = *note2;
+  for (db::TransactionRow* part : {&part1, &part2}) {
+    part->createdAt = now;
+    part->updatedAt = now;
   }
   const std::string id = t.id;
   if (t.type == "BUY") {
-    splitFunding(ctx, id,
-                 {FundingReplacement{part1["id"], q1, sub1, t.assetId},
-                  FundingReplacement{part2["id"], q2, sub2, t.assetId}},
-                 now);
+    funding::splitFunding(database, ctx.ids(), id,
+                          {funding::Replacement{part1.id, q1, sub1, t.assetId},
+                           funding::Replacement{part2.id, q2, sub2, t.assetId}},
+                          now);
   }
   db::deleteTransaction(database, id);
-  const db::RowDefaults defaults{now, ctx.ids()};
-  db::insertTransaction(database, part1, defaults);
-  db::insertTransaction(database, part2, defaults);
-  return {part1["id"].get<std::string>(), part2["id"].get<std::string>()};
+  db::insertTransaction(database, part1);
+  db::insertTransaction(database, part2);
+  return {part1.id, part2.id};
 }
 
 Json splitTransaction(CommandContext& ctx, const Json& args) {
@@ -598,30 +602,31 @@ Json addTransaction(CommandContext& ctx, const Json& args) {
     rate = *given;
   }
   const bool decrease = adjustment && textArgOr(args, "direction") == "decrease";
-  Json row{{"id", ctx.ids().next()},
-           {"assetId", textOf(asset, "id")},
-           {"accountId", accountId},
-           {"type", adjustment ? "PRICE_ADJUSTMENT" : operation},
-           {"date", date},
-           {"quantity", (decrease ? quantity->negated() : *quantity).toDouble()},
-           {"price", price.toDouble()},
-           {"currency", currency},
-           {"fxRate", rate.toDouble()},
-           {"fee", 0},
-           {"notes", nullptr},
-           {"createdAt", now},
-           {"updatedAt", now},
-           {"subPortfolioId", granular && sub ? Json(*sub) : Json()}};
+  db::TransactionRow row;
+  row.id = ctx.ids().next();
+  row.assetId = textOf(asset, "id");
+  row.accountId = accountId;
+  row.type = adjustment ? "PRICE_ADJUSTMENT" : operation;
+  row.date = date;
+  row.quantity = (decrease ? quantity->negated() : *quantity).toDouble();
+  row.price = price.toDouble();
+  row.currency = currency;
+  row.fxRate = rate.toDouble();
+  row.fee = 0;
+  row.createdAt = now;
+  row.updatedAt = now;
+  if (granular && sub) row.subPortfolioId = *sub;
   if (operation == "BUY") {
     return db::inWriteTransaction(database, [&] { return applyPurchase(ctx, row, args, now); });
   }
   db::inWriteTransaction(database, [&] {
     if (operation == "SELL" || decrease) {
-      guardWrite(database, {}, row, decrease ? quantity->negated() : *quantity);
+      guardWrite(database, {}, db::transactionRowJson(row),
+                 decrease ? quantity->negated() : *quantity);
     }
-    db::insertTransaction(database, row, db::RowDefaults{now, ctx.ids()});
+    db::insertTransaction(database, row);
   });
-  return Json{{"status", "ready"}, {"id", row["id"]}};
+  return Json{{"status", "ready"}, {"id", row.id}};
 }
 
 Json addDividend(CommandContext& ctx, const Json& args) {
@@ -656,22 +661,21 @@ Json addDividend(CommandContext& ctx, const Json& args) {
   }
   const std::string id = ctx.ids().next();
   db::inWriteTransaction(database, [&] {
-    db::insertTransaction(database,
-                          Json{{"id", id},
-                               {"assetId", textOf(asset, "id")},
-                               {"accountId", accountId},
-                               {"type", "DIVIDEND"},
-                               {"date", dateArg(args, "date")},
-                               {"quantity", 1},
-                               {"price", amount.toDouble()},
-                               {"currency", currency},
-                               {"fxRate", rate.toDouble()},
-                               {"fee", 0},
-                               {"notes", nullptr},
-                               {"createdAt", now},
-                               {"updatedAt", now},
-                               {"subPortfolioId", granular && sub ? Json(*sub) : Json()}},
-                          db::RowDefaults{now, ctx.ids()});
+    db::TransactionRow row;
+    row.id = id;
+    row.assetId = textOf(asset, "id");
+    row.accountId = accountId;
+    row.type = "DIVIDEND";
+    row.date = dateArg(args, "date");
+    row.quantity = 1;
+    row.price = amount.toDouble();
+    row.currency = currency;
+    row.fxRate = rate.toDouble();
+    row.fee = 0;
+    row.createdAt = now;
+    row.updatedAt = now;
+    if (granular && sub) row.subPortfolioId = *sub;
+    db::insertTransaction(database, row);
   });
   return Json{{"id", id}};
 }

@@ -4,8 +4,11 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include "db/database.h"
 #include "db/errors.h"
@@ -34,7 +37,30 @@ class CommandContext {
   db::IdGenerator& ids_;
 };
 
-using Handler = std::function<Json(CommandContext&, const Json& args)>;
+// What a handler answers: a JSON tree, or one complete JSON value already written as text (for
+// a result that costs more to build as a tree than to compute, the net-worth breakdown). The
+// dispatcher splices the text in as it is.
+class CommandResult {
+ public:
+  template <typename T>
+  requires std::is_constructible_v<Json, T&&> CommandResult(T&& value)
+      : tree_(std::forward<T>(value)) {}  // NOLINT: any JSON value
+
+  static CommandResult written(std::string text) {
+    CommandResult result(nullptr);
+    result.text_ = std::move(text);
+    return result;
+  }
+
+  Json& tree() { return tree_; }
+  const std::optional<std::string>& writtenText() const { return text_; }
+
+ private:
+  Json tree_;
+  std::optional<std::string> text_;
+};
+
+using Handler = std::function<CommandResult(CommandContext&, const Json& args)>;
 
 struct Command {
   Handler handler;
@@ -95,7 +121,14 @@ void registerUsageCommands(CommandTable& table);
 void registerPortfolioCommands(CommandTable& table);
 void registerQuickAddCommands(CommandTable& table);
 
-// The table with every command of the core.
+// Commands that only tests, benchmarks and fuzzers call; the shipped table leaves them out
+// (seam/test_only/test_command_table.h adds them).
+void registerValuationTestCommands(CommandTable& table);
+void registerMarketDataTestCommands(CommandTable& table);
+void registerPriceTestCommands(CommandTable& table);
+void registerDemoTestCommands(CommandTable& table);
+
+// The table with every command the page calls.
 CommandTable makeCommandTable();
 
 }  // namespace kwintar::seam

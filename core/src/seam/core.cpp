@@ -8,7 +8,6 @@
 
 #include "domain/calendar.h"
 #include "domain/json_text.h"
-#include "seam/raw_result.h"
 
 namespace kwintar::seam {
 
@@ -63,16 +62,15 @@ template <typename Fn>
 std::string Core::respond(bool write, Fn&& fn) {
   log_.take();
   exported_.clear();
-  takeRawResult();
   try {
-    Json result = fn();
-    if (std::optional<std::string> raw = takeRawResult()) {
+    CommandResult result = fn();
+    if (const std::optional<std::string>& text = result.writtenText()) {
       // The same text as the tree below would give, with the result spliced in as written.
-      return "{\"ok\":true,\"result\":" + *raw + ",\"write\":" + (write ? "true" : "false") +
+      return "{\"ok\":true,\"result\":" + *text + ",\"write\":" + (write ? "true" : "false") +
              ",\"logs\":" + dump(logsJson(log_.take())) + "}";
     }
     return dump(Json{{"ok", true},
-                     {"result", std::move(result)},
+                     {"result", std::move(result.tree())},
                      {"write", write},
                      {"logs", logsJson(log_.take())}});
   } catch (const CoreError& e) {
@@ -114,7 +112,7 @@ std::string Core::exportImage() {
 std::string Core::call(std::string_view name, std::string_view argsJson) {
   const Command* command = table_.find(name);
   const bool write = command && command->access == Access::Write;
-  std::string response = respond(write, [&]() -> Json {
+  std::string response = respond(write, [&]() -> CommandResult {
     if (!command) {
       throw CoreError("UnknownCommandError", "Unknown command: " + std::string(name));
     }

@@ -40,6 +40,23 @@ void registerDemoCommands(CommandTable& table) {
                                          stringArg(args, "today")));
   });
 
+  // The diagnostics page's counts: rows of four tables, and assets by type and by discovery.
+  table.add("diagnostics.counts", Access::Read, [](CommandContext& ctx, const Json&) -> Json {
+    db::Database& database = ctx.database();
+    const db::AssetStats stats = db::assetStats(database);
+    Json byType = Json::object();
+    for (const auto& [type, count] : stats.byType) byType[type] = count;
+    const auto count = [&](const db::TableDef& table) { return database.countRows(table.sqlName); };
+    return {{"accounts", count(db::tables::accounts)},
+            {"assets", count(db::tables::assets)},
+            {"transactions", count(db::tables::transactions)},
+            {"marketCache", count(db::tables::marketCache)},
+            {"externalAssets", stats.external},
+            {"assetsByType", std::move(byType)}};
+  });
+}
+
+void registerDemoTestCommands(CommandTable& table) {
   table.add("demo.lastWeekdayOfMonth", Access::Read, [](CommandContext&, const Json& args) -> Json {
     return demo::lastWeekdayOfMonth(stringArg(args, "month"));
   });
@@ -60,21 +77,6 @@ void registerDemoCommands(CommandTable& table) {
                       {"amount", purchase.amount}});
     }
     return plan;
-  });
-
-  // The diagnostics page's counts: rows of four tables, and assets by type and by discovery.
-  table.add("diagnostics.counts", Access::Read, [](CommandContext& ctx, const Json&) -> Json {
-    db::Database& database = ctx.database();
-    const db::AssetStats stats = db::assetStats(database);
-    Json byType = Json::object();
-    for (const auto& [type, count] : stats.byType) byType[type] = count;
-    const auto count = [&](const db::TableDef& table) { return database.countRows(table.sqlName); };
-    return {{"accounts", count(db::tables::accounts)},
-            {"assets", count(db::tables::assets)},
-            {"transactions", count(db::tables::transactions)},
-            {"marketCache", count(db::tables::marketCache)},
-            {"externalAssets", stats.external},
-            {"assetsByType", std::move(byType)}};
   });
 }
 

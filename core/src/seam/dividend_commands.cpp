@@ -11,6 +11,7 @@
 #include "db/portfolio_rows.h"
 #include "db/report_rows.h"
 #include "db/table_io.h"
+#include "db/transaction_rows.h"
 #include "dividends/dividend_report.h"
 #include "domain/calendar.h"
 #include "seam/command_table.h"
@@ -142,23 +143,21 @@ void registerDividendCommands(CommandTable& table) {
     }
     const std::string id = ctx.ids().next();
     db::inWriteTransaction(database, [&] {
-      db::insertTransaction(
-          database,
-          Json{{"id", id},
-               {"assetId", assetId},
-               {"accountId", accountId},
-               {"type", "DIVIDEND"},
-               {"date", date},
-               {"quantity", 1.0},
-               {"price", price},
-               {"currency", currency},
-               {"fxRate", rate},
-               {"fee", 0.0},
-               {"notes", nullptr},
-               {"subPortfolioId", subPortfolioId ? Json(*subPortfolioId) : Json(nullptr)},
-               {"createdAt", now},
-               {"updatedAt", now}},
-          db::RowDefaults{now, ctx.ids()});
+      db::TransactionRow row;
+      row.id = id;
+      row.assetId = assetId;
+      row.accountId = accountId;
+      row.type = "DIVIDEND";
+      row.date = date;
+      row.quantity = 1.0;
+      row.price = price;
+      row.currency = currency;
+      row.fxRate = rate;
+      row.fee = 0.0;
+      row.subPortfolioId = subPortfolioId;
+      row.createdAt = now;
+      row.updatedAt = now;
+      db::insertTransaction(database, row);
     });
     return Json{{"id", id}};
   });

@@ -218,6 +218,28 @@ void registerMarketDataCommands(CommandTable& table) {
               return nullptr;
             });
 
+  table.add("bonds.checkDue", Access::Read, [](CommandContext& ctx, const Json& args) -> Json {
+    return market::bondDataCheckDue(ctx.database(), epochMsArg(args, "now"));
+  });
+
+  // {status, body, now, localToday, downloadedText?} -> {accepted: file text|null}
+  table.add("bonds.acceptAnswer", Access::Write, [](CommandContext& ctx, const Json& args) -> Json {
+    const auto accepted = market::acceptBondDataAnswer(
+        ctx.database(), static_cast<int>(integerArg(args, "status")), stringArg(args, "body"),
+        epochMsArg(args, "now"), stringArg(args, "localToday"),
+        optionalStringArg(args, "downloadedText"), ctx.log());
+    return {{"accepted", accepted ? Json(*accepted) : Json(nullptr)}};
+  });
+
+  // The stored download's text when it is valid, else null (invalid is logged).
+  table.add("bonds.readStored", Access::Read, [](CommandContext& ctx, const Json&) -> Json {
+    const auto text = db::readAppSetting(ctx.database(), market::kBondDataFileKey);
+    if (!text || !market::readStoredBondData(text, ctx.log())) return nullptr;
+    return *text;
+  });
+}
+
+void registerMarketDataTestCommands(CommandTable& table) {
   // {rows: [{ticker, date, close, currency, low?, high?}], source}
   table.add("history.upsertPrices", Access::Write,
             [](CommandContext& ctx, const Json& args) -> Json {
@@ -246,26 +268,6 @@ void registerMarketDataCommands(CommandTable& table) {
     return market::benchmarkStatus(requireArg(args, "result"), arrayArg(args, "states"),
                                    optionalStringArg(args, "priceCurrency"),
                                    optionalStringArg(args, "firstCloseDate"));
-  });
-
-  table.add("bonds.checkDue", Access::Read, [](CommandContext& ctx, const Json& args) -> Json {
-    return market::bondDataCheckDue(ctx.database(), epochMsArg(args, "now"));
-  });
-
-  // {status, body, now, localToday, downloadedText?} -> {accepted: file text|null}
-  table.add("bonds.acceptAnswer", Access::Write, [](CommandContext& ctx, const Json& args) -> Json {
-    const auto accepted = market::acceptBondDataAnswer(
-        ctx.database(), static_cast<int>(integerArg(args, "status")), stringArg(args, "body"),
-        epochMsArg(args, "now"), stringArg(args, "localToday"),
-        optionalStringArg(args, "downloadedText"), ctx.log());
-    return {{"accepted", accepted ? Json(*accepted) : Json(nullptr)}};
-  });
-
-  // The stored download's text when it is valid, else null (invalid is logged).
-  table.add("bonds.readStored", Access::Read, [](CommandContext& ctx, const Json&) -> Json {
-    const auto text = db::readAppSetting(ctx.database(), market::kBondDataFileKey);
-    if (!text || !market::readStoredBondData(text, ctx.log())) return nullptr;
-    return *text;
   });
 }
 

@@ -4,6 +4,7 @@
 
 #include "analytics/performance_data.h"
 #include "seam/command_table.h"
+#include "seam/local_zone.h"
 #include "seam/money_json.h"
 #include "seam/networth_args.h"
 
@@ -133,6 +134,7 @@ void registerPerformanceCommands(CommandTable& table) {
     }
     request.today = dateArg(args, "today");
     request.now = epochMsArg(args, "now");
+    request.localDate = localDateOfInstant;
     if (const auto it = args.find("storedFileText"); it != args.end() && !it->is_null()) {
       request.storedBondDataText = stringArg(args, "storedFileText");
     }

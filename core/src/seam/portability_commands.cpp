@@ -5,10 +5,10 @@
 
 #include "db/table_io.h"
 #include "domain/money.h"
+#include "funding/funding.h"
 #include "portability/backup.h"
 #include "portability/transactions_csv.h"
 #include "seam/command_table.h"
-#include "seam/funding_backfill.h"
 
 namespace kwintar::seam {
 
@@ -150,7 +150,8 @@ void registerPortabilityCommands(CommandTable& table) {
                 const std::size_t deposits =
                     result.purchaseIds.empty()
                         ? 0
-                        : backfillFunding(ctx, result.accountId, result.purchaseIds, now);
+                        : funding::backfillFunding(ctx.database(), ctx.ids(), result.accountId,
+                                                   result.purchaseIds, now);
                 return Json{{"imported", result.count}, {"fundingDeposits", deposits}};
               });
             });

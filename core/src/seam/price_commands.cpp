@@ -198,11 +198,6 @@ void registerPriceCommands(CommandTable& table) {
     }
   });
 
-  // {input, now} -> the summary of a given input (the pure report).
-  table.add("prices.report", Access::Read, [](CommandContext&, const Json& args) -> Json {
-    return market::priceStatusReport(requireArg(args, "input"), epochMsArg(args, "now"));
-  });
-
   // {nbpHost} -> {nbp, fxSource}
   table.add("prices.nbpStatus", Access::Read, [](CommandContext& ctx, const Json& args) -> Json {
     const std::string& host = stringArg(args, "nbpHost");
@@ -230,6 +225,13 @@ void registerPriceCommands(CommandTable& table) {
     const std::int64_t stored = db::inWriteTransaction(
         database, [&] { return market::saveHistoryImport(database, requireArg(args, "preview")); });
     return {{"stored", stored}};
+  });
+}
+
+void registerPriceTestCommands(CommandTable& table) {
+  // {input, now} -> the summary of a given input (the pure report).
+  table.add("prices.report", Access::Read, [](CommandContext&, const Json& args) -> Json {
+    return market::priceStatusReport(requireArg(args, "input"), epochMsArg(args, "now"));
   });
 }
 

@@ -17,7 +17,7 @@
 #include "domain/decimal.h"
 #include "domain/value_parsing.h"
 #include "seam/command_table.h"
-#include "seam/funding_apply.h"
+#include "seam/funding_json.h"
 
 namespace kwintar::seam {
 
@@ -316,9 +316,23 @@ struct Shortfall {
   Json plan;
 };
 
-Json funded(CommandContext& ctx, const Json& purchase, const Json& args, std::int64_t now) {
-  Json fundingArgs{{"purchase", purchase}, {"choice", requireArg(args, "choice")}};
-  Json plan = planAndApplyFunding(ctx, fundingArgs, now);
+// The double a REAL column keeps of an entry's decimal; a decimal whose plain text is beyond the
+// length any decimal argument may have is refused.
+double storedReal(const Decimal& value, const char* field) {
+  if (value.toPlainString().size() > Decimal::kMaxTextLength) {
+    throw invalidArgument(std::string("Purchase field \"") + field + "\" is longer than " +
+                          std::to_string(Decimal::kMaxTextLength) + " characters");
+  }
+  return value.toDouble();
+}
+
+Json funded(CommandContext& ctx, db::TransactionRow purchase, const Json& args, std::int64_t now) {
+  purchase.type = "BUY";
+  purchase.updatedAt = now;
+  const funding::Purchase checked = funding::purchaseOf(std::move(purchase));
+  const domain::FundingChoice choice = fundingChoiceValue(requireArg(args, "choice"));
+  Json plan = fundingPlanJson(
+      funding::planAndApplyFunding(ctx.database(), ctx.ids(), checked, std::nullopt, choice, now));
   if (plan["status"] != "ready") throw Shortfall{std::move(plan)};
   return plan;
 }
@@ -367,20 +381,20 @@ Json addMarket(CommandContext& ctx, const Json& args, std::int64_t now) {
       created = true;
     }
     const std::int64_t date = *db::parseIsoDate(entry.purchaseDate);
-    const Json purchase{{"id", ctx.ids().next()},
-                        {"assetId", assetId},
-                        {"accountId", entry.accountId},
-                        {"type", "BUY"},
-                        {"date", date},
-                        {"quantity", entry.quantity.toPlainString()},
-                        {"price", resolved.price.toPlainString()},
-                        {"currency", resolved.currency},
-                        {"fxRate", resolved.fxRate.toPlainString()},
-                        {"fee", 0},
-                        {"notes", notesArg(args)},
-                        {"createdAt", now},
-                        {"subPortfolioId", buySub ? Json(*buySub) : Json()}};
-    const Json plan = funded(ctx, purchase, args, now);
+    db::TransactionRow purchase;
+    purchase.id = ctx.ids().next();
+    purchase.assetId = assetId;
+    purchase.accountId = entry.accountId;
+    purchase.date = date;
+    purchase.quantity = storedReal(entry.quantity, "quantity");
+    purchase.price = storedReal(resolved.price, "price");
+    purchase.currency = resolved.currency;
+    purchase.fxRate = storedReal(resolved.fxRate, "fxRate");
+    purchase.fee = 0;
+    purchase.notes = notesArg(args);
+    purchase.createdAt = now;
+    purchase.subPortfolioId = buySub;
+    const Json plan = funded(ctx, std::move(purchase), args, now);
     if (resolved.fetched) {
       db::upsertCachedPrice(database, ticker, resolved.price.toDouble(), resolved.currency, now);
     }
@@ -428,20 +442,19 @@ Json addManual(CommandContext& ctx, const Json& args, std::int64_t now) {
                       {now, ctx.ids()});
     const std::string assetId = row["id"].get<std::string>();
     db::writeManualPrice(database, ticker, localToday, entry.value.toDouble(), entry.currency);
-    const Json purchase{{"id", ctx.ids().next()},
-                        {"assetId", assetId},
-                        {"accountId", entry.accountId},
-                        {"type", "BUY"},
-                        {"date", now},
-                        {"quantity", 1},
-                        {"price", entry.value.toPlainString()},
-                        {"currency", entry.currency},
-                        {"fxRate", rate.toPlainString()},
-                        {"fee", 0},
-                        {"notes", notesArg(args)},
-                        {"createdAt", now},
-                        {"subPortfolioId", nullptr}};
-    const Json plan = funded(ctx, purchase, args, now);
+    db::TransactionRow purchase;
+    purchase.id = ctx.ids().next();
+    purchase.assetId = assetId;
+    purchase.accountId = entry.accountId;
+    purchase.date = now;
+    purchase.quantity = 1;
+    purchase.price = storedReal(entry.value, "price");
+    purchase.currency = entry.currency;
+    purchase.fxRate = storedReal(rate, "fxRate");
+    purchase.fee = 0;
+    purchase.notes = notesArg(args);
+    purchase.createdAt = now;
+    const Json plan = funded(ctx, std::move(purchase), args, now);
     return Json{{"status", "added"},
                 {"message", "Dodano wpis ręczny: " + entry.name + " (" +
                                 fixedPlaces(entry.value, 2) + " " + entry.currency + ")"},

@@ -18,6 +18,7 @@
 #include "rebalancing/schemas.h"
 #include "rebalancing/session.h"
 #include "seam/command_table.h"
+#include "seam/local_zone.h"
 #include "seam/money_json.h"
 #include "seam/networth_args.h"
 
@@ -316,8 +317,9 @@ Json sessionJson(CommandContext& ctx, const Json& args) {
       if (!at || !domain::isEpochMs(*at) || !value.isFinite()) continue;
       cache.push_back({ticker->get<std::string>(), value, currency->get<std::string>(), *at});
     }
-    rb::InputParts parts = rb::buildRebalancingInput(*breakdown, engine, accounts, assetTypes,
-                                                     targetSet, transactions, cache, today);
+    rb::InputParts parts =
+        rb::buildRebalancingInput(*breakdown, engine, accounts, assetTypes, targetSet, transactions,
+                                  cache, today, localDateOfInstant);
     for (const db::TargetRow& t : targetRows) {
       input.targets.push_back({t.ticker, Decimal::fromString(t.targetPct)});
     }

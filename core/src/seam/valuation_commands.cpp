@@ -273,14 +273,6 @@ void registerValuationCommands(CommandTable& table) {
     });
   });
 
-  table.add("allocation.byAssetType", Access::Read,
-            [](CommandContext& ctx, const Json& args) -> Json {
-              const AllocationEngine engine = engineFor(ctx, args);
-              const auto breakdown = breakdownFromJson(args, engine.getBaseCurrency());
-              return refusingInconsistentRows(
-                  [&] { return recordToJson(engine.calculateAssetAllocation(breakdown)); });
-            });
-
   table.add("allocation.byDimension", Access::Read,
             [](CommandContext& ctx, const Json& args) -> Json {
               const AllocationEngine engine = engineFor(ctx, args);
@@ -300,6 +292,16 @@ void registerValuationCommands(CommandTable& table) {
               const auto breakdown = breakdownFromJson(args, engine.getBaseCurrency());
               return refusingInconsistentRows(
                   [&] { return recordToJson(engine.calculateCurrencyAllocation(breakdown)); });
+            });
+}
+
+void registerValuationTestCommands(CommandTable& table) {
+  table.add("allocation.byAssetType", Access::Read,
+            [](CommandContext& ctx, const Json& args) -> Json {
+              const AllocationEngine engine = engineFor(ctx, args);
+              const auto breakdown = breakdownFromJson(args, engine.getBaseCurrency());
+              return refusingInconsistentRows(
+                  [&] { return recordToJson(engine.calculateAssetAllocation(breakdown)); });
             });
 }
 

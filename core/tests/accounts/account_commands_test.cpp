@@ -2,6 +2,7 @@
 // refuse, and that each write stands or falls as a whole.
 #include <gtest/gtest.h>
 
+#include "seam/test_only/test_command_table.h"
 #include "test_support.h"
 
 namespace kwintar {
@@ -14,7 +15,7 @@ constexpr std::int64_t kNow = 1'780'000'000'000;
 
 // Plain SQL for test fixtures only; registered into a table that holds the real commands too.
 std::unique_ptr<seam::Core> coreWithSql() {
-  seam::CommandTable table = seam::makeCommandTable();
+  seam::CommandTable table = seam::makeTestCommandTable();
   table.add("test.sql", seam::Access::Write, [](seam::CommandContext& ctx, const Json& args) {
     ctx.database().exec(seam::stringArg(args, "sql"));
     return Json(nullptr);

@@ -5,6 +5,7 @@
 
 #include "domain/calendar.h"
 #include "rebalancing/engine.h"
+#include "seam/local_zone.h"
 
 namespace kwintar::rebalancing {
 namespace {
@@ -35,6 +36,12 @@ TransactionRow tx(const char* type, std::int64_t date, const char* quantity, con
   return t;
 }
 
+// The lots with each day read in the process's time zone, as the commands pass it.
+CostLots costLotsOf(const std::vector<TransactionRow>& rows, std::string_view account,
+                    std::string_view asset) {
+  return rebalancing::costLotsOf(rows, account, asset, seam::localDateOfInstant);
+}
+
 TEST(BondSeries, MaturityMonthAndYear) {
   EXPECT_EQ(newBondSeries("EDO", "2026-11-15"), "EDO1136");
   EXPECT_EQ(newBondSeries("ots", "2026-11-02"), "OTS0227");
@@ -47,7 +54,7 @@ TEST(BondSeries, MaturityMonthAndYear) {
 TEST(LocalDate, FollowsTheProcessTimeZone) {
   // 23:30 UTC on 31 December is already the new year in Warsaw.
   const std::int64_t lateUtc = domain::daysFromCivil({2025, 12, 31}) * domain::kDayMs + 84'600'000;
-  EXPECT_EQ(localDateString(lateUtc), "2026-01-01");
+  EXPECT_EQ(seam::localDateOfInstant(lateUtc), "2026-01-01");
 }
 
 TEST(CostLots, UnitCostIncludesTheFeeInTheMajorUnit) {
@@ -97,7 +104,7 @@ TEST(CostLots, HoldingRowsReadOnlyTheirOwnHolding) {
       tx("BUY", noon(1, 9), "2", "13")};
   rows[1].accountId = "other";
   rows[4].assetId = "b";
-  const HoldingRows byHolding(rows);
+  const HoldingRows byHolding(rows, seam::localDateOfInstant);
   const struct Case {
     const char* account;
     const char* asset;

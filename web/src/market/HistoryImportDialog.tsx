@@ -22,9 +22,9 @@ export function HistoryFileHelp({ wizardUrl }: { wizardUrl: string | null }) {
     return (
       <DialogDescription data-testid="history-layout-help">
         Plik CSV w formacie zakładki historia_mies lub historia_rok: w komórce A1 znacznik
-        „#kwintar:historia_mies:v1” albo „#kwintar:historia_rok:v1”, w wierszu 2 nagłówki
-        „Ticker”, „Data”, „Cena” (opcjonalnie „Min”, „Max”, „Waluta”), od wiersza 3 jedno
-        zamknięcie w wierszu. Plik zostaje na tym urządzeniu.
+        „#kwintar:historia_mies:v1” albo „#kwintar:historia_rok:v1”, w wierszu 2 nagłówki „Ticker”,
+        „Data”, „Cena” (opcjonalnie „Min”, „Max”, „Waluta”), od wiersza 3 jedno zamknięcie w
+        wierszu. Plik zostaje na tym urządzeniu.
       </DialogDescription>
     );
   }

@@ -97,9 +97,8 @@ export function SheetHelp({ templateUrl }: { templateUrl: string | null }) {
           <ul className="list-disc pl-5">
             <li>
               Pierwsza zakładka (spis): znacznik „#kwintar:spis:v1”, kolumny „Rola” i „gid”; w
-              wierszu roli „ceny” wpisz gid zakładki z cenami (liczba po „gid=” w adresie
-              zakładki). Tak samo możesz wskazać zakładki „katalog”, „historia_mies” i
-              „historia_rok”.
+              wierszu roli „ceny” wpisz gid zakładki z cenami (liczba po „gid=” w adresie zakładki).
+              Tak samo możesz wskazać zakładki „katalog”, „historia_mies” i „historia_rok”.
             </li>
             <li>
               {`Ceny: znacznik „#kwintar:ceny:v1”, kolumny ${quoted(PRICE_COLUMN_FIELDS.map((field) => PRICE_COLUMN_HEADERS[field]))}; pusta cena wyłącza wiersz, pusta data oznacza dziś; najwyżej ${SHEET_ACTIVE_ROW_LIMIT} wierszy z ceną.`}

@@ -25,38 +25,43 @@ const plain = (text: string | null) => (text ?? "").replace(/\s+/gu, " ").trim()
 
 /**
  * Reloads the page; every leave-page question is answered "stay", and the reload is tried again
- * until the page goes. Returns how many questions were asked.
+ * until the page goes.
  */
-async function reloadUntilLeft(readyTestId: string): Promise<number> {
-  let asked = 0;
-  const stay = (dialog: Dialog) => {
-    if (dialog.type() !== "beforeunload") return;
-    asked += 1;
-    void dialog.dismiss();
-  };
-  page.on("dialog", stay);
-  try {
-    for (let attempt = 0; ; attempt++) {
-      const left = await page.reload({ timeout: 30_000 }).then(
-        () => true,
-        (error: unknown) => {
-          if (attempt < 50 && /beforeunload/u.test(String(error))) return false;
-          throw error;
-        },
-      );
-      if (left) break;
-      await page.waitForTimeout(100);
+async function reloadUntilLeft(readyTestId: string): Promise<void> {
+  for (let attempt = 0; ; attempt++) {
+    expect(attempt, "the page never let the reload go").toBeLessThan(100);
+    let onDialog: (dialog: Dialog) => void = () => undefined;
+    let onLoad: () => void = () => undefined;
+    const outcome = new Promise<"stayed" | "left">((resolve) => {
+      onDialog = (dialog) => {
+        if (dialog.type() !== "beforeunload") return;
+        void dialog.dismiss().then(() => resolve("stayed"));
+      };
+      onLoad = () => resolve("left");
+    });
+    page.on("dialog", onDialog);
+    page.on("load", onLoad);
+    try {
+      // The page's own reload, as a press of the reload key starts it (a reload the driver
+      // starts itself does not end when the question is answered "stay").
+      await page.evaluate(() => window.location.reload()).catch(() => undefined);
+      if ((await outcome) === "left") break;
+    } finally {
+      page.off("dialog", onDialog);
+      page.off("load", onLoad);
     }
-  } finally {
-    page.off("dialog", stay);
+    await page.waitForTimeout(100);
   }
   await page.getByTestId(readyTestId).waitFor({ timeout: 30_000 });
-  return asked;
 }
 
 async function ledgerAmounts(): Promise<string[]> {
   await page.getByTestId("portfolio-view-ledger").click();
-  await page.getByTestId("cash-ledger").waitFor({ timeout: 20_000 });
+  // The list, or the note that there is nothing to list.
+  await page
+    .getByTestId("cash-ledger")
+    .or(page.getByTestId("cash-ledger-empty"))
+    .waitFor({ timeout: 20_000 });
   const amounts = page.locator(
     '[data-testid^="cash-ledger-row-"] [data-testid="cash-ledger-amount"]',
   );

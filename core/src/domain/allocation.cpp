@@ -67,9 +67,8 @@ MoneyRecord AllocationEngine::calculateCurrencyAllocation(
   for (const AllocationManualLiability& liability : breakdown.manualLiabilityPositions) {
     const Money value = convertToBaseCurrency(liability.currentValue);
     // Stored metadata may write the code in lower case; it belongs under the same code as the rest.
-    const std::string currency = liability.asset.currency
-                                     ? toUpperText(*liability.asset.currency)
-                                     : std::string(getBaseCurrency());
+    const std::string currency = liability.asset.currency ? toUpperText(*liability.asset.currency)
+                                                          : std::string(getBaseCurrency());
     addTo(result, currency, Money(value.getAmount().negated(), value.getCurrency()));
   }
   for (const ValuedPosition& position : breakdown.assetValuation.positions) {

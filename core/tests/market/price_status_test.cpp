@@ -142,7 +142,8 @@ TEST_F(PriceStatusTest, SourcelessLastPriceDateIsTheLaterOfHistoryAndCache) {
   for (const Case& c : cases) {
     held(std::string("id-") + c.ticker, c.ticker, "CRYPTO");
     if (c.historyDate) {
-      sql(std::string("INSERT INTO price_history (ticker, date, close, currency, source) VALUES (") +
+      sql(std::string(
+              "INSERT INTO price_history (ticker, date, close, currency, source) VALUES (") +
           quoted(c.ticker) + ", " + quoted(c.historyDate) + ", 1, 'PLN', 'manual')");
     }
     if (c.cacheDate) {

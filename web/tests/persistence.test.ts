@@ -5,6 +5,7 @@ import {
   flushSave,
   getSaveStatus,
   initializeDatabase,
+  leaveWithoutAsking,
   mutateDatabase,
   quietMutate,
   saveNow,
@@ -123,6 +124,13 @@ describe("after the open", () => {
     expect(getSaveStatus()).toBe("ok");
     expect(leaveAsks()).toBe(false);
     expect(tags(h.storage.attempts)).toEqual([1, 2, 2]);
+
+    // A reload the page starts itself after saving goes without the question.
+    h.storage.failWith = "disk full";
+    await change(3);
+    await flushSave();
+    leaveWithoutAsking();
+    expect(leaveAsks()).toBe(false);
   });
 
   it("ignores a visibility change that does not hide the page", async () => {

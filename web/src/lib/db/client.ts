@@ -16,6 +16,7 @@ import {
   cancelPendingSave,
   cancelSaveRetry,
   flushSave,
+  leaveWithoutAsking,
   registerSaveTriggers,
   resetSaveRetries,
   resetPersistenceForTests,
@@ -284,6 +285,7 @@ export async function clearAllData(): Promise<void> {
   await initializeDatabase();
   if (wasProtected) fireDbEvent("protection-changed");
   await flushSave();
+  leaveWithoutAsking();
   reloadPage();
 }
 

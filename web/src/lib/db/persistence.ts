@@ -97,10 +97,11 @@ function appendWrite(write: () => Promise<void>): Promise<void> {
 
 /**
  * Whether the stored file lags behind the database: a save waits for its debounce, a write is
- * running, or the last save failed.
+ * running, or the last save failed. Where nothing can be saved (no storage, a closed or faulted
+ * database) there is nothing to wait for.
  */
 export function hasUnsavedChanges(): boolean {
-  if (dbState.storageDisabled) return false;
+  if (dbState.storageDisabled || !dbState.open) return false;
   return saveTimer !== null || writesEnded < writesStarted || status === "failed";
 }
 
@@ -166,6 +167,13 @@ export async function flushSave(): Promise<void> {
 }
 
 let triggersRegistered = false;
+// Set by a reload the page starts itself after it has saved or chosen to drop what it could not.
+let leavingOnPurpose = false;
+
+/** Lets the next reload or navigation go without the leave-page question. */
+export function leaveWithoutAsking(): void {
+  leavingOnPurpose = true;
+}
 
 /**
  * Saves at once when the page is hidden or left, instead of waiting for the debounce. A write
@@ -183,7 +191,7 @@ export function registerSaveTriggers(options: { guardLeaving: boolean }): void {
   window.addEventListener("beforeunload", (event) => {
     // The earliest moment of a reload or close: start the write before asking.
     saveNow();
-    if (!hasUnsavedChanges()) return;
+    if (leavingOnPurpose || !hasUnsavedChanges()) return;
     event.preventDefault();
     // Older engines show the question only for a set return value.
     event.returnValue = "";
@@ -202,4 +210,5 @@ export function resetPersistenceForTests(): void {
   writeChain = Promise.resolve();
   writesStarted = 0;
   writesEnded = 0;
+  leavingOnPurpose = false;
 }

@@ -431,10 +431,12 @@ void registerSourceCommands(CommandTable& table) {
     const std::string today = dateArg(args, "today");
     std::vector<DroppedRow> dropped;
     Json statuses = Json::array();
+    // The body is read once, on the first ticker: without tickers it is not read at all.
+    std::optional<DocumentRows> rows;
     for (const Json& ticker : arrayArg(args, "tickers")) {
       if (!ticker.is_string()) throw invalidArgument("Argument \"tickers\" must hold texts");
-      const TickerStatus status =
-          tickerPriceStatus(body, source, today, ticker.get_ref<const std::string&>(), dropped);
+      if (!rows) rows.emplace(body, source, today);
+      const TickerStatus status = rows->statusOf(ticker.get_ref<const std::string&>(), dropped);
       statuses.push_back({{"ticker", ticker},
                           {"status", status.status},
                           {"detail", status.detail ? Json(*status.detail) : Json(nullptr)},

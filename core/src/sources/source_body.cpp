@@ -337,7 +337,7 @@ SourceRequest buildSourceRequest(const Json& source, const RequestParams& params
 
   if (url.find("{TICKER}") != std::string::npos) {
     if (!params.sourceTicker) {
-      throw CoreError("Error", "Template needs {TICKER} but no ticker was given");
+      throw invalidArgument("Template needs {TICKER} but no ticker was given");
     }
     replaceAll(url, "{TICKER}", encodeUriComponent(*params.sourceTicker));
   }
@@ -345,7 +345,7 @@ SourceRequest buildSourceRequest(const Json& source, const RequestParams& params
     const std::string placeholder = "{" + std::string(name) + "}";
     if (url.find(placeholder) == std::string::npos) continue;
     if (!*value || !isIsoDateShape(**value)) {
-      throw CoreError("Error", "Template needs " + placeholder + " as YYYY-MM-DD");
+      throw invalidArgument("Template needs " + placeholder + " as YYYY-MM-DD");
     }
     replaceAll(url, placeholder, **value);
   }

@@ -38,10 +38,10 @@ void assertCompletedDay(std::string_view date, std::string_view earlierToday) {
   requireDate(date);
   requireDate(earlierToday);
   if (!(date < earlierToday)) {
-    throw CoreError("InvalidDateError",
-                    "Historical quote requested for " + std::string(date) +
-                        ", which is not a completed day",
-                    Json{{"date", date}});
+    throw CoreError(
+        "InvalidDateError",
+        "Historical quote requested for " + std::string(date) + ", which is not a completed day",
+        Json{{"date", date}});
   }
 }
 

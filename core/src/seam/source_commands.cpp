@@ -250,9 +250,9 @@ domain::Money moneyArg(const Json& value, const char* what) {
   const auto decimal = domain::Decimal::tryParse(amount->get_ref<const std::string&>());
   const std::string& code = currency->get_ref<const std::string&>();
   // A minor-unit code (GBX, ILA) is three letters too, but a Money never holds one.
-  const bool letters = code.size() == 3 && !domain::majorCurrencyOf(code) &&
-                       std::all_of(code.begin(), code.end(),
-                                   [](char c) { return c >= 'A' && c <= 'Z'; });
+  const bool letters =
+      code.size() == 3 && !domain::majorCurrencyOf(code) &&
+      std::all_of(code.begin(), code.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
   // The tables store prices as REAL: an amount beyond a double would be stored as infinity.
   if (!decimal || !decimal->isFinite() || !std::isfinite(decimal->toDouble()) || !letters) {
     throw invalidArgument(std::string(what) + " must be a finite amount in a currency code");

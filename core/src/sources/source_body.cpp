@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <map>
 #include <memory>
-#include <unordered_map>
 #include <regex>
+#include <unordered_map>
 
 #include "domain/text_fold.h"
 #include "domain/value_parsing.h"
@@ -469,8 +469,8 @@ TickerStatus DocumentRows::statusOf(std::string_view sourceTicker,
   dropped.insert(dropped.end(), fresh.begin(), fresh.end());
   if (rows.empty() && !fresh.empty()) {
     const DroppedRow& blocking = fresh.front();
-    const std::string detail =
-        "wiersz " + std::to_string(blocking.row) + ": " + std::string(trimWhiteSpace(blocking.value));
+    const std::string detail = "wiersz " + std::to_string(blocking.row) + ": " +
+                               std::string(trimWhiteSpace(blocking.value));
     return {isLoadingText(blocking.value) ? "sheet-loading" : "unreadable", detail, {}};
   }
   if (rows.empty()) return {"inactive-row", std::nullopt, {}};

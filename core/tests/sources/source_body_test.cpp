@@ -324,8 +324,8 @@ TEST(SheetBody, StatusesOfEachTickerInOneBody) {
 // no decimal separator, so each "12,5" is a cell that blocks its ticker's price.
 TEST(SheetBody, StatusesOfFiveHundredTickers) {
   auto core = testing::makeCore();
-  const Json response = Json::parse(
-      core->call("sources.tickerStatuses", sourceFixture("statuses-500-tickers.json")));
+  const Json response =
+      Json::parse(core->call("sources.tickerStatuses", sourceFixture("statuses-500-tickers.json")));
   ASSERT_TRUE(response["ok"].get<bool>()) << response.dump().substr(0, 400);
   const Json& statuses = response["result"]["statuses"];
   ASSERT_EQ(statuses.size(), 500u);

@@ -175,7 +175,12 @@ void registerMarketDataCommands(CommandTable& table) {
         const std::string& currency = stringArg(args, "currency");
         const auto code = market::rateCurrencyOf(currency);
         std::optional<std::string> rate = optionalStringArg(args, "majorRate");
-        if (!rate) {
+        if (rate) {
+          const auto fetched = domain::Decimal::tryParse(*rate);
+          if (!fetched || !fetched->isFinite() || !fetched->isPositive()) {
+            throw invalidArgument("Argument \"majorRate\" must be a positive decimal");
+          }
+        } else {
           rate = market::storedRecentRate(ctx.database(), code.code,
                                           smallIntArg(args, "utcOffsetMinutes", -24 * 60, 24 * 60),
                                           stringArg(args, "localToday"));

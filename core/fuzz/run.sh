@@ -75,7 +75,7 @@ for t in "${native[@]}"; do
     status=1
     result="FINDING: $(grep -m1 -oE 'ERROR: [A-Za-z]+: [^(]*|runtime error: .*|kwintar-fuzz: .*|ALARM: .*|out-of-memory.*' "$log" | head -c 120) (inputs in $findings)"
   fi
-  summary+=("$(printf '%-8s %10s execs  cov %6s  ft %7s  corpus %6s  %s' "$t" "${runs:-?}" "${cov:-?}" "${ft:-?}" "${corp:-?}" "$result")")
+  summary+=("$(printf '%-11s %10s execs  cov %6s  ft %7s  corpus %6s  %s' "$t" "${runs:-?}" "${cov:-?}" "${ft:-?}" "${corp:-?}" "$result")")
 done
 
 # The page's envelope reader, under Node (a seeded mutation loop: see the script).
@@ -92,7 +92,7 @@ if [[ " $targets " == *" envelope "* ]]; then
     status=1
     result="FINDING: $(grep -m1 -oE 'kwintar-fuzz: .*|Error: .*' "$log" | head -c 120) (inputs in $findings)"
   fi
-  summary+=("$(printf '%-8s %10s execs  %s' envelope "${runs:-?}" "$result")")
+  summary+=("$(printf '%-11s %10s execs  %s' envelope "${runs:-?}" "$result")")
 fi
 
 echo "== fuzz summary (${seconds}s each) =="

@@ -49,12 +49,15 @@ describe("coerceError", () => {
     expect(bare.message).toBe(defaultMessage);
   });
 
-  it.each(coreErrorClasses.classes)("%s from the core keeps its name, message and detail", (name) => {
-    const detail = { kind: "BadResponse", code: 26 };
-    const error = coerceError({ name, message: "Database not initialized", detail });
-    expect(error).toBeInstanceOf(CoreError);
-    expect(error).toMatchObject({ name, message: "Database not initialized", detail });
-  });
+  it.each(coreErrorClasses.classes)(
+    "%s from the core keeps its name, message and detail",
+    (name) => {
+      const detail = { kind: "BadResponse", code: 26 };
+      const error = coerceError({ name, message: "Database not initialized", detail });
+      expect(error).toBeInstanceOf(CoreError);
+      expect(error).toMatchObject({ name, message: "Database not initialized", detail });
+    },
+  );
 
   it.each([
     ["an unknown name", { name: "MysteryError", message: "?", detail: null }],

@@ -127,10 +127,16 @@ describe.skipIf(!realModuleBuilt)("logged fetch", () => {
     },
   ])("sends the parsed address and records it with $what masked", async (c) => {
     const fetchSpy = stubFetch(() => Promise.reject(new TypeError(`failed: ${c.sent}`)));
-    await expect(loggedFetch(c.url, {}, "own-source-price", { secret: c.secret })).rejects.toThrow();
+    await expect(
+      loggedFetch(c.url, {}, "own-source-price", { secret: c.secret }),
+    ).rejects.toThrow();
     expect(fetchSpy).toHaveBeenCalledWith(c.sent, {});
     const rows = readRequestLog();
-    expect(rows[0]).toMatchObject({ url: c.recorded, error: `failed: ${c.recorded}`, hasSecret: 1 });
+    expect(rows[0]).toMatchObject({
+      url: c.recorded,
+      error: `failed: ${c.recorded}`,
+      hasSecret: 1,
+    });
     expect(requestLogCsv(rows)).toContain(`"${c.recorded}"`);
     expect(JSON.stringify(rows) + requestLogCsv(rows)).not.toMatch(/s3cr|x y|x%20y/);
   });

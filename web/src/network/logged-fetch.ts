@@ -92,7 +92,9 @@ function addressesOf(
   if (!hasSecret) return { sent, recorded: sent, hasSecret };
   let marker = "kwintarsecret";
   while (url.includes(marker)) marker += "x";
-  const recorded = sentAddress(maskForms(url, forms, marker)).split(marker).join("***");
+  const recorded = sentAddress(maskForms(url, forms, marker))
+    .split(marker)
+    .join("***");
   return { sent, recorded: maskForms(recorded, forms), hasSecret };
 }
 

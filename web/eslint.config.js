@@ -73,7 +73,14 @@ export default tseslint.config(
     ...jsxA11y.flatConfigs.strict,
   },
   {
-    files: ["tests/**/*.ts", "e2e/**/*.ts", "bench/**/*.mjs", "fuzz/**/*.mjs", "*.config.{js,ts}"],
+    files: [
+      "tests/**/*.ts",
+      "e2e/**/*.ts",
+      "bench/**/*.mjs",
+      "scripts/**/*.mjs",
+      "fuzz/**/*.mjs",
+      "*.config.{js,ts}",
+    ],
     languageOptions: { globals: globals.node },
   },
 );

@@ -2,7 +2,7 @@
 # Builds the libFuzzer harnesses (clang, ASan + UBSan, every finding fatal) and runs each one for
 # FUZZ_SECONDS (default 600) on its corpus, then prints executions and coverage per harness.
 # FUZZ_TARGETS picks harnesses (default: seam image rows text portability bodies). Then the page's
-# envelope reader runs under Node for as long (web/scripts/fuzz-envelope.mjs) unless FUZZ_TARGETS
+# envelope reader runs under Node for as long (web/fuzz/envelope.fuzz.mjs) unless FUZZ_TARGETS
 # leaves out "envelope". Exits 1 when any harness found something; its input is then under
 # build/fuzz/findings/<harness>/.
 set -uo pipefail

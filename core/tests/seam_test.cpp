@@ -303,12 +303,35 @@ TEST(Seam, CommandsNeedAnOpenDatabase) {
   for (const char* command : {"db.migrate", "seed.check", "db.summary"}) {
     SCOPED_TRACE(command);
     const Json response = call(*core, command);
-    EXPECT_EQ(response["error"]["name"], "Error");
+    EXPECT_EQ(response["error"]["name"], "NotInitializedError");
     EXPECT_EQ(response["error"]["message"], "Database not initialized");
   }
   // The date helpers need no database.
   EXPECT_EQ(testing::ok(*core, "date.addDays", {{"date", "2024-12-31"}, {"days", 1}}),
             "2025-01-01");
+}
+
+// Refusals that need rows first; the single-call ones are in the hostile-input table.
+TEST(Seam, RefusalsAfterEarlierWritesKeepTheirClass) {
+  auto core = migratedCore();
+  const Json hit = {{"ticker", "VWCE.DE"}, {"name", "V"}, {"type", "ETF"}, {"currency", "EUR"}};
+  testing::ok(*core, "market.saveExternalAsset", {{"hit", hit}, {"now", 1}});
+  const Json again = call(*core, "market.saveExternalAsset", {{"hit", hit}, {"now", 2}});
+  EXPECT_EQ(again["error"], Json({{"name", "TickerTakenError"},
+                                  {"message", "Asset VWCE.DE already exists in database"},
+                                  {"detail", {{"ticker", "VWCE.DE"}}}}));
+
+  const Json source = {{"name", "Moje API"},
+                       {"kind", "json"},
+                       {"urlTemplate", "https://docs.google.com/q/{TICKER}"},
+                       {"mapping", {{"rowsPath", "$"}, {"datePath", "$.d"}, {"pricePath", "$.p"}}},
+                       {"currency", "PLN"},
+                       {"decimalSeparator", "."},
+                       {"assetTypes", {"CRYPTO"}}};
+  const Json saved = testing::ok(*core, "sources.save", {{"input", source}, {"now", 1}});
+  const Json tab = call(*core, "catalog.tab", {{"id", saved["id"]}});
+  EXPECT_EQ(tab["error"]["name"], "RefusedError");
+  EXPECT_EQ(tab["error"]["message"], "Źródło nie jest arkuszem Kwintara");
 }
 
 TEST(Seam, InvalidUtf8InAMessageStillGivesValidJson) {

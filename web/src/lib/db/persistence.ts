@@ -2,6 +2,7 @@
 import * as core from "../../core";
 import { fireDbEvent } from "./events";
 import { sealForStorage } from "./protection";
+import { setSaveBusy } from "./save-activity";
 import { dbState } from "./state";
 import { getDbStorage, type StoragePersistence } from "./storage";
 
@@ -22,6 +23,12 @@ let status: SaveStatus = "ok";
 let writeChain: Promise<void> = Promise.resolve();
 // Counts the links appended so far, so that a flush sees the chain grow while it waits.
 let writesStarted = 0;
+let writesEnded = 0;
+
+// A save is due (debounce or retry) or a write runs: an exit now would lose a change.
+function noteSaveActivity(): void {
+  setSaveBusy(saveTimer !== null || retryTimer !== null || writesEnded < writesStarted);
+}
 
 export function getSaveStatus(): SaveStatus {
   return status;
@@ -40,17 +47,20 @@ export function scheduleSave(): void {
   cancelSaveRetry();
   // saveNow itself clears the timer: it saves only while one is pending.
   saveTimer = setTimeout(saveNow, SAVE_DEBOUNCE_MS);
+  noteSaveActivity();
 }
 
 export function cancelSaveRetry(): void {
   if (retryTimer !== null) clearTimeout(retryTimer);
   retryTimer = null;
+  noteSaveActivity();
 }
 
 /** Cancels a pending debounced save without saving. */
 export function cancelPendingSave(): void {
   if (saveTimer !== null) clearTimeout(saveTimer);
   saveTimer = null;
+  noteSaveActivity();
 }
 
 export function resetSaveRetries(): void {
@@ -82,10 +92,16 @@ export function saveNow(): void {
 
 function appendWrite(write: () => Promise<void>): Promise<void> {
   writesStarted += 1;
+  noteSaveActivity();
   const link = writeChain.then(write);
-  writeChain = link.catch((error: unknown) => {
-    console.error("[DB] Persistence failed:", error);
-  });
+  writeChain = link
+    .catch((error: unknown) => {
+      console.error("[DB] Persistence failed:", error);
+    })
+    .finally(() => {
+      writesEnded += 1;
+      noteSaveActivity();
+    });
   return link;
 }
 
@@ -132,7 +148,9 @@ function handleSaveFailure(): void {
   retryTimer = setTimeout(() => {
     retryTimer = null;
     saveNow();
+    noteSaveActivity();
   }, delay);
+  noteSaveActivity();
 }
 
 /** Resolves once the writes started so far have ended, successfully or not. */
@@ -173,4 +191,6 @@ export function resetPersistenceForTests(): void {
   status = "ok";
   writeChain = Promise.resolve();
   writesStarted = 0;
+  writesEnded = 0;
+  noteSaveActivity();
 }

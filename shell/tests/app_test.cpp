@@ -480,8 +480,11 @@ class FakeSessionManager {
 
 TEST(App, HoldsTheLogOutWhileASaveIsPendingAndSavesBeforeTheSessionEnds) {
   // A session bus of the test's own, with the session manager on it.
+  const std::string display = g_getenv("DISPLAY");
   GTestDBus* bus = g_test_dbus_new(G_TEST_DBUS_NONE);
   g_test_dbus_up(bus);
+  // GLib clears it so that a test never reaches the user's desktop; this one runs on Xvfb.
+  g_setenv("DISPLAY", display.c_str(), TRUE);
   {
     FakeSessionManager session(g_test_dbus_get_bus_address(bus));
     ASSERT_TRUE(session.serving());
@@ -523,10 +526,9 @@ TEST(App, HoldsTheLogOutWhileASaveIsPendingAndSavesBeforeTheSessionEnds) {
     EXPECT_TRUE(fileText(database).starts_with(kSqliteHeader));
     EXPECT_EQ(session.logoutHolds(), Holds{});
   }
-  // GTK and WebKit may keep the bus connection to the end of the process, which "down" would wait
-  // for; the process ends with this scenario anyway.
-  g_test_dbus_stop(bus);
-  g_object_unref(bus);
+  // Left up: GTK keeps its bus connection to the end of the process, which stopping the bus would
+  // wait 30 s for. The process ends with this scenario, and GLib's watcher then ends the bus.
+  (void)bus;
 }
 
 }  // namespace

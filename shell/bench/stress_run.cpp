@@ -1,7 +1,8 @@
 // Stress run of the core module inside WebKitGTK: the page with test hooks is loaded over and over
 // (each load starts a fresh module instance that opens, migrates and seeds the stored database),
-// and each load runs a batch of reads, writes and saves through the real file commands, the last
-// of them also in the performance worker's own instance, until the time is up. Prints the counts
+// and each load moves its database into fresh instances a few times more, with reads, writes and
+// saves through the real file commands (some also in the performance worker's own instance),
+// until the time is up. Prints the counts
 // and every failure of the module that the page logged; exits 1 when there was one.
 // Usage: kwintar_stress [MINUTES] (default 10); needs a display. JavaScriptCore's options reach
 // the web process from the environment (for example JSC_useOMGJIT=0).
@@ -60,42 +61,44 @@ constexpr const char* kFaultMarks[] = {
     "Export failed", "[uncaught]", "[unhandled]",
 };
 
-// One load's work; `round` makes its names unique. Answers the counts as JSON.
+// One load's work; `round` makes its names unique. The open database moves into a fresh module
+// instance again and again (load, open, migrate, as a retried open does), with writes, reads and
+// a save after each move. Answers the counts as JSON.
 std::string batch(int round) {
   return R"(
     const t = window.__kwintarTest;
     const round = )" +
          std::to_string(round) + R"(;
+    let opens = 0;
     let commands = 0;
     let saves = 0;
     const account = await t.addAccount('Konto ' + round, 'REGULAR');
-    commands++;
+    await t.addSubPortfolio('Część ' + round);
+    commands += 2;
     const day = 86400000;
-    for (let i = 0; i < 4; i++) {
+    for (let i = 0; i < 6; i++) {
+      await t.reopenCore();
+      opens++;
       await t.addPurchase({ ticker: i % 2 ? 'AAPL' : 'ABE.WA', accountId: account,
-          date: Date.UTC(2024, 0, 2) + ((round * 4 + i) % 700) * day, quantity: '1.5',
+          date: Date.UTC(2024, 0, 2) + ((round * 6 + i) % 700) * day, quantity: '1.5',
           price: '101.25', currency: i % 2 ? 'USD' : 'PLN' });
       commands++;
-    }
-    await t.addSubPortfolio('Część ' + round);
-    commands++;
-    for (let i = 0; i < 25; i++) {
-      t.summary();
-      commands++;
-    }
-    t.storedRows('transactions');
-    commands++;
-    for (let i = 0; i < 3; i++) {
+      for (let j = 0; j < 10; j++) {
+        t.summary();
+        commands++;
+      }
       await t.saveSetting('S' + round + 'X' + i);
       commands++;
       saves++;
     }
+    t.storedRows('transactions');
+    commands++;
     if (round % 5 === 0) {
       await t.performanceData(['1M', '1Y', 'ALL'][round % 3]);
       commands++;
     }
     await t.flushSave();
-    return JSON.stringify({ commands, saves, status: t.saveStatus() });
+    return JSON.stringify({ opens, commands, saves, status: t.saveStatus() });
   )";
 }
 
@@ -181,6 +184,7 @@ int main(int argc, char** argv) {
       const json counts = work->done && !work->failed ? json::parse(work->value, nullptr, false)
                                                       : json();
       if (counts.is_object()) {
+        opens += counts.value("opens", 0L);
         commandsRun += counts.value("commands", 0L);
         saves += counts.value("saves", 0L);
         if (counts.value("status", "") != "ok") ++stalls;

@@ -57,8 +57,8 @@ constexpr char kRecorder[] = R"(
 
 // Lines that mean the module failed, or that the page had to work around it.
 constexpr const char* kFaultMarks[] = {
-    "[CORE]",  "Opening failed",     "Failed to initialize", "Persistence failed",
-    "Export failed", "[uncaught]", "[unhandled]",
+    "[CORE]",        "Opening failed", "Failed to initialize", "Persistence failed",
+    "Export failed", "[uncaught]",     "[unhandled]",
 };
 
 // One load's work; `round` makes its names unique. The open database moves into a fresh module
@@ -125,8 +125,9 @@ bool waitForOpen(WebKitWebView* view, std::chrono::seconds timeout) {
   const auto deadline = Clock::now() + timeout;
   while (Clock::now() < deadline) {
     const auto evaluation = startEvaluate(
-        view, "(() => { if (window.__stressDone) return 'old'; try { "
-              "window.__kwintarTest.summary(); return 'open'; } catch { return 'no'; } })()");
+        view,
+        "(() => { if (window.__stressDone) return 'old'; try { "
+        "window.__kwintarTest.summary(); return 'open'; } catch { return 'no'; } })()");
     runUntil([&] { return evaluation->done; }, std::chrono::seconds(10));
     if (evaluation->value == "open") return true;
     runUntil([] { return false; }, std::chrono::milliseconds(25));
@@ -181,8 +182,8 @@ int main(int argc, char** argv) {
       ++opens;
       const std::shared_ptr<Evaluation> work = startCallAsync(main.view, batch(round));
       runUntil([&] { return work->done; }, std::chrono::seconds(120));
-      const json counts = work->done && !work->failed ? json::parse(work->value, nullptr, false)
-                                                      : json();
+      const json counts =
+          work->done && !work->failed ? json::parse(work->value, nullptr, false) : json();
       if (counts.is_object()) {
         opens += counts.value("opens", 0L);
         commandsRun += counts.value("commands", 0L);

@@ -499,7 +499,8 @@ TEST(App, HoldsTheLogOutWhileASaveIsPendingAndSavesBeforeTheSessionEnds) {
       ASSERT_TRUE(waitForDatabase(view)["accounts"].is_number());
       EXPECT_TRUE(session.registered()) << "GTK did not register with the session manager";
       // Whatever the start-up saved has landed: nothing holds the session.
-      ASSERT_TRUE(runUntil([&] { return session.logoutHolds().empty(); }, std::chrono::seconds(10)));
+      ASSERT_TRUE(
+          runUntil([&] { return session.logoutHolds().empty(); }, std::chrono::seconds(10)));
 
       // A change waits for its debounced save: the log-out is held until the file is written.
       before = inodeOf(database);

@@ -144,8 +144,8 @@ InstanceClaim claimInstance(const std::filesystem::path& folder, std::string_vie
     return claim;
   }
   const std::string lockName = socketName + ".lock";
-  Fd lock(::openat(folderFd.get(), lockName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW,
-                   0600));
+  Fd lock(
+      ::openat(folderFd.get(), lockName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
   if (lock.get() < 0) {
     claim.error = errorText("cannot open " + (folder / lockName).string());
     return claim;

@@ -24,6 +24,7 @@ import {
   mutateDatabase,
   type SaveStatus,
 } from "../lib/db";
+import { dbState } from "../lib/db/state";
 import { historicalClose } from "../market/closes";
 import { MarketDataService } from "../market/market-data-service";
 import { NbpClient } from "../market/nbp-client";
@@ -258,11 +259,19 @@ export function installTestHooks(): void {
       (await mutateDatabase((db) => db.insertCashMovement(type, values, Date.now()))).id,
     flushSave,
     reopenCore: async () => {
-      const image = exportImage();
-      discardCoreInstance();
-      await loadCore();
-      openImage(image);
-      migrate();
+      await flushSave();
+      // As in the open: no save starts while no instance, or a half-migrated one, is there.
+      dbState.migrating = true;
+      try {
+        const image = exportImage();
+        discardCoreInstance();
+        await loadCore();
+        openImage(image);
+        migrate();
+      } finally {
+        dbState.migrating = false;
+      }
+      await flushSave();
     },
     performanceData: async (period) => {
       const data = await runPerformance({

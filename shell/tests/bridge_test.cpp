@@ -74,7 +74,9 @@ class BridgeTest : public testing::Test {
     main_ = window::createMainWindow(nullptr, config::appConfig(), context_->get());
     gtk_window_present(main_.window);
     const json state = poll(
-        main_.view, "JSON.stringify({ready: document.body?.dataset.answer !== undefined})",
+        main_.view,
+        "JSON.stringify({ready: location.origin === 'kwintar://localhost' &&"
+        " document.readyState === 'complete'})",
         [](const json& s) { return s["ready"] == true; }, std::chrono::seconds(30));
     ASSERT_EQ(state["ready"], true) << "the page did not load";
   }

@@ -401,6 +401,11 @@ TEST(Abi, OpenMigrateExportReopen) {
   EXPECT_EQ(response(kw_open(image.data(), static_cast<std::uint32_t>(image.size())))["ok"], true);
   const Json summary = response(kw_call("db.summary", "{}"));
   EXPECT_EQ(summary["result"], (Json{{"assets", 0}, {"accounts", 1}}));
+
+  // A size without bytes (an allocation the page did not get) is refused; the open database stays.
+  const Json refused = response(kw_open(nullptr, 4096));
+  EXPECT_EQ(refused["error"]["message"], "No bytes for an image of 4096 bytes");
+  EXPECT_EQ(response(kw_call("db.summary", "{}"))["result"], summary["result"]);
   EXPECT_EQ(response(kw_call(nullptr, nullptr))["error"]["name"], "UnknownCommandError");
 }
 

@@ -19,6 +19,10 @@
 #include "web_view_harness.h"
 #include "window/main_window.h"
 
+namespace kwintar::assets {
+const AssetTable& fixtureAssets();
+}  // namespace kwintar::assets
+
 namespace kwintar::app {
 namespace {
 
@@ -48,8 +52,11 @@ constexpr char kSendAll[] = R"(
 
 class BridgeTest : public testing::Test {
  protected:
+  // A page of the asset origin, under its policy, that never writes on its own: the application
+  // page saves its database whenever its timers say so, and would race the files these tests
+  // write and read.
   static void SetUpTestSuite() {
-    context_ = new ShellWebContext(config::appConfig(), assets::embeddedAssets());
+    context_ = new ShellWebContext(config::appConfig(), assets::fixtureAssets());
   }
   static void TearDownTestSuite() {
     delete context_;
@@ -66,15 +73,12 @@ class BridgeTest : public testing::Test {
 
     main_ = window::createMainWindow(nullptr, config::appConfig(), context_->get());
     gtk_window_present(main_.window);
-    // The application shell, or on a first start the usage-terms gate, renders only once the
-    // database is open.
     const json state = poll(
         main_.view,
-        "JSON.stringify({ready: (document.querySelector('[data-testid=app-header-title]') !== null"
-        " && document.querySelector('[data-testid=main-menu]') !== null)"
-        " || document.querySelector('[data-testid=usage-terms-gate]') !== null})",
+        "JSON.stringify({ready: location.origin === 'kwintar://localhost' &&"
+        " document.readyState === 'complete'})",
         [](const json& s) { return s["ready"] == true; }, std::chrono::seconds(30));
-    ASSERT_EQ(state["ready"], true) << "the page did not open its database";
+    ASSERT_EQ(state["ready"], true) << "the page did not load";
   }
 
   void TearDown() override {
@@ -208,8 +212,6 @@ gboolean onLoadChangedCount(WebKitWebView*, WebKitLoadEvent event, gpointer user
 }
 
 TEST_F(BridgeTest, ForeignPagesRunNoCommand) {
-  // The application page saves on its own after start (its request log records the bond-data
-  // check), so it is closed before the file this test watches is written.
   closeMainWindow();
   const storage::Bytes image{83, 81, 76, 1, 2, 3};
   ASSERT_FALSE(storage::writeDb(folder_, image));

@@ -28,6 +28,7 @@ function wireNativeShell(): void {
     ([native, facade]) => {
       facade.setPlatform(native.nativePlatform);
       native.installNativeLinkHandler(native.flushOpenDatabase);
+      native.installSaveReport();
       native.installCloseHandshake().catch((error: unknown) => {
         console.warn("[SHELL] The close listener could not subscribe", error);
       });

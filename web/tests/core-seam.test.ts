@@ -131,6 +131,23 @@ describe("the seam over a module", () => {
     expect(exported).toEqual(image);
   });
 
+  it.each([
+    ["an open", () => openImage(Uint8Array.from([83, 81, 76]))],
+    ["a command", () => summary()],
+  ])(
+    "treats memory the module refuses during %s as a fault, writing nothing at address 0",
+    (_, run) => {
+      vi.spyOn(console, "error").mockImplementation(() => undefined);
+      fake._malloc = () => 0;
+      fake.HEAPU8.fill(7, 0, 64);
+      expect(run).toThrow(CoreFaultError);
+      expect(isCoreFaulted()).toBe(true);
+      expect(fake.HEAPU8.subarray(0, 64).every((byte) => byte === 7)).toBe(true);
+      expect(fake.image).toBeNull();
+      expect(fake.calls).toEqual([]);
+    },
+  );
+
   it("stops for good after a trap of the module: no later call, open or export reaches it", () => {
     vi.spyOn(console, "error").mockImplementation(() => undefined);
     fake.handlers["db.summary"] = () => {

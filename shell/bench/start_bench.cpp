@@ -50,7 +50,7 @@ std::optional<std::string> waitFor(const std::shared_ptr<Evaluation>& evaluation
 }
 
 int child(double launchMs) {
-  gtk_init();
+  // GTK is started by the program itself, as in a real launch.
   kwintar::app::ShellOptions options;
   options.beforeLoad = [](WebKitWebView* view) {
     WebKitUserScript* script =

@@ -6,7 +6,7 @@ import { copyFileSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "
 import { createServer } from "node:http";
 import type { AddressInfo } from "node:net";
 import { tmpdir } from "node:os";
-import { extname, join, resolve, sep } from "node:path";
+import { extname, join, resolve } from "node:path";
 import { chromium } from "playwright-core";
 import { build } from "vite";
 import { expect, it } from "vitest";
@@ -52,10 +52,7 @@ it("times the net worth through the seam in Chromium", async () => {
   const server = createServer((request, response) => {
     const name = new URL(request.url ?? "/", "http://127.0.0.1").pathname.slice(1) || "index.html";
     try {
-      // The page's worker is a chunk in a folder of its own; nothing outside `dir` is served.
-      const path = resolve(dir, name);
-      if (!path.startsWith(dir + sep)) throw new Error("outside the page's folder");
-      const body = readFileSync(path);
+      const body = readFileSync(join(dir, name.replaceAll("/", "")));
       // The module as the product serves it: kept, and revalidated on every load.
       const cache = name.endsWith(".wasm") ? { "Cache-Control": "no-cache", ETag: '"bench"' } : {};
       if (cache.ETag && request.headers["if-none-match"] === cache.ETag) {

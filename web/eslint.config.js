@@ -73,7 +73,13 @@ export default tseslint.config(
     ...jsxA11y.flatConfigs.strict,
   },
   {
-    files: ["tests/**/*.ts", "e2e/**/*.ts", "bench/**/*.mjs", "*.config.{js,ts}"],
+    files: [
+      "tests/**/*.ts",
+      "e2e/**/*.ts",
+      "bench/**/*.mjs",
+      "scripts/**/*.mjs",
+      "*.config.{js,ts}",
+    ],
     languageOptions: { globals: globals.node },
   },
 );

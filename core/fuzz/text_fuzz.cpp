@@ -1,6 +1,6 @@
 // Fuzzes the text parsers directly. The first byte of an input picks the parser, the rest is
 // its text:
-//   c  CSV rows and delimiter detection      n  numbers with a decimal comma or point
+//   c  CSV rows and delimiter detection      n  numbers with a decimal comma or point, typed too
 //   s  decimal separator detection (lines)   d  date cells of imports
 //   i  "YYYY-MM-DD [days]" and epoch ms       x  decimal text and arithmetic on it
 //   o  OKI limit and yearly limit amounts    b  the bond and inflation data file (JSON)
@@ -54,6 +54,16 @@ void numbers(std::string_view text) {
   for (const char separator : {',', '.'}) {
     const auto parsed = domain::parseDecimalText(text, separator);
     if (parsed.ok()) expectRoundTrip(parsed.value(), "a number");
+  }
+  for (const bool negative : {false, true}) {
+    const domain::TypedDecimal typed = domain::readTypedDecimal(text, negative);
+    if (!typed.ok()) continue;
+    const Decimal value = typed.value();
+    expectRoundTrip(value, "a typed number");
+    const domain::TypedDecimal again = domain::readTypedDecimal(value.toPlainString(), negative);
+    if (!again.ok() || !(again.value() == value)) {
+      fuzz::finding("a typed number does not read back: " + value.toPlainString());
+    }
   }
 }
 

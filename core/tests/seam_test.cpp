@@ -59,6 +59,7 @@ TEST(Seam, EveryCommandIsInTheTableWithItsAccess) {
                       "assetHub.addDividend write",
                       "assetHub.addTransaction write",
                       "assetHub.bondSaleProposal read",
+                      "assetHub.closePrice read",
                       "assetHub.countOnAccount read",
                       "assetHub.deleteTransaction write",
                       "assetHub.details read",
@@ -67,8 +68,10 @@ TEST(Seam, EveryCommandIsInTheTableWithItsAccess) {
                       "assetHub.history read",
                       "assetHub.moveToAccount write",
                       "assetHub.saveSettings write",
+                      "assetHub.sellLimit read",
                       "assetHub.splitTransaction write",
                       "assetHub.transfer write",
+                      "assetHub.transferPools read",
                       "assets.findByTicker read",
                       "backup.build read",
                       "backup.check read",
@@ -231,6 +234,7 @@ TEST(Seam, EveryCommandIsInTheTableWithItsAccess) {
                       "subPortfolios.validate read",
                       "transactionsCsv.export read",
                       "transactionsCsv.import write",
+                      "transactionsCsv.localTimes read",
                       "transactionsCsv.parse read",
                       "transactionsCsv.priceRequests read",
                       "transactionsCsv.rateRequests read",
@@ -246,6 +250,7 @@ TEST(Seam, EveryCommandIsInTheTableWithItsAccess) {
                       "usage.state read",
                       "usage.writeState write",
                       "valuation.portfolio read",
+                      "value.readTypedNumber read",
                   }));
 }
 
@@ -279,6 +284,7 @@ TEST(Seam, BadArgumentsAreRefusedBeforeAnythingIsWritten) {
       {"date.addDays", R"({"date": "2025-01-01", "days": 0.5})",
        "Argument \"days\" must be an integer"},
       {"date.isoDateUtc", R"({"ms": "0"})", "Argument \"ms\" must be a number"},
+      {"value.readTypedNumber", R"({"text": 2.5})", "Argument \"text\" must be a text"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.command) + " " + c.args);
@@ -288,6 +294,8 @@ TEST(Seam, BadArgumentsAreRefusedBeforeAnythingIsWritten) {
     EXPECT_EQ(response["error"]["message"], c.message);
   }
   EXPECT_EQ(testing::ok(*core, "db.summary"), (Json{{"assets", 0}, {"accounts", 0}}));
+  EXPECT_EQ(testing::ok(*core, "value.readTypedNumber", {{"text", "20 000,50"}}), "20000.5");
+  EXPECT_EQ(testing::ok(*core, "value.readTypedNumber", {{"text", "20,000.50"}}), nullptr);
 }
 
 TEST(Seam, CommandsNeedAnOpenDatabase) {

@@ -52,11 +52,15 @@ inline std::unique_ptr<seam::Core> migratedCore() {
   return core;
 }
 
-inline Json seedFixture() {
-  std::ifstream in(KWINTAR_TEST_FIXTURES "/seed_assets.json");
+// The text of a file under tests/fixtures/.
+inline std::string fixtureText(const std::string& path) {
+  std::ifstream in(std::string(KWINTAR_TEST_FIXTURES "/") + path, std::ios::binary);
+  EXPECT_TRUE(in.good()) << path;
   std::stringstream text;
   text << in.rdbuf();
-  return Json::parse(text.str());
+  return text.str();
 }
+
+inline Json seedFixture() { return Json::parse(fixtureText("seed_assets.json")); }
 
 }  // namespace kwintar::testing

@@ -48,10 +48,10 @@ async function routeToFakeNetwork(context: BrowserContext, fakeUrl: string): Pro
   );
 }
 
-/** A fresh context of the shared browser, with its own storage. */
-export async function launchChromium(): Promise<Browser> {
+/** A fresh context of the shared browser, with its own storage (and locale, when given). */
+export async function launchChromium(locale?: string): Promise<Browser> {
   const browser = await chromium.connect(inject("browserEndpoint"));
-  const context = await browser.newContext();
+  const context = await browser.newContext(locale ? { locale } : {});
   await routeToFakeNetwork(context, inject("fakeNetworkUrl"));
   return {
     context,

@@ -23,6 +23,8 @@ export interface OpenOptions {
   readyTestId?: string;
   /** Runs after the terms are accepted, before the page is opened. */
   beforeOpen?: () => Promise<void>;
+  /** The browser's locale, such as "en-US" (Chromium's own unless given). */
+  locale?: string;
 }
 
 /** The folder of the "e2e" bundle that the global setup built once for all files. */
@@ -37,7 +39,7 @@ export function serveE2eBundle(): Promise<StaticServer> {
 
 export async function openE2eApp(options: OpenOptions = {}): Promise<E2eApp> {
   const server = await serveE2eBundle();
-  const browser = await launchChromium();
+  const browser = await launchChromium(options.locale);
   await acceptUsageTerms(browser.context, `${server.url}/`);
   const page = await browser.context.newPage();
   await options.beforeOpen?.();

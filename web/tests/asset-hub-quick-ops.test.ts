@@ -1,18 +1,13 @@
 // The Asset Hub's quick operations over the real core module: a treasury bond's sale proposes
 // the chosen account's net value per bond, warns when it values the oldest of several purchase
 // dates, and follows the account and a refreshed net worth; a dividend proposes a holding account;
-// a wrong entry is reported before the NBP rate is asked for.
+// a wrong entry is reported before the NBP rate is asked for; the sell limit and the transfer
+// pools are the core's exact figures.
 import { fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { createElement } from "react";
 import { describe, expect, it, vi } from "vitest";
 import * as core from "../src/core";
-import type {
-  Account,
-  AssetHubDetails,
-  HistoryRow,
-  InventoryEntry,
-  SubPortfolio,
-} from "../src/core";
+import type { Account, AssetHubDetails, InventoryEntry, SubPortfolio } from "../src/core";
 import { QuickOperations, type QuickOperationsProps } from "../src/assethub/QuickOperations";
 import { localDateString } from "../src/lib/db";
 import { MarketDataService } from "../src/market/market-data-service";
@@ -104,6 +99,8 @@ describe.skipIf(!realModuleBuilt)("Asset Hub quick operations", () => {
   }
 
   it("proposes a bond sale's net value per bond of the chosen account, with the FIFO warning", () => {
+    // The stand-in bond is not stored, so the core has no sell limit for it.
+    vi.spyOn(console, "error").mockImplementation(() => undefined);
     const holdings = entry([
       row("mixed", "5", "101.235", ["2024-01-02", "2024-03-02"]),
       row("single", "2", "99.5", ["2024-01-02", "2024-01-02"]),
@@ -204,41 +201,77 @@ describe.skipIf(!realModuleBuilt)("Asset Hub quick operations", () => {
     expect(core.assetHubHistory(stock.id)).toEqual([]);
   });
 
+  /** A stock of the seed list with a purchase of 0.3 and a sale of 0.1 on the first account. */
+  function bookedStock() {
+    const stock = core.findAssetByTicker("11B.WA");
+    if (!stock) throw new Error("Expected the seeded 11B.WA");
+    const accountId = core.listAccounts()[0]?.id ?? "";
+    const write = (operation: "BUY" | "SELL", quantity: string, date: string) =>
+      core.addAssetTransaction({
+        assetId: stock.id,
+        operation,
+        accountId,
+        subPortfolioId: null,
+        granular: false,
+        quantity,
+        price: "10",
+        date,
+        fundFromOutside: true,
+        now: Date.now(),
+      });
+    write("BUY", "0,3", "2025-01-10");
+    write("SELL", "0,1", "2025-02-10");
+    return { details: core.assetHubDetails(stock.id), accountId };
+  }
+
+  const type = (testId: string, value: string) =>
+    fireEvent.change(screen.getByTestId(testId), { target: { value } });
+  const disabled = (testId: string) => (screen.getByTestId(testId) as HTMLButtonElement).disabled;
+
+  it("shows the core's sell limit on the chosen date and stops a sale a hair over it", () => {
+    const { details, accountId } = bookedStock();
+    expect(details.listingCurrency).toBe("PLN");
+    render(createElement(QuickOperations, props({ details, accounts: core.listAccounts() })));
+    fireEvent.click(screen.getByTestId("quick-sell-btn"));
+    chooseAccount(accountId);
+    // 0.3 − 0.1 misses 0.2 in doubles; the core counts it exactly.
+    expect(screen.getByTestId("quick-op-available-qty").textContent).toBe(
+      "Dostępne na tym koncie: 0,2000 szt.",
+    );
+    type("quick-op-quantity-input", "0,2");
+    expect(screen.queryByTestId("quick-op-overlimit-msg")).toBeNull();
+    expect(disabled("quick-op-submit")).toBe(false);
+    type("quick-op-quantity-input", "0,2000000001");
+    expect(screen.getByTestId("quick-op-overlimit-msg").textContent).toBe(
+      "Ilość przekracza stan posiadania na tym koncie.",
+    );
+    expect(disabled("quick-op-submit")).toBe(true);
+    // Before the purchase nothing was there to sell.
+    type("quick-op-date-input", "2025-01-09");
+    expect(screen.getByTestId("quick-op-available-qty").textContent).toBe(
+      "Dostępne na tym koncie: 0,0000 szt.",
+    );
+  });
+
   it("lets the whole rest of a pool move although its sum in doubles falls short by a hair", () => {
-    const held = (id: string, type: HistoryRow["type"], quantity: string): HistoryRow => ({
-      id,
-      type,
-      date: 0,
-      quantity,
-      price: "10",
-      fee: "0",
-      currency: "PLN",
-      fxRate: "1",
-      accountId: "acc",
-      accountName: "acc",
-      subPortfolioId: null,
-      notes: null,
-      netAmount: null,
-    });
+    const { details } = bookedStock();
     render(
       createElement(
         QuickOperations,
         props({
-          details: { ...BOND, valuedBond: false },
+          details,
           mode: "GRANULAR",
           subPortfolios: [{ id: "sp", name: "Emerytura" } as SubPortfolio],
-          history: [held("b", "BUY", "0.3"), held("s", "SELL", "0.1")],
         }),
       ),
     );
     fireEvent.click(screen.getByTestId("quick-transfer-btn"));
-    const pick = (testId: string, value: string) =>
-      fireEvent.change(screen.getByTestId(testId), { target: { value } });
-    pick("transfer-source-select", core.GENERAL_POOL);
-    pick("transfer-target-select", "sp");
-    pick("transfer-quantity-input", "0,2");
-    expect((screen.getByTestId("transfer-submit") as HTMLButtonElement).disabled).toBe(false);
-    pick("transfer-quantity-input", "0,21");
-    expect((screen.getByTestId("transfer-submit") as HTMLButtonElement).disabled).toBe(true);
+    type("transfer-source-select", core.GENERAL_POOL);
+    type("transfer-target-select", "sp");
+    expect(screen.getByText("Ilość (Dostępne: 0,2 szt.)")).toBeTruthy();
+    type("transfer-quantity-input", "0,2");
+    expect(disabled("transfer-submit")).toBe(false);
+    type("transfer-quantity-input", "0,21");
+    expect(disabled("transfer-submit")).toBe(true);
   });
 });

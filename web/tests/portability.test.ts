@@ -25,10 +25,12 @@ describe.skipIf(!realModuleBuilt)("portability over the real module", () => {
 
   it("reads a quick-start file with the prices and rates it fetched, all at once", async () => {
     const asked: string[] = [];
-    const reading = await parseTransactionsCsv("Ticker;Ilość\nAAPL;2\nNOPE;1\nCHF1;1\n", {
+    const reading = await parseTransactionsCsv("Ticker;Ilość\nAAPL;2\nNOPE;1\nCHF1;1\nZERO;1\n", {
       getLatestPrice: (ticker) => {
         asked.push(ticker);
         if (ticker === "NOPE") return Promise.reject(new Error("Brak notowań"));
+        // A source that answers without a price: never taken as 0.
+        if (ticker === "ZERO") return Promise.resolve({ price: 0, currency: "PLN", stale: false });
         return Promise.resolve({
           price: 190.5,
           currency: ticker === "AAPL" ? "USD" : "CHF",
@@ -38,10 +40,11 @@ describe.skipIf(!realModuleBuilt)("portability over the real module", () => {
       getFXRate: (currency) =>
         currency === "USD" ? Promise.resolve("3.95") : Promise.reject(new Error("NBP")),
     });
-    expect(asked).toEqual(["AAPL", "NOPE", "CHF1"]);
+    expect(asked).toEqual(["AAPL", "NOPE", "CHF1", "ZERO"]);
     expect(reading.errors).toEqual([
       { line: 3, reason: 'Nie udało się pobrać ceny dla "NOPE": Brak notowań' },
       { line: 4, reason: 'Brak kursu NBP CHF dla "CHF1"' },
+      { line: 5, reason: 'Nie udało się pobrać ceny dla "ZERO": brak ceny' },
     ]);
     expect(reading.rows).toMatchObject([
       { ticker: "AAPL", price: "190.5", currency: "USD", fxRate: "3.95", type: "STOCK" },
@@ -51,6 +54,18 @@ describe.skipIf(!realModuleBuilt)("portability over the real module", () => {
     await applyTransactionsImport(reading.rows);
     expect(updates.count).toBe(1);
     expect(getQueryDb().exportTransactionsCsvText()).toContain(";AAPL;");
+  });
+
+  it("reads a date and time without a zone as the person's local time, winter and summer", async () => {
+    const header = "Data;Ticker;Nazwa;Kategoria;Typ;Ilość;Cena;Waluta";
+    const times = ["2025-01-15T00:30", "2025-07-15T00:30:15"];
+    const reading = await parseTransactionsCsv(
+      [header, ...times.map((time) => `${time};LOC;;;;1;10;PLN`)].join("\n"),
+    );
+    expect(reading.errors).toEqual([]);
+    expect(reading.rows.map((row) => row.date)).toEqual(
+      times.map((time) => new Date(time).getTime()),
+    );
   });
 
   it("restores a backup and refuses a damaged one with its message", async () => {

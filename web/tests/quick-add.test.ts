@@ -1,15 +1,34 @@
 // Quick Add's price resolution and write over the real core module: a treasury bond bought today
-// at its issue price with the price cached, and a past purchase with no close to be found.
+// at its issue price with the price cached, a past purchase with no close to be found, and a
+// manual entry in dollars stored at the current NBP rate (or not at all without one).
+import { fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { createElement } from "react";
 import { describe, expect, it, vi } from "vitest";
 import { buildBackupText, listAccounts, quickAdd, quickAddTickerInfo } from "../src/core";
 import { addDays, earlierCalendarDate, localDateString, mutateDatabase } from "../src/lib/db";
 import { MarketDataService } from "../src/market/market-data-service";
 import {
   QuickAddFieldError,
+  QuickAddForm,
   listingCurrencyOf,
   resolvePastPurchase,
   resolveTodayPurchase,
 } from "../src/quickadd";
+
+// The current NBP rate of a foreign currency, or a failure when none is set.
+const nbp = vi.hoisted(() => ({ usd: null as string | null }));
+vi.mock("../src/market/rates", async (importOriginal) => {
+  const original = await importOriginal<typeof import("../src/market/rates")>();
+  return {
+    ...original,
+    currentNbpRate: (currency: string) =>
+      currency === "PLN"
+        ? Promise.resolve("1")
+        : nbp.usd === null
+          ? Promise.reject(new Error("offline"))
+          : Promise.resolve(nbp.usd),
+  };
+});
 import { realModuleBuilt, useRealDatabase } from "./real-database";
 
 function stored(table: string): Record<string, unknown>[] {
@@ -92,4 +111,52 @@ describe.skipIf(!realModuleBuilt)("Quick Add", () => {
       focusPrice: true,
     });
   });
+
+  // The form loads its accounts and funding through the real module: slow on a busy machine.
+  const LATE = { timeout: 10_000 };
+
+  it("stores a manual entry in dollars at the current NBP rate, and nothing without one", async () => {
+    nbp.usd = null;
+    vi.spyOn(console, "error").mockImplementation(() => undefined);
+    const onSuccess = vi.fn();
+    render(createElement(QuickAddForm, { onSuccess }));
+    const tab = screen.getByTestId("tab-manual");
+    fireEvent.mouseDown(tab);
+    fireEvent.click(tab);
+    const type = (testId: string, value: string) =>
+      fireEvent.change(screen.getByTestId(testId), { target: { value } });
+    type("manual-name-input", "Mieszkanie Miami");
+    type("manual-asset-type-select", "REAL_ESTATE");
+    type("manual-price-input", "1000");
+    type("manual-currency-select", "USD");
+    await waitFor(
+      () => expect(screen.getByTestId("account-select")).not.toHaveProperty("value", ""),
+      LATE,
+    );
+
+    fireEvent.submit(screen.getByTestId("quick-add-form"));
+    await waitFor(
+      () =>
+        expect(screen.getByTestId("quick-add-error").textContent).toBe(
+          "Brak kursu NBP USD — nie zapisano transakcji",
+        ),
+      LATE,
+    );
+    expect(stored("transactions")).toEqual([]);
+
+    nbp.usd = "4.0123";
+    fireEvent.submit(screen.getByTestId("quick-add-form"));
+    await waitFor(() => expect(onSuccess).toHaveBeenCalled(), LATE);
+    expect(
+      stored("transactions").map(({ type, price, currency, fxRate }) => ({
+        type,
+        price,
+        currency,
+        fxRate,
+      })),
+    ).toEqual([
+      { type: "BUY", price: 1000, currency: "USD", fxRate: 4.0123 },
+      { type: "DEPOSIT", price: 4012.3, currency: "PLN", fxRate: 1 },
+    ]);
+  }, 30_000);
 });

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "domain/calendar.h"
+#include "domain/money.h"
 #include "domain/value_parsing.h"
 #include "market/bond_ticker.h"
 
@@ -13,19 +14,6 @@ namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Digits with an optional point and decimals ("12", "12.5", "12."); `decimals` counts them.
-bool plainNumber(std::string_view text, std::size_t& decimals) {
-  std::size_t i = 0;
-  std::size_t digits = 0;
-  while (i < text.size() && isDigit(text[i])) ++i, ++digits;
-  decimals = 0;
-  if (i < text.size() && text[i] == '.') {
-    ++i;
-    while (i < text.size() && isDigit(text[i])) ++i, ++decimals;
-  }
-  return i == text.size() && digits > 0 && text.size() <= Decimal::kMaxTextLength;
-}
-
 bool isDateText(std::string_view text) {
   return text.size() == 10 && text[4] == '-' && text[7] == '-' &&
          domain::parseCalendarDate(text).has_value();
@@ -34,18 +22,9 @@ bool isDateText(std::string_view text) {
 }  // namespace
 
 std::optional<Decimal> readTypedNumber(std::string_view text, bool allowNegative) {
-  std::string plain = domain::normalizeAmountText(text);
-  std::string_view digits = plain;
-  bool negative = false;
-  if (allowNegative && !digits.empty() && digits.front() == '-') {
-    negative = true;
-    digits.remove_prefix(1);
-  }
-  std::size_t decimals = 0;
-  if (!plainNumber(digits, decimals)) return std::nullopt;
-  std::optional<Decimal> value = Decimal::tryParse(digits);
-  if (!value || !value->isFinite()) return std::nullopt;
-  return negative ? value->negated() : *value;
+  const domain::TypedDecimal typed = domain::readTypedDecimal(text, allowNegative);
+  if (!typed.ok() || typed.whole.empty()) return std::nullopt;
+  return typed.value();
 }
 
 bool isPriceableType(std::string_view type) {
@@ -77,13 +56,10 @@ std::optional<std::string> identityProblem(std::string& ticker, std::string_view
 }
 
 std::optional<std::string> dividendPerShareText(std::string_view text) {
-  const std::string plain = domain::normalizeAmountText(text);
-  if (plain.empty()) return std::string();
-  std::size_t decimals = 0;
-  if (!plainNumber(plain, decimals)) return std::nullopt;
-  const std::optional<Decimal> value = Decimal::tryParse(plain);
-  if (!value) return std::nullopt;
-  return value->toPlainString();
+  const domain::TypedDecimal typed = domain::readTypedDecimal(text);
+  if (typed.problem == domain::TypedDecimal::Problem::kEmpty) return std::string();
+  if (!typed.ok() || typed.whole.empty()) return std::nullopt;
+  return typed.value().toPlainString();
 }
 
 std::optional<std::string> dividendEntryProblem(std::string_view date, std::string_view today,
@@ -91,14 +67,13 @@ std::optional<std::string> dividendEntryProblem(std::string_view date, std::stri
                                                 std::string_view accountId, Decimal& amount) {
   if (!isDateText(date)) return "Nieprawidłowa data";
   if (date > today) return "Data dywidendy nie może być z przyszłości";
-  const std::string plain = domain::normalizeAmountText(amountText);
-  std::size_t decimals = 0;
-  if (!plainNumber(plain, decimals)) return "Podaj kwotę, np. 12,50";
-  if (decimals > 2) return "Maksymalnie 2 miejsca po przecinku";
-  const std::optional<Decimal> value = Decimal::tryParse(plain);
-  if (!value || !value->isPositive()) return "Kwota musi być większa od zera";
+  const domain::TypedDecimal typed = domain::readTypedDecimal(amountText);
+  if (!typed.ok() || typed.whole.empty()) return "Podaj kwotę, np. 12,50";
+  if (typed.fraction.size() > 2) return "Maksymalnie 2 miejsca po przecinku";
+  const Decimal value = typed.value();
+  if (!value.isPositive()) return "Kwota musi być większa od zera";
   if (accountId.empty()) return "Wybierz konto";
-  amount = *value;
+  amount = value;
   return std::nullopt;
 }
 
@@ -145,6 +120,15 @@ BondSaleProposal bondSaleProposal(const Decimal& quantity, const std::optional<D
   const std::size_t decimals = point == std::string::npos ? 0 : text.size() - point - 1;
   proposal.price = text + std::string(2 - decimals, '0');
   return proposal;
+}
+
+std::optional<Decimal> closeAsRowPrice(const Decimal& close, std::string_view closeCurrency,
+                                       std::string_view rowCurrency) {
+  const domain::MajorAmount major = closeCurrency == rowCurrency
+                                        ? domain::MajorAmount{close, std::string(closeCurrency)}
+                                        : domain::toMajorUnit(close, closeCurrency);
+  if (major.currency != rowCurrency) return std::nullopt;
+  return major.amount.roundToPlaces(6);
 }
 
 std::string transferNoteLine(std::string_view source, std::string_view target,

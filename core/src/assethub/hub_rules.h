@@ -13,8 +13,8 @@ namespace kwintar::assethub {
 
 using domain::Decimal;
 
-// A typed number: spaces removed, the first comma read as a point, then digits with an
-// optional point and decimals (a leading minus only when `allowNegative`). Nothing otherwise.
+// A typed number as domain::readTypedDecimal reads it, with at least one digit before the
+// mark ("12", "12,5", "12."); a leading minus only when `allowNegative`. Nothing otherwise.
 std::optional<Decimal> readTypedNumber(std::string_view text, bool allowNegative = false);
 
 // The first problem of a ticker and type as the identity form checks them, or nothing.
@@ -66,6 +66,12 @@ struct BondSaleProposal {
 };
 BondSaleProposal bondSaleProposal(const Decimal& quantity, const std::optional<Decimal>& netPerBond,
                                   const std::vector<std::string>& lotPurchaseDates);
+
+// A close as the price of a row in `rowCurrency`: a close in a minor unit whose major currency is
+// the row's is divided by 100 exactly; the price is rounded to 6 decimal places. Nothing when
+// the close is in another currency.
+std::optional<Decimal> closeAsRowPrice(const Decimal& close, std::string_view closeCurrency,
+                                       std::string_view rowCurrency);
 
 // "[TRANSFER] Przesunięto z portfela <source> do <target> - <DD.MM.YYYY>".
 std::string transferNoteLine(std::string_view source, std::string_view target,

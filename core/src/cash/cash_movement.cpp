@@ -36,12 +36,12 @@ std::optional<domain::Decimal> amountOf(const Json& value) {
     return domain::Decimal::fromDouble(number);
   }
   if (!value.is_string()) return std::nullopt;
-  const std::string& text = value.get_ref<const std::string&>();
-  if (text.size() > domain::Decimal::kMaxTextLength) return std::nullopt;
-  std::optional<domain::Decimal> amount =
-      domain::Decimal::tryParse(domain::normalizeAmountText(text));
-  if (amount && !amount->isFinite()) return std::nullopt;
-  return amount;
+  const domain::TypedDecimal typed = domain::readTypedDecimal(value.get_ref<const std::string&>());
+  if (typed.problem == domain::TypedDecimal::Problem::kAmbiguous) {
+    throw validationError("amount", domain::kAmbiguousNumberMessage);
+  }
+  if (!typed.ok()) return std::nullopt;
+  return typed.value();
 }
 
 // "12.5" -> "12.50": two decimals, half-up, as the confirmation shows the amount.

@@ -69,11 +69,12 @@ std::map<std::string, std::string, std::less<>> subPortfolioIdsByName(Database& 
   return ids;
 }
 
-std::optional<std::string> accountIdByName(Database& db, std::string_view name) {
-  Statement stmt = db.prepare("SELECT id FROM accounts WHERE name = ? ORDER BY rowid LIMIT 1");
+std::optional<NamedAccount> accountByName(Database& db, std::string_view name) {
+  Statement stmt =
+      db.prepare("SELECT id, currency FROM accounts WHERE name = ? ORDER BY rowid LIMIT 1");
   stmt.bindText(1, name);
   if (!stmt.step() || stmt.isNull(0)) return std::nullopt;
-  return stmt.columnText(0);
+  return NamedAccount{stmt.columnText(0), stmt.isNull(1) ? std::string() : stmt.columnText(1)};
 }
 
 bool hasTransactions(Database& db) {

@@ -29,8 +29,12 @@ std::map<std::string, std::string, std::less<>> assetIdsByTicker(Database& db);
 std::optional<Json> assetByTicker(Database& db, std::string_view ticker);
 // name -> id of every sub-portfolio (the first of equal names).
 std::map<std::string, std::string, std::less<>> subPortfolioIdsByName(Database& db);
-// The id of the first account with exactly that name.
-std::optional<std::string> accountIdByName(Database& db, std::string_view name);
+struct NamedAccount {
+  std::string id;
+  std::string currency;
+};
+// The first account with exactly that name.
+std::optional<NamedAccount> accountByName(Database& db, std::string_view name);
 // Whether any transaction exists.
 bool hasTransactions(Database& db);
 

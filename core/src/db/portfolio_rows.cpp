@@ -184,6 +184,15 @@ std::vector<domain::TransactionRow> readTransactionsOfAccount(Database& db,
   return readTransactions(stmt);
 }
 
+std::vector<domain::TransactionRow> readTransactionsOfAsset(Database& db,
+                                                            std::string_view assetId) {
+  Statement stmt =
+      db.prepare(std::string("SELECT ") + kTransactionColumns + " FROM " +
+                 tableName(tables::transactions) + " WHERE asset_id = ? ORDER BY rowid");
+  stmt.bindText(1, assetId);
+  return readTransactions(stmt);
+}
+
 std::vector<FxCacheRow> readFxCacheRows(Database& db) {
   // The suffix is compared in code: LIKE would treat "_" and "%" in tickers as patterns.
   Statement stmt = db.prepare("SELECT ticker, price, timestamp FROM " +

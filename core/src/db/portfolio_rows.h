@@ -43,6 +43,8 @@ std::shared_ptr<const PortfolioRows> readPortfolioRows(Database& db);
 // One account's transactions in stored order.
 std::vector<domain::TransactionRow> readTransactionsOfAccount(Database& db,
                                                               std::string_view accountId);
+// One asset's transactions in stored order.
+std::vector<domain::TransactionRow> readTransactionsOfAsset(Database& db, std::string_view assetId);
 
 struct FxCacheRow {
   std::string currency;  // the ticker without its "PLN=X" suffix

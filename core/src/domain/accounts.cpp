@@ -224,7 +224,13 @@ FormValidation validateAccountForm(FormSchema schema, const JsonValue& values,
         const bool lengthOk = utf16Length(text) == 3;
         if (!lengthOk) issues.add("currency", "Waluta to 3-literowy kod, np. PLN, USD");
         if (!isUpperCurrency(text)) issues.add("currency", "Kod waluty: tylko wielkie litery");
-        if (lengthOk && isUpperCurrency(text)) out.data["currency"] = text;
+        // GBX and ILA read as pence and agorot: cash cannot be kept in them.
+        const std::optional<std::string> major = majorCurrencyOf(text);
+        if (major) {
+          issues.add("currency",
+                     "Konto prowadzi się w walucie głównej: " + *major + " zamiast " + text);
+        }
+        if (lengthOk && isUpperCurrency(text) && !major) out.data["currency"] = text;
       }
     }
 

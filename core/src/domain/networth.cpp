@@ -418,8 +418,8 @@ NetWorthResult NetWorthEngine::calculateNetWorth(const std::vector<AccountRow>& 
     liabilityAssetTotal = liabilityAssetTotal.add(value);
   }
 
-  out.cashBreakdown =
-      calculateCashPositions(scoped.scope.inScopeCashAccounts, transactions, scoped.scope);
+  out.cashBreakdown = calculateCashPositions(scoped.scope.inScopeCashAccounts, transactions,
+                                             scoped.scope, &out.failedAccountValuations);
   Decimal positiveCash;
   Decimal negativeCash;
   for (const CashBalance& cash : out.cashBreakdown) {
@@ -450,7 +450,7 @@ NetWorthResult NetWorthEngine::calculateNetWorth(const std::vector<AccountRow>& 
 
 std::vector<CashBalance> NetWorthEngine::calculateCashPositions(
     const std::vector<AccountRow>& cashAccounts, const std::vector<TransactionRow>& transactions,
-    const PortfolioScope& scope) const {
+    const PortfolioScope& scope, std::vector<std::string>* failed) const {
   std::unordered_map<std::string_view, std::vector<const TransactionRow*>> byAccount;
   for (const TransactionRow& t : transactions) byAccount[t.accountId].push_back(&t);
 
@@ -460,17 +460,29 @@ std::vector<CashBalance> NetWorthEngine::calculateCashPositions(
                      std::nullopt};
     Decimal balance;
     std::optional<std::int64_t> lastDay;
+    bool unreadable = false;
     if (const auto it = byAccount.find(account.id); it != byAccount.end()) {
       for (const TransactionRow* t : it->second) {
         if (!scope.isCashTxInScope(*t)) continue;
-        const std::optional<Money> effect = cashEffect(*t, account);
+        std::optional<Money> effect;
+        try {
+          effect = cashEffect(*t, account);
+        } catch (const CashCurrencyError& e) {
+          if (failed == nullptr) throw;
+          warn("[NetWorthEngine] Cash of account " + account.id + " failed: " + e.what());
+          if (std::find(failed->begin(), failed->end(), account.id) == failed->end()) {
+            failed->push_back(account.id);
+          }
+          unreadable = true;
+          break;
+        }
         if (!effect) continue;
         balance = balance + effect->getAmount();
         const std::int64_t day = utcDayFromEpochMs(t->date);
         if (!lastDay || day > *lastDay) lastDay = day;
       }
     }
-    if (account.type != "CASH" && !lastDay) continue;
+    if (unreadable || (account.type != "CASH" && !lastDay)) continue;
     cash.balance = Money(balance, account.currency);
     if (lastDay) cash.lastMovementDate = formatCalendarDate(civilFromDays(*lastDay));
     if (cash.balance.getCurrency() == getBaseCurrency() ||

@@ -175,7 +175,8 @@ class NetWorthEngine : public AllocationEngine {
                                          const std::vector<TransactionRow>& transactions,
                                          const std::optional<std::string>& subPortfolioId) const;
 
-  // Throws Money's errors and CashCurrencyError; price problems never fail it.
+  // Throws Money's errors; price problems never fail it, and an account whose cash cannot be
+  // counted is listed among failedAccountValuations instead.
   NetWorthResult calculateNetWorth(const std::vector<AccountRow>& accounts,
                                    const std::vector<NetWorthAsset>& assets,
                                    const std::vector<TransactionRow>& transactions,
@@ -209,9 +210,13 @@ class NetWorthEngine : public AllocationEngine {
                                   const BondValuesByAccount& bondValues, std::int64_t now,
                                   NetWorthResult& out) const;
 
+  // An account holding a transaction in a currency it cannot convert (its currency changed
+  // after the transaction was written) has no balance: with `failed` it is logged, left out
+  // and its id added there, else CashCurrencyError is thrown.
   std::vector<CashBalance> calculateCashPositions(const std::vector<AccountRow>& cashAccounts,
                                                   const std::vector<TransactionRow>& transactions,
-                                                  const PortfolioScope& scope) const;
+                                                  const PortfolioScope& scope,
+                                                  std::vector<std::string>* failed = nullptr) const;
 
   static std::vector<LiabilityPosition> calculateLiabilityPositions(
       const std::vector<AccountRow>& liabilityAccounts);

@@ -271,6 +271,49 @@ Parsed<std::string> parseDateCell(std::string_view value) {
   return Parsed<std::string>::success(formatCalendarDate({year, month, day}));
 }
 
+std::string TypedDecimal::plain() const {
+  std::string out = negative ? "-" : "";
+  out += whole.empty() ? "0" : whole;
+  if (!fraction.empty()) out += "." + fraction;
+  return out;
+}
+
+TypedDecimal readTypedDecimal(std::string_view text, bool allowNegative) {
+  TypedDecimal out;
+  const std::string compact = removeWhiteSpace(text);
+  if (compact.empty()) {
+    out.problem = TypedDecimal::Problem::kEmpty;
+    return out;
+  }
+  std::string_view rest = compact;
+  if (allowNegative && rest.front() == '-') {
+    out.negative = true;
+    rest.remove_prefix(1);
+  }
+  std::size_t marks = 0;
+  for (char c : rest) {
+    if (c == ',' || c == '.') {
+      ++marks;
+    } else if (!isDigit(c)) {
+      return out;
+    }
+  }
+  if (marks > 1) {
+    out.problem = TypedDecimal::Problem::kAmbiguous;
+    return out;
+  }
+  const std::size_t mark = rest.find_first_of(",.");
+  out.mark = mark != std::string_view::npos;
+  out.whole = std::string(rest.substr(0, mark));
+  if (out.mark) out.fraction = std::string(rest.substr(mark + 1));
+  // A lone sign or mark is no number; a text too long for a decimal is none that anyone types.
+  if ((out.whole.empty() && out.fraction.empty()) || out.plain().size() > Decimal::kMaxTextLength) {
+    return out;
+  }
+  out.problem = TypedDecimal::Problem::kNone;
+  return out;
+}
+
 std::string normalizeAmountText(std::string_view text) {
   std::string out = removeWhiteSpace(text);
   if (const std::size_t comma = out.find(','); comma != std::string::npos) out[comma] = '.';

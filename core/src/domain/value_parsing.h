@@ -2,6 +2,7 @@
 // decimal comma or point and thousands groups, and dates in several forms.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,6 +48,31 @@ std::string detectDelimiter(std::string_view text);
 // Reads a number typed with `decimalSeparator` ',' or '.', the other one grouping thousands
 // in groups of three; white space anywhere is ignored. Fails with "Not a number: " + text.
 Parsed<Decimal> parseDecimalText(std::string_view text, char decimalSeparator);
+
+// A number typed into a form, read the same in every browser and system locale: white space
+// anywhere is dropped (it groups thousands), one comma or one point is the decimal mark, and
+// a leading minus is taken only when the field allows it. A text with more than one mark
+// ("20,000.50", "1.234.567") could mean either and is refused as ambiguous; so is an exponent,
+// a plus sign or any other character. Nothing is ever scaled.
+struct TypedDecimal {
+  enum class Problem : std::uint8_t { kNone, kEmpty, kAmbiguous, kMalformed };
+  Problem problem = Problem::kMalformed;
+  bool negative = false;
+  std::string whole;     // the digits before the mark, as typed
+  std::string fraction;  // the digits after it
+  bool mark = false;     // a comma or point was typed
+
+  bool ok() const { return problem == Problem::kNone; }
+  // "-"? digits, then "." and the fraction when there is one; "0" stands in for no whole digits.
+  std::string plain() const;
+  // REQUIRES: ok().
+  Decimal value() const { return Decimal::fromString(plain()); }
+};
+TypedDecimal readTypedDecimal(std::string_view text, bool allowNegative = false);
+
+// What a field says when its text has more than one decimal mark.
+inline constexpr std::string_view kAmbiguousNumberMessage =
+    "Nieprawidłowa liczba — użyj jednego separatora dziesiętnego, np. 20000,50";
 
 // The one normaliser of typed amount fields: every white-space character of JavaScript's \s
 // removed (Polish number formatting writes no-break and narrow no-break spaces between

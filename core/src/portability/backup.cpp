@@ -1,20 +1,26 @@
 // The JSON backup format: export, the checks of a file in their fixed order, and the restore.
 #include "portability/backup.h"
 
+#include <algorithm>
 #include <cmath>
 #include <regex>
+#include <set>
 #include <span>
 #include <vector>
 
 #include "db/app_settings.h"
+#include "db/dates.h"
 #include "db/portability_rows.h"
 #include "db/schema.h"
 #include "db/table_io.h"
+#include "domain/accounts.h"
 #include "domain/calendar.h"
 #include "domain/decimal.h"
 #include "domain/json_text.h"
+#include "domain/money.h"
 #include "market/price_history.h"
 #include "network/usage.h"
+#include "portability/transactions_csv.h"
 #include "sources/source_record.h"
 
 namespace kwintar::portability {
@@ -23,21 +29,38 @@ namespace {
 
 using domain::typeMessage;
 
-// How a field of a backup row is checked before anything is written.
+// How a field of a backup row is checked before anything is written: as the program reads the
+// stored value back, so that a restore never leaves data that a screen cannot show.
 enum class Kind {
-  Id,           // non-empty text
-  Text,         // text or null
-  DecimalText,  // decimal text or null
-  Integer,      // whole number or null
-  Instant,      // epoch ms or null
-  Real,         // finite number or null
-  Json,         // any JSON value (a JSON column)
-  Checked,      // checked elsewhere (price sources)
+  Id,               // non-empty text
+  Text,             // text
+  Ticker,           // text that is not blank (the transactions CSV needs one)
+  Choice,           // one of the field's values
+  Currency,         // a currency code, minor units included
+  AccountCurrency,  // a major currency code: cash is kept in it
+  Flag,             // 0 or 1
+  DecimalText,      // decimal text
+  OkiLimit,         // the OKI limit rule
+  Integer,          // whole number
+  Instant,          // epoch ms
+  TxDate,           // epoch ms whose UTC date has a four-digit year (the CSV writes it)
+  Real,             // finite number
+  Metadata,         // asset metadata object
+  Checked,          // checked elsewhere (price sources)
+};
+
+// What the column takes besides a value of its kind.
+enum class Need {
+  Nullable,  // null, or absent (NULL or the column default)
+  NotNull,   // absent takes the column default; null is refused
+  Required,  // neither absent nor null (NOT NULL without a default)
 };
 
 struct Field {
   std::string_view name;
   Kind kind;
+  Need need = Need::Nullable;
+  std::span<const std::string_view> choices = {};
 };
 
 struct ListDef {
@@ -48,62 +71,82 @@ struct ListDef {
 };
 
 constexpr Field kAccountFields[] = {
-    {"id", Kind::Id},
-    {"name", Kind::Text},
-    {"institution", Kind::Text},
-    {"type", Kind::Text},
-    {"currency", Kind::Text},
+    {"id", Kind::Id, Need::Required},
+    {"name", Kind::Text, Need::Required},
+    {"institution", Kind::Text, Need::Required},
+    {"type", Kind::Choice, Need::Required, db::kAccountTypeValues},
+    {"currency", Kind::AccountCurrency, Need::NotNull},
     {"subPortfolioId", Kind::Text},
-    {"ikzeBusiness", Kind::Integer},
-    {"okiLimit", Kind::DecimalText},
-    {"createdAt", Kind::Instant},
-    {"updatedAt", Kind::Instant},
+    {"ikzeBusiness", Kind::Flag, Need::NotNull},
+    {"okiLimit", Kind::OkiLimit},
+    {"createdAt", Kind::Instant, Need::Required},
+    {"updatedAt", Kind::Instant, Need::Required},
 };
 constexpr Field kSubPortfolioFields[] = {
-    {"id", Kind::Id},
-    {"name", Kind::Text},
+    {"id", Kind::Id, Need::Required},
+    {"name", Kind::Text, Need::Required},
     {"color", Kind::Text},
     {"description", Kind::Text},
     {"benchmarkTicker", Kind::Text},
-    {"createdAt", Kind::Instant},
-    {"updatedAt", Kind::Instant},
+    {"createdAt", Kind::Instant, Need::Required},
+    {"updatedAt", Kind::Instant, Need::Required},
 };
 constexpr Field kAssetFields[] = {
-    {"id", Kind::Id},         {"ticker", Kind::Text},         {"name", Kind::Text},
-    {"type", Kind::Text},     {"subPortfolioId", Kind::Text}, {"managementMode", Kind::Text},
-    {"metadata", Kind::Json}, {"createdAt", Kind::Instant},   {"updatedAt", Kind::Instant},
+    {"id", Kind::Id, Need::Required},
+    {"ticker", Kind::Ticker, Need::Required},
+    {"name", Kind::Text, Need::Required},
+    {"type", Kind::Choice, Need::Required, db::kAssetTypeValues},
+    {"subPortfolioId", Kind::Text},
+    {"managementMode", Kind::Choice, Need::NotNull, db::kManagementModeValues},
+    {"metadata", Kind::Metadata},
+    {"createdAt", Kind::Instant, Need::Required},
+    {"updatedAt", Kind::Instant, Need::Required},
 };
 constexpr Field kTransactionFields[] = {
-    {"id", Kind::Id},           {"assetId", Kind::Text},      {"accountId", Kind::Text},
-    {"type", Kind::Text},       {"date", Kind::Instant},      {"quantity", Kind::Real},
-    {"price", Kind::Real},      {"currency", Kind::Text},     {"fxRate", Kind::Real},
-    {"fee", Kind::Real},        {"notes", Kind::Text},        {"subPortfolioId", Kind::Text},
-    {"fundedTxId", Kind::Text}, {"createdAt", Kind::Instant}, {"updatedAt", Kind::Instant},
+    {"id", Kind::Id, Need::Required},
+    {"assetId", Kind::Text, Need::Required},
+    {"accountId", Kind::Text, Need::Required},
+    {"type", Kind::Choice, Need::Required, db::kTransactionTypeValues},
+    {"date", Kind::TxDate, Need::Required},
+    {"quantity", Kind::Real, Need::Required},
+    {"price", Kind::Real, Need::Required},
+    {"currency", Kind::Currency, Need::NotNull},
+    {"fxRate", Kind::Real, Need::NotNull},
+    {"fee", Kind::Real, Need::NotNull},
+    {"notes", Kind::Text},
+    {"subPortfolioId", Kind::Text},
+    {"fundedTxId", Kind::Text},
+    {"createdAt", Kind::Instant, Need::Required},
+    {"updatedAt", Kind::Instant, Need::Required},
 };
 constexpr Field kStrategyFields[] = {
-    {"id", Kind::Id},
-    {"name", Kind::Text},
-    {"isActive", Kind::Integer},
-    {"createdAt", Kind::Instant},
-    {"updatedAt", Kind::Instant},
+    {"id", Kind::Id, Need::Required},
+    {"name", Kind::Text, Need::Required},
+    {"isActive", Kind::Flag, Need::NotNull},
+    {"createdAt", Kind::Instant, Need::Required},
+    {"updatedAt", Kind::Instant, Need::Required},
 };
 constexpr Field kTargetFields[] = {
-    {"strategyId", Kind::Text},      {"ticker", Kind::Text},       {"targetPct", Kind::DecimalText},
-    {"displayOrder", Kind::Integer}, {"createdAt", Kind::Instant}, {"updatedAt", Kind::Instant},
+    {"strategyId", Kind::Text, Need::Required},
+    {"ticker", Kind::Text, Need::Required},
+    {"targetPct", Kind::DecimalText, Need::Required},
+    {"displayOrder", Kind::Integer, Need::Required},
+    {"createdAt", Kind::Instant, Need::Required},
+    {"updatedAt", Kind::Instant, Need::Required},
 };
 constexpr Field kAvailabilityFields[] = {
-    {"accountId", Kind::Text},
-    {"ticker", Kind::Text},
+    {"accountId", Kind::Text, Need::Required},
+    {"ticker", Kind::Text, Need::Required},
 };
 constexpr Field kLimitFields[] = {
-    {"kind", Kind::Text},
-    {"amount", Kind::DecimalText},
-    {"year", Kind::Integer},
-    {"updatedAt", Kind::Instant},
+    {"kind", Kind::Choice, Need::Required, db::kRetirementLimitKinds},
+    {"amount", Kind::DecimalText, Need::Required},
+    {"year", Kind::Integer, Need::Required},
+    {"updatedAt", Kind::Instant, Need::Required},
 };
 // Every stored field but lastSuccessAt; the whole source is checked by checkBackupSources.
 constexpr Field kSourceFields[] = {
-    {"id", Kind::Id},
+    {"id", Kind::Id, Need::Required},
     {"name", Kind::Checked},
     {"kind", Kind::Checked},
     {"urlTemplate", Kind::Checked},
@@ -118,8 +161,8 @@ constexpr Field kSourceFields[] = {
     {"lastError", Kind::Text},
     {"activeRows", Kind::Checked},
     {"historyReadAt", Kind::Instant},
-    {"createdAt", Kind::Instant},
-    {"updatedAt", Kind::Instant},
+    {"createdAt", Kind::Instant, Need::Required},
+    {"updatedAt", Kind::Instant, Need::Required},
 };
 
 // In the file's order, which is also the order of inserting.
@@ -241,7 +284,9 @@ std::optional<std::string> historyRowIssue(const Json& row) {
   static const std::regex kCurrency("^[A-Z]{3}$");
   const Json* date = member(row, "date");
   if (date == nullptr || !date->is_string()) return typeMessage("string", date);
-  if (!std::regex_match(date->get_ref<const std::string&>(), kDate)) {
+  // The history reader takes real calendar days only.
+  if (!std::regex_match(date->get_ref<const std::string&>(), kDate) ||
+      !db::parseIsoDate(date->get_ref<const std::string&>())) {
     return "Data w formacie RRRR-MM-DD";
   }
   const Json* close = member(row, "close");
@@ -267,54 +312,134 @@ std::optional<std::string> historyRowIssue(const Json& row) {
   return std::nullopt;
 }
 
-std::string kindWord(Kind kind) {
-  switch (kind) {
+// A value from the file inside a message: texts quoted and cut short, other values as JSON.
+std::string shown(const Json& value) {
+  constexpr std::size_t kShown = 40;
+  std::string text = value.is_string() ? value.get<std::string>()
+                                       : value.dump(-1, ' ', false, Json::error_handler_t::replace);
+  if (text.size() > kShown) {
+    std::size_t cut = kShown;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    text = text.substr(0, cut) + "…";
+  }
+  return value.is_string() ? "\"" + text + "\"" : text;
+}
+
+bool isText(const Json& value) { return value.is_string(); }
+
+// The problem of a metadata object as the readers take it: a flag, a currency, dimensions.
+std::optional<std::pair<std::string, std::string>> metadataProblem(const Json& metadata) {
+  if (!metadata.is_object()) return std::pair<std::string, std::string>{"", "oczekiwano obiektu"};
+  const auto present = [&](const char* key) -> const Json* {
+    const auto it = metadata.find(key);
+    return it == metadata.end() || it->is_null() ? nullptr : &*it;
+  };
+  if (const Json* manual = present("isManual"); manual && !manual->is_boolean()) {
+    return std::pair<std::string, std::string>{".isManual", "oczekiwano true lub false"};
+  }
+  if (const Json* currency = present("currency");
+      currency && !(isText(*currency) && domain::isCurrencyCode(currency->get<std::string>()))) {
+    return std::pair<std::string, std::string>{".currency",
+                                               "nieprawidłowy kod waluty " + shown(*currency)};
+  }
+  if (const Json* dimensions = present("dimensions"); dimensions && !dimensions->is_object()) {
+    return std::pair<std::string, std::string>{".dimensions", "oczekiwano obiektu"};
+  }
+  return std::nullopt;
+}
+
+// Why a present, non-null value does not fit its field, or nothing. `suffix` names the inner
+// member at fault, when there is one.
+std::optional<std::string> valueProblem(const Field& field, const Json& value,
+                                        std::string& suffix) {
+  switch (field.kind) {
     case Kind::Id:
-      return "niepustego tekstu";
+      if (isText(value) && !value.get_ref<const std::string&>().empty()) return std::nullopt;
+      return "oczekiwano niepustego tekstu";
     case Kind::Text:
-      return "tekstu";
-    case Kind::DecimalText:
-      return "liczby zapisanej tekstem";
-    case Kind::Integer:
-    case Kind::Instant:
-      return "liczby całkowitej";
-    case Kind::Real:
-      return "liczby";
-    case Kind::Json:
-    case Kind::Checked:
-      break;
-  }
-  return "innej wartości";
-}
-
-bool fieldFits(Kind kind, const Json& value) {
-  if (kind == Kind::Id) return value.is_string() && !value.get_ref<const std::string&>().empty();
-  if (value.is_null() || kind == Kind::Checked) return true;
-  switch (kind) {
-    case Kind::Text:
-      return value.is_string();
-    case Kind::DecimalText: {
-      if (!value.is_string()) return false;
-      const auto decimal = domain::Decimal::tryParse(value.get_ref<const std::string&>());
-      return decimal && decimal->isFinite();
+      if (isText(value)) return std::nullopt;
+      return "oczekiwano tekstu";
+    case Kind::Ticker:
+      if (!isText(value)) return "oczekiwano tekstu";
+      if (trimmed(value.get_ref<const std::string&>()).empty())
+        return "oczekiwano niepustego tekstu";
+      return std::nullopt;
+    case Kind::Choice:
+      if (isText(value) && std::find(field.choices.begin(), field.choices.end(),
+                                     value.get_ref<const std::string&>()) != field.choices.end()) {
+        return std::nullopt;
+      }
+      return "nieznana wartość " + shown(value);
+    case Kind::Currency:
+    case Kind::AccountCurrency: {
+      if (!isText(value)) return "oczekiwano tekstu";
+      const std::string& code = value.get_ref<const std::string&>();
+      if (!domain::isCurrencyCode(code)) return "nieprawidłowy kod waluty " + shown(value);
+      if (field.kind == Kind::AccountCurrency && domain::majorCurrencyOf(code)) {
+        return "konto nie może mieć waluty " + code + " (podjednostki)";
+      }
+      return std::nullopt;
     }
-    case Kind::Integer:
-      return value.is_number() && domain::wholeNumber(value).has_value();
-    case Kind::Instant: {
+    case Kind::Flag: {
       const auto whole = domain::wholeNumber(value);
-      return value.is_number() && whole && domain::isEpochMs(*whole);
+      if (value.is_number() && whole && (*whole == 0 || *whole == 1)) return std::nullopt;
+      return "oczekiwano 0 lub 1";
+    }
+    case Kind::DecimalText: {
+      if (!isText(value)) return "oczekiwano liczby zapisanej tekstem";
+      const auto decimal = domain::Decimal::tryParse(value.get_ref<const std::string&>());
+      if (decimal && decimal->isFinite()) return std::nullopt;
+      return "oczekiwano liczby zapisanej tekstem";
+    }
+    case Kind::OkiLimit: {
+      if (!isText(value)) return "oczekiwano liczby zapisanej tekstem";
+      const auto parsed = domain::normalizeOkiLimit(value.get_ref<const std::string&>());
+      if (parsed.ok()) return std::nullopt;
+      return parsed.error();
+    }
+    case Kind::Integer:
+      if (value.is_number() && domain::wholeNumber(value)) return std::nullopt;
+      return "oczekiwano liczby całkowitej";
+    case Kind::Instant:
+    case Kind::TxDate: {
+      const auto whole = domain::wholeNumber(value);
+      if (!value.is_number() || !whole || !domain::isEpochMs(*whole)) {
+        return "oczekiwano liczby całkowitej";
+      }
+      if (field.kind == Kind::TxDate && !isExportableInstant(*whole)) {
+        return "data poza zakresem lat 0000–9999";
+      }
+      return std::nullopt;
     }
     case Kind::Real:
-      return value.is_number() && std::isfinite(value.get<double>());
-    case Kind::Json:
-      return true;
-    default:
-      return true;
+      if (value.is_number() && std::isfinite(value.get<double>())) return std::nullopt;
+      return "oczekiwano liczby";
+    case Kind::Metadata:
+      if (const auto problem = metadataProblem(value)) {
+        suffix = problem->first;
+        return problem->second;
+      }
+      return std::nullopt;
+    case Kind::Checked:
+      return std::nullopt;
   }
+  return std::nullopt;
 }
 
-// Every known field of every row has the kind its column stores; unknown fields are ignored.
+// The ids of the file's assets: their transactions are what the CSV export writes.
+std::set<std::string, std::less<>> fileAssetIds(const Json& data) {
+  std::set<std::string, std::less<>> ids;
+  for (const Json& asset : *member(data, "assets")) {
+    if (const Json* id = member(asset, "id"); id && id->is_string())
+      ids.insert(id->get<std::string>());
+  }
+  return ids;
+}
+
+// Every known field of every row holds what its column stores and the program reads back;
+// unknown fields are ignored. The first problem, in list and row order, is refused.
 void checkRowFields(const Json& data) {
+  const std::set<std::string, std::less<>> assetIds = fileAssetIds(data);
   for (const ListDef& list : kLists) {
     const Json* rows = member(data, list.key);
     if (rows == nullptr) continue;
@@ -323,17 +448,32 @@ void checkRowFields(const Json& data) {
       const std::string where =
           "Lista \"" + std::string(list.key) + "\", wiersz " + std::to_string(i + 1);
       if (!row.is_object()) throw refused(where + ": oczekiwano obiektu");
+      const auto fail = [&](std::string_view field, const std::string& problem) {
+        return refused(where + ", pole \"" + std::string(field) + "\": " + problem);
+      };
       for (const Field& field : list.fields) {
         const Json* value = member(row, field.name);
-        if (value == nullptr) {
-          if (field.kind == Kind::Id) {
-            throw refused(where + ", pole \"" + std::string(field.name) + "\": brak wartości");
-          }
+        if (value == nullptr || value->is_null()) {
+          const bool missing =
+              field.need == Need::Required || (field.need == Need::NotNull && value != nullptr);
+          if (missing && field.kind != Kind::Checked) throw fail(field.name, "brak wartości");
           continue;
         }
-        if (!fieldFits(field.kind, *value)) {
-          throw refused(where + ", pole \"" + std::string(field.name) + "\": oczekiwano " +
-                        kindWord(field.kind));
+        std::string suffix;
+        if (const auto problem = valueProblem(field, *value, suffix)) {
+          throw fail(std::string(field.name) + suffix, *problem);
+        }
+      }
+      // An asset's transaction goes into the CSV export, whose reader must take it back.
+      if (list.key == "transactions" && assetIds.contains(row["assetId"].get<std::string>())) {
+        const auto real = [&](const char* key, double fallback) {
+          const Json* value = member(row, key);
+          return value && value->is_number() ? value->get<double>() : fallback;
+        };
+        if (const auto problem =
+                storedAmountProblem(row["type"].get<std::string>(), real("quantity", 0),
+                                    real("price", 0), real("fxRate", 1), real("fee", 0))) {
+          throw fail(problem->field, problem->reason);
         }
       }
     }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <regex>
@@ -19,6 +20,7 @@
 #include "domain/decimal.h"
 #include "domain/json_text.h"
 #include "domain/money.h"
+#include "domain/scope.h"
 
 namespace kwintar::portability {
 
@@ -66,9 +68,15 @@ bool startsFormula(std::string_view text) {
   return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r';
 }
 
+// A text that gets the apostrophe guard: one that opens with a formula character, and one that
+// opens with an apostrophe itself, so that the reader, which removes exactly one, gives it back.
+bool needsGuard(std::string_view text) {
+  return startsFormula(text) || (!text.empty() && text.front() == '\'');
+}
+
 // A text cell that no spreadsheet reads as a formula and that cannot shift the columns.
 std::string textCell(std::string_view text) {
-  std::string cell = startsFormula(text) ? "'" + std::string(text) : std::string(text);
+  std::string cell = needsGuard(text) ? "'" + std::string(text) : std::string(text);
   if (cell.find_first_of(";\"\n\r") == std::string::npos) return cell;
   std::string quoted = "\"";
   for (const char c : cell) {
@@ -128,9 +136,9 @@ std::string trimmed(std::string_view text) {
   return std::string(text.substr(first, last - first + 1));
 }
 
-// The export's guard removed again: an apostrophe before a formula character.
+// The export's guard removed again: an apostrophe before a formula character or an apostrophe.
 std::string unguarded(std::string text) {
-  if (text.size() >= 2 && text.front() == '\'' && startsFormula(std::string_view(text).substr(1))) {
+  if (text.size() >= 2 && text.front() == '\'' && needsGuard(std::string_view(text).substr(1))) {
     text.erase(0, 1);
   }
   return text;
@@ -217,13 +225,22 @@ std::optional<Decimal> csvNumber(std::string_view text) {
   return Decimal::tryParse(value);
 }
 
-// csvDate: "YYYY-MM-DD" is UTC midnight; a date and time with "Z" or an offset is that instant.
-// A date and time without a zone, or any other notation, is not read: the core has no zone.
-std::optional<std::int64_t> csvDate(const std::string& text) {
-  if (const auto day = db::parseIsoDate(text); day && text.size() == 10) return day;
+// A date cell as written: the wall clock read as if it were UTC, and the zone it names.
+struct DateTimeText {
+  std::int64_t wallMs = 0;
+  std::optional<int> zoneMinutes;  // east positive; nothing for a local time
+  std::string localKey;            // "YYYY-MM-DDTHH:MM:SS.mmm" of a local time
+};
+
+// "YYYY-MM-DD" (UTC midnight), or an ISO date and time with or without "Z" or an offset;
+// nothing for any other notation.
+std::optional<DateTimeText> readDateTime(const std::string& text) {
+  if (const auto day = db::parseIsoDate(text); day && text.size() == 10) {
+    return DateTimeText{*day, 0, ""};
+  }
   static const std::regex kDateTime(
       "^(\\d{4}-\\d{2}-\\d{2})T(\\d{2}):(\\d{2})(?::(\\d{2})(?:\\.(\\d{1,3}))?)?"
-      "(Z|[+-]\\d{2}:\\d{2})$");
+      "(Z|[+-]\\d{2}:\\d{2})?$");
   std::smatch match;
   if (!std::regex_match(text, match, kDateTime)) return std::nullopt;
   const auto day = db::parseIsoDate(match[1].str());
@@ -233,20 +250,50 @@ std::optional<std::int64_t> csvDate(const std::string& text) {
   const int seconds = match[4].matched ? std::stoi(match[4].str()) : 0;
   std::string fraction = match[5].matched ? match[5].str() : "0";
   fraction.resize(3, '0');
+  const int millis = std::stoi(fraction);
   if (hours > 23 || minutes > 59 || seconds > 59) return std::nullopt;
-  std::int64_t ms = *day + ((hours * 60LL + minutes) * 60 + seconds) * 1000 + std::stoi(fraction);
-  const std::string zone = match[6].str();
-  if (zone != "Z") {
-    const int zoneHours = std::stoi(zone.substr(1, 2));
-    const int zoneMinutes = std::stoi(zone.substr(4, 2));
-    if (zoneHours > 23 || zoneMinutes > 59) return std::nullopt;
-    const std::int64_t offset = (zoneHours * 60LL + zoneMinutes) * 60'000;
-    ms += zone[0] == '+' ? -offset : offset;
+  DateTimeText out;
+  out.wallMs = *day + ((hours * 60LL + minutes) * 60 + seconds) * 1000 + millis;
+  if (!match[6].matched) {
+    char key[64];
+    std::snprintf(key, sizeof key, "T%02d:%02d:%02d.%03d", hours, minutes, seconds, millis);
+    out.localKey = match[1].str() + key;
+    return out;
   }
-  // The export writes four-digit years only, so the instant must stay within them.
-  static const std::int64_t kFirst = *db::parseIsoDate("0000-01-01");
-  static const std::int64_t kLast = *db::parseIsoDate("9999-12-31") + 86'400'000 - 1;
-  return ms >= kFirst && ms <= kLast ? std::optional<std::int64_t>(ms) : std::nullopt;
+  const std::string zone = match[6].str();
+  if (zone == "Z") {
+    out.zoneMinutes = 0;
+    return out;
+  }
+  const int zoneHours = std::stoi(zone.substr(1, 2));
+  const int zoneMinutes = std::stoi(zone.substr(4, 2));
+  if (zoneHours > 23 || zoneMinutes > 59) return std::nullopt;
+  out.zoneMinutes = (zone[0] == '+' ? 1 : -1) * (zoneHours * 60 + zoneMinutes);
+  return out;
+}
+
+// The zone offset the page gave for a local time, or nothing when it gave none.
+std::optional<int> localOffset(const Json& offsets, const std::string& key) {
+  const auto it = offsets.find(key);
+  if (it == offsets.end()) return std::nullopt;
+  const auto minutes = domain::wholeNumber(*it);
+  if (!it->is_number() || !minutes || *minutes < -24 * 60 || *minutes > 24 * 60) {
+    throw invalidArgument("Local offset of " + key + " must be whole minutes within a day");
+  }
+  return static_cast<int>(*minutes);
+}
+
+// csvDate: "YYYY-MM-DD" is UTC midnight; a date and time with "Z" or an offset is that instant,
+// one without a zone the person's local time (by the offset the page gave for it). Any other
+// notation, or a local time without its offset, is not read.
+std::optional<std::int64_t> csvDate(const std::string& text, const Json& offsets) {
+  const std::optional<DateTimeText> read = readDateTime(text);
+  if (!read) return std::nullopt;
+  const std::optional<int> zone =
+      read->zoneMinutes ? read->zoneMinutes : localOffset(offsets, read->localKey);
+  if (!zone) return std::nullopt;
+  const std::int64_t ms = read->wallMs - std::int64_t{*zone} * 60'000;
+  return isExportableInstant(ms) ? std::optional<std::int64_t>(ms) : std::nullopt;
 }
 
 std::optional<std::string> typeOfWord(std::string_view word) {
@@ -292,7 +339,7 @@ struct Checked {
   std::vector<LineError> errors;
 };
 
-Checked checkLines(std::string_view text) {
+Checked checkLines(std::string_view text, const Json& localOffsets) {
   Checked out;
   const std::vector<Record> records = readRecords(text);
   if (records.size() < 2) return out;
@@ -348,8 +395,13 @@ Checked checkLines(std::string_view text) {
         fail("Brak kursu " + checked.currency + " w wierszu — podaj kurs w kolumnie FX");
         continue;
       }
+      // A price that is not given is never taken as 0; a correction row stores none.
+      if (!adjustment && checked.price.empty()) {
+        fail("Brak ceny w wierszu — podaj cenę w kolumnie Cena");
+        continue;
+      }
       const std::string date = field(record, 0);
-      const std::optional<std::int64_t> instant = csvDate(date);
+      const std::optional<std::int64_t> instant = csvDate(date, localOffsets);
       if (!instant) {
         fail(date.empty() ? "Brak daty transakcji (RRRR-MM-DD)"
                           : "Nieczytelna data: \"" + date + "\" — użyj formatu RRRR-MM-DD");
@@ -362,6 +414,30 @@ Checked checkLines(std::string_view text) {
   return out;
 }
 
+// The double a REAL column stores for `value`, or the reason it cannot: not finite, or a value
+// other than zero that would be stored as zero.
+std::optional<AmountProblem> storedReal(const Decimal& value, const char* field, const char* label,
+                                        double& out) {
+  out = value.toDouble();
+  if (std::isfinite(out) && (out != 0 || value.isZero())) return std::nullopt;
+  return AmountProblem{field, std::string(label) + " poza zakresem"};
+}
+
+// The amounts of a row as they will be stored, checked as the reader reads them back.
+std::optional<AmountProblem> amountProblem(std::string_view type, const Decimal& quantity,
+                                           const Decimal& price, const Decimal& fxRate,
+                                           const Decimal& fee) {
+  double q = 0;
+  double p = 0;
+  double r = 0;
+  double f = 0;
+  if (auto problem = storedReal(quantity, "quantity", "Ilość", q)) return problem;
+  if (auto problem = storedReal(price, "price", "Cena", p)) return problem;
+  if (auto problem = storedReal(fxRate, "fxRate", "Kurs", r)) return problem;
+  if (auto problem = storedReal(fee, "fee", "Prowizja", f)) return problem;
+  return storedAmountProblem(type, q, p, r, f);
+}
+
 Decimal numberField(const std::string& text, std::string_view fallback, int line) {
   const std::optional<Decimal> value = csvNumber(text.empty() ? fallback : text);
   if (!value) {
@@ -371,6 +447,36 @@ Decimal numberField(const std::string& text, std::string_view fallback, int line
 }
 
 }  // namespace
+
+bool isExportableInstant(std::int64_t ms) {
+  // The export writes four-digit years only.
+  static const std::int64_t kFirst = *db::parseIsoDate("0000-01-01");
+  static const std::int64_t kLast = *db::parseIsoDate("9999-12-31") + 86'400'000 - 1;
+  return ms >= kFirst && ms <= kLast;
+}
+
+std::optional<AmountProblem> storedAmountProblem(std::string_view type, double quantity,
+                                                 double price, double fxRate, double fee) {
+  const bool adjustment = type == "PRICE_ADJUSTMENT";
+  const std::pair<const char*, double> values[] = {
+      {"quantity", quantity}, {"price", price}, {"fxRate", fxRate}, {"fee", fee}};
+  const char* labels[] = {"Ilość", "Cena", "Kurs", "Prowizja"};
+  for (std::size_t i = 0; i < 4; ++i) {
+    if (!std::isfinite(values[i].second)) {
+      return AmountProblem{values[i].first, std::string(labels[i]) + " poza zakresem"};
+    }
+  }
+  if (adjustment ? quantity == 0 : !(quantity > 0)) {
+    return AmountProblem{"quantity", "Ilość musi być liczbą dodatnią (większą od zera)"};
+  }
+  if (price < 0) return AmountProblem{"price", "Cena nie może być ujemna"};
+  // A rate of 0 counts as 1 in the cash rules, so only a correction, which moves no cash, has it.
+  if (adjustment ? fxRate < 0 : !(fxRate > 0)) {
+    return AmountProblem{"fxRate", "Kurs musi być liczbą dodatnią"};
+  }
+  if (fee < 0) return AmountProblem{"fee", "Prowizja nie może być ujemna"};
+  return std::nullopt;
+}
 
 std::string exportTransactionsCsv(const std::vector<Json>& transactions,
                                   const std::vector<Json>& assets,
@@ -414,7 +520,7 @@ std::string exportTransactionsCsv(const std::vector<Json>& transactions,
 }
 
 std::vector<std::string> csvPriceRequests(std::string_view text) {
-  const Checked checked = checkLines(text);
+  const Checked checked = checkLines(text, Json::object());
   std::vector<std::string> tickers;
   if (!checked.quickStart) return tickers;
   for (const CheckedLine& line : checked.lines) {
@@ -425,14 +531,33 @@ std::vector<std::string> csvPriceRequests(std::string_view text) {
   return tickers;
 }
 
+std::vector<std::string> csvLocalTimes(std::string_view text) {
+  const std::vector<Record> records = readRecords(text);
+  std::vector<std::string> keys;
+  if (records.size() < 2 || isQuickStart(records.front())) return keys;
+  for (std::size_t i = 1; i < records.size(); ++i) {
+    const std::optional<DateTimeText> read = readDateTime(field(records[i], 0));
+    if (!read || read->zoneMinutes) continue;
+    if (std::find(keys.begin(), keys.end(), read->localKey) == keys.end()) {
+      keys.push_back(read->localKey);
+    }
+  }
+  return keys;
+}
+
 CsvReading parseTransactionsCsv(db::Database& db, std::string_view text,
                                 const CsvServices& services, std::int64_t now) {
-  const Checked checked = checkLines(text);
+  const Checked checked = checkLines(text, services.localOffsets);
   CsvReading reading;
   reading.quickStart = checked.quickStart;
+  // Imported rows are booked to this account; without it the import itself refuses them all.
+  const std::optional<db::NamedAccount> account = db::accountByName(db, kImportAccount);
   std::vector<LineError> late;
   for (const CheckedLine& line : checked.lines) {
     const auto fail = [&](std::string reason) { late.push_back({line.line, std::move(reason)}); };
+    const auto failRow = [&](const std::string& reason) {
+      fail("Błąd przetwarzania wiersza: " + reason);
+    };
     Decimal price;
     Decimal rate;
     Decimal fee = 0;
@@ -461,6 +586,11 @@ CsvReading parseTransactionsCsv(db::Database& db, std::string_view text,
         fail(failedPrice + "nieprawidłowa odpowiedź");
         continue;
       }
+      // A price that was not found is never taken as 0.
+      if (!parsed->isPositive()) {
+        fail(failedPrice + "brak ceny");
+        continue;
+      }
       price = *parsed;
       date = now;
       // The page asks the rate of the major currency, so no minor-unit factor applies below.
@@ -482,10 +612,6 @@ CsvReading parseTransactionsCsv(db::Database& db, std::string_view text,
       price = numberField(line.price, "0", line.line);
       rate = numberField(line.rate, "1", line.line);
       fee = numberField(line.fee, "0", line.line);
-      if (!rate.isPositive()) {
-        fail("Kurs musi być liczbą dodatnią");
-        continue;
-      }
       // The file's rate is per minor unit; the row's is per major unit.
       if (domain::majorCurrencyOf(currency)) rate = rate * Decimal(100);
     }
@@ -506,6 +632,18 @@ CsvReading parseTransactionsCsv(db::Database& db, std::string_view text,
     }
     const domain::MajorAmount majorPrice = domain::toMajorUnit(price, currency);
     const domain::MajorAmount majorFee = domain::toMajorUnit(fee, currency);
+    if (const auto problem = amountProblem(line.transactionType, line.quantity, majorPrice.amount,
+                                           rate, majorFee.amount)) {
+      failRow(problem->reason);
+      continue;
+    }
+    if (account) {
+      if (const auto problem =
+              domain::transactionCurrencyProblem(majorPrice.currency, account->currency)) {
+        failRow(*problem);
+        continue;
+      }
+    }
     Json row{
         {"line", line.line},
         {"ticker", line.ticker},
@@ -552,6 +690,7 @@ struct ImportRow {
   double fee;
   std::optional<std::string> subPortfolioName;
   Json metadata;
+  std::string label;  // "Wiersz N", for refusals
 };
 
 template <std::size_t N>
@@ -559,7 +698,7 @@ bool oneOf(const std::array<std::string_view, N>& values, std::string_view value
   return std::find(values.begin(), values.end(), value) != values.end();
 }
 
-double decimalMember(const Json& row, const char* key, std::size_t index) {
+Decimal decimalMember(const Json& row, const char* key, std::size_t index) {
   const Json* value = member(row, key);
   const std::optional<Decimal> decimal =
       value && value->is_string() ? Decimal::tryParse(value->get<std::string>()) : std::nullopt;
@@ -567,14 +706,20 @@ double decimalMember(const Json& row, const char* key, std::size_t index) {
     throw invalidArgument("Import row " + std::to_string(index) + ": \"" + key +
                           "\" must be decimal text");
   }
-  const double number = decimal->toDouble();
-  if (!std::isfinite(number)) {
-    throw invalidArgument("Import row " + std::to_string(index) + ": \"" + key +
-                          "\" is out of range");
-  }
-  return number;
+  return *decimal;
 }
 
+// Rows come from the page's reading of the file, which names each by its line.
+std::string rowName(const Json& row, std::size_t index) {
+  const Json* line = member(row, "line");
+  const auto number = line ? domain::wholeNumber(*line) : std::nullopt;
+  return "Wiersz " + std::to_string(number && line->is_number()
+                                        ? *number
+                                        : static_cast<std::int64_t>(index) + 1);
+}
+
+// A row checked as the reader checks its line, and as the stored row will be read back: what
+// is written here, the export must be able to write and read again.
 ImportRow importRow(const Json& row, std::size_t index) {
   if (!row.is_object()) throw invalidArgument("Import rows must be objects");
   const auto text = [&](const char* key) {
@@ -597,19 +742,30 @@ ImportRow importRow(const Json& row, std::size_t index) {
     throw invalidArgument("Import row " + std::to_string(index) +
                           " has an unknown type or currency");
   }
+  const std::string name = rowName(row, index);
+  if (trimmed(out.ticker).empty()) throw refused(name + ": Ticker nie może być pusty");
   const Json* date = member(row, "date");
   const auto whole = date ? domain::wholeNumber(*date) : std::nullopt;
   if (!whole || !domain::isEpochMs(*whole)) throw invalidTimeValue();
+  if (!isExportableInstant(*whole)) throw refused(name + ": Data poza zakresem lat 0000–9999");
   out.date = *whole;
-  out.quantity = decimalMember(row, "quantity", index);
-  out.price = decimalMember(row, "price", index);
-  out.fxRate = decimalMember(row, "fxRate", index);
-  out.fee = decimalMember(row, "fee", index);
+  const Decimal quantity = decimalMember(row, "quantity", index);
+  const Decimal price = decimalMember(row, "price", index);
+  const Decimal fxRate = decimalMember(row, "fxRate", index);
+  const Decimal fee = decimalMember(row, "fee", index);
+  if (const auto problem = amountProblem(out.transactionType, quantity, price, fxRate, fee)) {
+    throw refused(name + ": " + problem->reason);
+  }
+  out.quantity = quantity.toDouble();
+  out.price = price.toDouble();
+  out.fxRate = fxRate.toDouble();
+  out.fee = fee.toDouble();
   if (const Json* sub = member(row, "subPortfolioName"); sub && sub->is_string()) {
     out.subPortfolioName = sub->get<std::string>();
   }
   const Json* metadata = member(row, "metadata");
   out.metadata = metadata && metadata->is_object() ? *metadata : Json(nullptr);
+  out.label = name;
   return out;
 }
 
@@ -626,11 +782,17 @@ ImportResult applyTransactionsImport(db::Database& db, db::IdGenerator& ids, con
   std::vector<ImportRow> planned;
   for (std::size_t i = 0; i < rows.size(); ++i) planned.push_back(importRow(rows[i], i));
 
-  const std::optional<std::string> account = db::accountIdByName(db, kImportAccount);
+  const std::optional<db::NamedAccount> account = db::accountByName(db, kImportAccount);
   if (!account) {
     throw refused("Konto \"Ogólne\" nie istnieje — nie można zaimportować transakcji");
   }
-  result.accountId = *account;
+  // The cash rules convert a transaction only into an account of its own currency or PLN.
+  for (const ImportRow& row : planned) {
+    if (const auto problem = domain::transactionCurrencyProblem(row.currency, account->currency)) {
+      throw refused(row.label + ": " + *problem);
+    }
+  }
+  result.accountId = account->id;
   if (mode == "replace") {
     const db::TableDef* const cleared[] = {&db::tables::transactions, &db::tables::assets};
     db::deleteAllRows(db, cleared);
@@ -662,7 +824,7 @@ ImportResult applyTransactionsImport(db::Database& db, db::IdGenerator& ids, con
     }
     const Json inserted = db::insertTransaction(db,
                                                 Json{{"assetId", asset->second},
-                                                     {"accountId", *account},
+                                                     {"accountId", account->id},
                                                      {"type", row.transactionType},
                                                      {"date", row.date},
                                                      {"quantity", row.quantity},

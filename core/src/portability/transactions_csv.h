@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,11 +24,32 @@ std::string exportTransactionsCsv(const std::vector<Json>& transactions,
 // empty for a file in the full format.
 std::vector<std::string> csvPriceRequests(std::string_view text);
 
+// The dates and times without a zone in a full-format file (distinct, in line order), each as
+// "YYYY-MM-DDTHH:MM:SS.mmm": the page answers each with its zone offset at that local time.
+std::vector<std::string> csvLocalTimes(std::string_view text);
+
+// Whether the export writes the instant's UTC date with a four-digit year, as the reader needs.
+bool isExportableInstant(std::int64_t ms);
+
+// A stored amount of an asset transaction that its CSV line could not carry back: the field's
+// program name and the Polish reason.
+struct AmountProblem {
+  std::string field;
+  std::string reason;
+};
+// The reader's rules on the amounts as the REAL columns hold them: a quantity above zero (a
+// price correction's may be negative, never zero), no negative price or fee, a rate above zero
+// (a price correction stores 0). Nothing when the row reads back.
+std::optional<AmountProblem> storedAmountProblem(std::string_view type, double quantity,
+                                                 double price, double fxRate, double fee);
+
 // What the page fetched for a quick-start file: per ticker {price, currency, stale} or
-// {error}; per major currency the rate as decimal text or {error}.
+// {error}; per major currency the rate as decimal text or {error}. For a full-format file, the
+// zone offset in minutes (east positive) of each local time that csvLocalTimes listed.
 struct CsvServices {
   Json prices = Json::object();
   Json rates = Json::object();
+  Json localOffsets = Json::object();
 };
 
 struct CsvReading {

@@ -26,14 +26,14 @@ ScopeSummary accountSummary(const ScopeValuation* valuation, const std::string& 
 }
 
 ScopeSummary portfolioSummary(const ScopeValuation& valuation, const Money& totalCash,
-                              const std::vector<CashRow>& cashRows) {
+                              const std::vector<CashRow>& cashRows, bool accountFailed) {
   ScopeSummary summary;
   summary.positions = valuation.totalValue;
   summary.total = valuation.totalValue.add(totalCash);
   summary.pnl = valuation.totalPnL;
-  summary.incomplete =
-      valuation.incomplete || std::any_of(cashRows.begin(), cashRows.end(),
-                                          [](const CashRow& row) { return !row.balanceInBase; });
+  summary.incomplete = valuation.incomplete || accountFailed ||
+                       std::any_of(cashRows.begin(), cashRows.end(),
+                                   [](const CashRow& row) { return !row.balanceInBase; });
   return summary;
 }
 

@@ -63,10 +63,10 @@ struct ScopeSummary {
 // Money's mismatch error.
 ScopeSummary accountSummary(const ScopeValuation* valuation, const std::string& zeroCurrency,
                             const CashRow* cash, bool failed);
-// The whole portfolio: positions plus the total cash; incomplete when the valuation is or when
-// any cash row has no base value.
+// The whole portfolio: positions plus the total cash; incomplete when the valuation is, when
+// any cash row has no base value or when some account could not be valued.
 ScopeSummary portfolioSummary(const ScopeValuation& valuation, const Money& totalCash,
-                              const std::vector<CashRow>& cashRows);
+                              const std::vector<CashRow>& cashRows, bool accountFailed = false);
 
 // What the page knows of an asset beyond its valuation.
 struct AssetFacts {

@@ -9,15 +9,18 @@
 #include <vector>
 
 #include "assethub/asset_hub.h"
+#include "assethub/holdings.h"
 #include "assethub/hub_rules.h"
 #include "db/accounts.h"
 #include "db/asset_hub_rows.h"
 #include "db/dates.h"
 #include "db/funding.h"
 #include "db/manual_prices.h"
+#include "db/portfolio_rows.h"
 #include "db/sub_portfolios.h"
 #include "db/table_io.h"
 #include "dividends/dividend_report.h"
+#include "domain/calendar.h"
 #include "domain/classification.h"
 #include "domain/money.h"
 #include "market/bond_ticker.h"
@@ -129,6 +132,67 @@ std::string dimensionOf(const Json& metadata, domain::Dimension dimension, bool 
   const std::string stored = it->get<std::string>();
   if (const auto code = domain::parseDimension(dimension, stored)) return *code;
   return keepStored ? stored : "";
+}
+
+// ---- holdings -----------------------------------------------------------------------------
+
+constexpr const char* kOverHolding = "Ilość przekracza stan posiadania na tym koncie.";
+
+// "DD.MM.YYYY" of a UTC day.
+std::string dayText(std::int64_t day) {
+  const std::string iso = domain::formatCalendarDate(domain::civilFromDays(day));
+  return iso.substr(8, 2) + "." + iso.substr(5, 2) + "." + iso.substr(0, 4);
+}
+
+// Refuses a write that takes units an account did not hold. `removed` are the asset's stored
+// rows that the write deletes or rewrites, `added` the rows it writes in their place. Each
+// account they touch must not end a day below zero where it did not before; a sale (or a
+// correction downwards) is refused with the form's message, any other change names the day.
+void guardHoldings(db::Database& database, const std::string& assetId,
+                   const std::vector<domain::TransactionRow>& removed,
+                   const std::vector<domain::TransactionRow>& added) {
+  const std::vector<domain::TransactionRow> rows = db::readTransactionsOfAsset(database, assetId);
+  std::vector<std::string> leaveOut;
+  std::vector<std::string> accounts;
+  for (const domain::TransactionRow& row : removed) {
+    leaveOut.push_back(row.id);
+    accounts.push_back(row.accountId);
+  }
+  bool sells = false;
+  for (const domain::TransactionRow& row : added) {
+    accounts.push_back(row.accountId);
+    sells = sells || assethub::holdingUnits(row).isNegative();
+  }
+  std::sort(accounts.begin(), accounts.end());
+  accounts.erase(std::unique(accounts.begin(), accounts.end()), accounts.end());
+  for (const std::string& account : accounts) {
+    const assethub::HoldingSeries before(rows, account);
+    assethub::HoldingSeries after(rows, account, leaveOut);
+    for (const domain::TransactionRow& row : added) {
+      if (row.accountId == account) {
+        after.add(domain::utcDayFromEpochMs(row.date), assethub::holdingUnits(row));
+      }
+    }
+    const std::optional<std::int64_t> day = before.firstNewShortfall(after);
+    if (!day) continue;
+    throw problem(sells ? std::string(kOverHolding)
+                        : "Po tej zmianie stan posiadania na tym koncie spadłby poniżej zera (" +
+                              dayText(*day) + ").",
+                  "quantity");
+  }
+}
+
+// Guards the write of `row` (its quantity a double, as it is stored) in place of `removed`. A
+// typed quantity beyond a double's digits is checked as typed too, so a hair over the holding is
+// refused even where the stored double would come out exactly at it.
+void guardWrite(db::Database& database, const std::vector<domain::TransactionRow>& removed,
+                const Json& row, const Decimal& typed) {
+  domain::TransactionRow written = domain::transactionFromRow(row);
+  guardHoldings(database, written.assetId, removed, {written});
+  if (written.quantity != typed) {
+    written.quantity = typed;
+    guardHoldings(database, written.assetId, removed, {written});
+  }
 }
 
 // ---- reads --------------------------------------------------------------------------------
@@ -349,6 +413,7 @@ Json editTransaction(CommandContext& ctx, const Json& args) {
   const std::int64_t now = epochMsArg(args, "now");
   const std::string today = todayArg(args);
   Json row = loadTransaction(database, stringArg(args, "id"));
+  const domain::TransactionRow stored = domain::transactionFromRow(row);
   const std::string type = textOf(row, "type");
   const std::int64_t date = dateArg(args, "date");
   const std::string accountId = textArgOr(args, "accountId");
@@ -409,11 +474,21 @@ Json editTransaction(CommandContext& ctx, const Json& args) {
     changes["fxRate"] = rate->toDouble();
   }
   for (auto it = changes.begin(); it != changes.end(); ++it) row[it.key()] = it.value();
+  const auto guard = [&] {
+    if (type == "BUY" || type == "SELL" || type == "PRICE_ADJUSTMENT") {
+      guardWrite(database, {stored}, row, quantity);
+    }
+  };
   if (type == "BUY") {
-    return db::inWriteTransaction(database, [&] { return applyPurchase(ctx, row, args, now); });
+    return db::inWriteTransaction(database, [&] {
+      guard();
+      return applyPurchase(ctx, row, args, now);
+    });
   }
-  db::inWriteTransaction(database,
-                         [&] { db::updateTransactionRow(database, textOf(row, "id"), changes); });
+  db::inWriteTransaction(database, [&] {
+    guard();
+    db::updateTransactionRow(database, textOf(row, "id"), changes);
+  });
   return Json{{"status", "ready"}};
 }
 
@@ -541,6 +616,9 @@ Json addTransaction(CommandContext& ctx, const Json& args) {
     return db::inWriteTransaction(database, [&] { return applyPurchase(ctx, row, args, now); });
   }
   db::inWriteTransaction(database, [&] {
+    if (operation == "SELL" || decrease) {
+      guardWrite(database, {}, row, decrease ? quantity->negated() : *quantity);
+    }
     db::insertTransaction(database, row, db::RowDefaults{now, ctx.ids()});
   });
   return Json{{"status", "ready"}, {"id", row["id"]}};
@@ -596,6 +674,38 @@ Json addDividend(CommandContext& ctx, const Json& args) {
                           db::RowDefaults{now, ctx.ids()});
   });
   return Json{{"id", id}};
+}
+
+// The most a sale from the account on the date can take without selling units that are not
+// there then or that a later sale needs, and whether the typed quantity is more than that. An
+// unreadable date gives no limit.
+Json sellLimit(CommandContext& ctx, const Json& args) {
+  db::Database& database = ctx.database();
+  const std::string assetId = textOf(loadAsset(database, stringArg(args, "assetId")), "id");
+  const std::optional<std::int64_t> date = db::parseIsoDate(textArgOr(args, "date"));
+  if (!date) return Json{{"available", nullptr}, {"exceeds", false}};
+  const assethub::HoldingSeries series(db::readTransactionsOfAsset(database, assetId),
+                                       stringArg(args, "accountId"));
+  const Decimal available = series.limitFrom(domain::utcDayFromEpochMs(*date));
+  const std::optional<Decimal> quantity = readTypedNumber(textArgOr(args, "quantity"));
+  return Json{{"available", available.toPlainString()},
+              {"exceeds", quantity.has_value() && *quantity > available}};
+}
+
+// A close on the history tab's date as the row's price.
+Json closePrice(CommandContext&, const Json& args) {
+  const Decimal close = decimalValue(requireArg(args, "close"), "Argument \"close\"");
+  const std::string closeCurrency =
+      currencyValue(requireArg(args, "closeCurrency"), "Argument \"closeCurrency\"");
+  const std::string rowCurrency =
+      currencyValue(requireArg(args, "rowCurrency"), "Argument \"rowCurrency\"");
+  const std::optional<Decimal> price = assethub::closeAsRowPrice(close, closeCurrency, rowCurrency);
+  if (!price) {
+    throw problem("Cena zamknięcia jest w " + closeCurrency + ", a transakcja w " + rowCurrency +
+                      " — wpisz cenę ręcznie",
+                  "price");
+  }
+  return Json{{"price", price->toPlainString()}};
 }
 
 // ---- proposals from the inventory the page holds ------------------------------------------
@@ -677,6 +787,40 @@ Json dividendAccount(CommandContext& ctx, const Json& args) {
 
 // ---- transfer between sub-portfolios ------------------------------------------------------
 
+using Pools = std::map<std::optional<std::string>, Decimal>;
+
+// What a transfer can take from a pool: its units, never below zero.
+Decimal poolAvailable(const Pools& pools, const std::optional<std::string>& sub) {
+  const auto it = pools.find(sub);
+  return it == pools.end() ? Decimal() : Decimal::max(it->second, Decimal());
+}
+
+// The pools a transfer can start from (the general pool first, then the sub-portfolios in their
+// list order, each only while it holds units) and, for the chosen source, its units and whether
+// the typed quantity is a number above zero within them.
+Json transferPools(CommandContext& ctx, const Json& args) {
+  db::Database& database = ctx.database();
+  const std::string assetId = textOf(loadAsset(database, stringArg(args, "assetId")), "id");
+  const Pools pools = assethub::poolUnits(db::readTransactionsOfAsset(database, assetId));
+  Json sources = Json::array();
+  const auto offer = [&](const std::string& id, const std::optional<std::string>& sub) {
+    const Decimal units = poolAvailable(pools, sub);
+    if (units.isPositive()) sources.push_back({{"id", id}, {"available", units.toPlainString()}});
+  };
+  offer(kGeneralPool, std::nullopt);
+  for (const Json& sub : db::listSubPortfolios(database)) {
+    offer(textOf(sub, "id"), textOf(sub, "id"));
+  }
+  const std::string source = textArgOr(args, "source");
+  if (source.empty()) return Json{{"sources", sources}, {"available", nullptr}, {"fits", false}};
+  const Decimal available = poolAvailable(
+      pools, source == kGeneralPool ? std::nullopt : std::optional<std::string>(source));
+  const std::optional<Decimal> quantity = readTypedNumber(textArgOr(args, "quantity"));
+  return Json{{"sources", sources},
+              {"available", available.toPlainString()},
+              {"fits", quantity && quantity->isPositive() && *quantity <= available}};
+}
+
 Json transfer(CommandContext& ctx, const Json& args) {
   db::Database& database = ctx.database();
   const std::int64_t now = epochMsArg(args, "now");
@@ -709,17 +853,15 @@ Json transfer(CommandContext& ctx, const Json& args) {
   });
   std::vector<assethub::TransferCandidate> candidates;
   std::map<std::string, Json> byId;
-  Decimal available;
   for (const Json& row : rows) {
     const domain::TransactionRow t = domain::transactionFromRow(row);
     if (t.subPortfolioId != subOf(source)) continue;
-    if (t.type == "SELL") available = available - t.quantity;
     if (t.type != "BUY" && t.type != "PRICE_ADJUSTMENT") continue;
-    available = available + t.quantity;
     candidates.push_back({t.id, t.quantity});
     byId[t.id] = row;
   }
-  if (*quantity > available)
+  if (*quantity > poolAvailable(assethub::poolUnits(db::readTransactionsOfAsset(database, assetId)),
+                                subOf(source)))
     throw problem("Ilość przekracza stan w portfelu źródłowym", "quantity");
 
   return db::inWriteTransaction(database, [&] {
@@ -782,6 +924,13 @@ void registerAssetHubCommands(CommandTable& table) {
               const std::string id = stringArg(args, "id");
               db::Database& database = ctx.database();
               db::inWriteTransaction(database, [&] {
+                // Units that a later sale used cannot go.
+                if (const std::optional<Json> row = db::findTransaction(database, id)) {
+                  const domain::TransactionRow t = domain::transactionFromRow(*row);
+                  if (assethub::holdingUnits(t).isPositive()) {
+                    guardHoldings(database, t.assetId, {t}, {});
+                  }
+                }
                 db::deleteFundingDeposits(database, {id});
                 db::deleteTransaction(database, id);
               });
@@ -792,6 +941,14 @@ void registerAssetHubCommands(CommandTable& table) {
   table.add("assetHub.addTransaction", Access::Write, addTransaction);
   // {assetId, date, amount, accountId, subPortfolioId, granular, fxRate?, today, now} -> {id}.
   table.add("assetHub.addDividend", Access::Write, addDividend);
+  // {assetId, accountId, date, quantity?} -> {available, exceeds}: the most a sale from the
+  // account on the date may take, as decimal text (null for an unreadable date).
+  table.add("assetHub.sellLimit", Access::Read, sellLimit);
+  // {assetId, source?, quantity?} -> {sources: [{id, available}], available, fits}: the pools a
+  // transfer may start from and the chosen one's units, as decimal texts.
+  table.add("assetHub.transferPools", Access::Read, transferPools);
+  // {close, closeCurrency, rowCurrency} -> {price}: a close as a history row's price.
+  table.add("assetHub.closePrice", Access::Read, closePrice);
   // {assetId, source, target, quantity, today, now} -> {moved}: source and target are
   // sub-portfolio ids or "__GENERAL__".
   table.add("assetHub.transfer", Access::Write, transfer);

@@ -97,6 +97,7 @@ CommandTable makeCommandTable() {
   CommandTable table;
   registerDbCommands(table);
   registerDateCommands(table);
+  registerValueCommands(table);
   registerSettingsCommands(table);
   registerAccountCommands(table);
   registerAssetHubCommands(table);

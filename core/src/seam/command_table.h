@@ -71,6 +71,7 @@ std::string currencyValue(const Json& value, std::string_view what);
 // The commands of each area, registered into the one table.
 void registerDbCommands(CommandTable& table);
 void registerDateCommands(CommandTable& table);
+void registerValueCommands(CommandTable& table);
 void registerSettingsCommands(CommandTable& table);
 void registerAccountCommands(CommandTable& table);
 void registerAssetHubCommands(CommandTable& table);

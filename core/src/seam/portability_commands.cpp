@@ -97,6 +97,12 @@ void registerPortabilityCommands(CommandTable& table) {
               return portability::csvPriceRequests(stringArg(args, "text"));
             });
 
+  // {text} -> the local times without a zone whose offsets the page gives back.
+  table.add("transactionsCsv.localTimes", Access::Read,
+            [](CommandContext&, const Json& args) -> Json {
+              return portability::csvLocalTimes(stringArg(args, "text"));
+            });
+
   // {prices} -> the major currencies other than PLN whose current rate the fetched prices need.
   table.add("transactionsCsv.rateRequests", Access::Read,
             [](CommandContext&, const Json& args) -> Json {
@@ -117,11 +123,13 @@ void registerPortabilityCommands(CommandTable& table) {
               return currencies;
             });
 
-  // {text, now, prices?, rates?} -> {quickStart, rows, errors, newTickers, existingTickers}.
+  // {text, now, prices?, rates?, localOffsets?} ->
+  // {quickStart, rows, errors, newTickers, existingTickers}.
   table.add("transactionsCsv.parse", Access::Read,
             [](CommandContext& ctx, const Json& args) -> Json {
               portability::CsvServices services{objectOrEmpty(args, "prices"),
-                                                objectOrEmpty(args, "rates")};
+                                                objectOrEmpty(args, "rates"),
+                                                objectOrEmpty(args, "localOffsets")};
               const portability::CsvReading reading = portability::parseTransactionsCsv(
                   ctx.database(), stringArg(args, "text"), services, epochMsArg(args, "now"));
               return Json{{"quickStart", reading.quickStart},

@@ -214,6 +214,10 @@ Json positionsView(CommandContext& ctx, const Json& args) {
   const ScopeValuation whole = valuationIn(member(breakdown, "Breakdown", "assetValuation"));
   const std::vector<CashRow> cashRows = cashRowsIn(breakdown);
   std::optional<ScopeValuation> account;
+  const Json& failures = member(breakdown, "Breakdown", "failedAccountValuations");
+  if (!failures.is_array()) {
+    throw invalidArgument("Breakdown \"failedAccountValuations\" must be a list");
+  }
   bool failed = false;
   if (accountId) {
     const Json& valuations = member(breakdown, "Breakdown", "accountValuations");
@@ -222,10 +226,6 @@ Json positionsView(CommandContext& ctx, const Json& args) {
     }
     if (const auto it = valuations.find(*accountId); it != valuations.end()) {
       account = valuationIn(*it);
-    }
-    const Json& failures = member(breakdown, "Breakdown", "failedAccountValuations");
-    if (!failures.is_array()) {
-      throw invalidArgument("Breakdown \"failedAccountValuations\" must be a list");
     }
     for (const Json& id : failures) failed = failed || (id.is_string() && id == *accountId);
   }
@@ -277,7 +277,7 @@ Json positionsView(CommandContext& ctx, const Json& args) {
     } else {
       const Money totalCash =
           moneyValue(member(breakdown, "Breakdown", "totalCash"), "Breakdown \"totalCash\"");
-      summary = portfolio::portfolioSummary(whole, totalCash, cashRows);
+      summary = portfolio::portfolioSummary(whole, totalCash, cashRows, !failures.empty());
     }
     portfolio::PositionsList list = portfolio::filterAndSortRows(std::move(rows), key, view);
     Json items = Json::array();

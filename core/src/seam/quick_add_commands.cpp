@@ -15,6 +15,7 @@
 #include "db/schema.h"
 #include "db/table_io.h"
 #include "domain/decimal.h"
+#include "domain/value_parsing.h"
 #include "seam/command_table.h"
 #include "seam/funding_apply.h"
 
@@ -79,6 +80,20 @@ bool isPlainDecimal(std::string_view text) {
   return !fraction.empty() && fraction.size() <= 10 && digits(fraction);
 }
 
+const std::string& textField(const Json& args, const char* key);
+
+// A number typed into a MARKET field, refused at once when its decimal mark is ambiguous.
+domain::TypedDecimal typedNumber(const Json& args, const char* key) {
+  domain::TypedDecimal typed = domain::readTypedDecimal(textField(args, key));
+  if (typed.problem == domain::TypedDecimal::Problem::kAmbiguous) {
+    refuse(key, domain::kAmbiguousNumberMessage);
+  }
+  if (typed.ok() && typed.plain().size() > kMaxAmountLength) {
+    typed.problem = domain::TypedDecimal::Problem::kMalformed;
+  }
+  return typed;
+}
+
 const std::string& textField(const Json& args, const char* key) {
   static const std::string kEmpty;
   const auto it = args.find(key);
@@ -120,25 +135,23 @@ MarketEntry checkMarket(const Json& args, std::string_view today) {
   if (entry.accountId.empty()) refuse("accountId", "Wybierz konto");
   entry.ticker = upper(trimmed(textField(args, "ticker")));
   if (entry.ticker.empty()) refuse("ticker", "Podaj ticker");
-  const std::string quantityText = trimmed(textField(args, "quantity"));
-  const std::optional<Decimal> quantity =
-      quantityText.size() > kMaxAmountLength ? std::nullopt : Decimal::tryParse(quantityText);
-  if (!quantity || !quantity->isFinite() || *quantity <= Decimal(0)) {
+  const domain::TypedDecimal quantity = typedNumber(args, "quantity");
+  if (!quantity.ok() || !quantity.value().isPositive()) {
     refuse("quantity", "Ilość musi być większa od zera");
   }
-  entry.quantity = *quantity;
+  entry.quantity = quantity.value();
   entry.purchaseDate = textField(args, "purchaseDate");
   if (!db::parseIsoDate(entry.purchaseDate)) refuse("purchaseDate", "Podaj datę zakupu");
   if (entry.purchaseDate > today) {
     refuse("purchaseDate", "Data zakupu nie może być z przyszłości");
   }
-  std::string price = trimmed(textField(args, "price"));
-  if (!price.empty()) {
-    if (const std::size_t comma = price.find(','); comma != std::string::npos) price[comma] = '.';
-    if (!isPlainDecimal(price)) {
+  const domain::TypedDecimal price = typedNumber(args, "price");
+  if (price.problem != domain::TypedDecimal::Problem::kEmpty) {
+    if (!price.ok() || price.whole.empty() || (price.mark && price.fraction.empty()) ||
+        !isPlainDecimal(price.plain())) {
       refuse("price", "Podaj cenę jako liczbę dodatnią (np. 150.25)");
     }
-    entry.price = Decimal::fromString(price);
+    entry.price = price.value();
     if (*entry.price <= Decimal(0)) refuse("price", "Cena musi być większa od 0");
   }
   return entry;
@@ -381,8 +394,22 @@ Json addMarket(CommandContext& ctx, const Json& args, std::int64_t now) {
   });
 }
 
+// The NBP rate of a manual entry's day, which the page looks up: a foreign entry without one is
+// refused, since rate 1 would count its value as if it were in zloty.
+Decimal manualRate(const Json& args, const std::string& currency) {
+  if (currency == "PLN") return Decimal(1);
+  const auto it = args.find("fxRate");
+  if (it == args.end() || it->is_null()) {
+    refuse("fxRate", "Brak kursu NBP " + currency + " — nie zapisano transakcji");
+  }
+  const Decimal rate = decimalValue(*it, "Argument \"fxRate\"");
+  if (!rate.isPositive()) throw invalidArgument("Argument \"fxRate\" must be above zero");
+  return rate;
+}
+
 Json addManual(CommandContext& ctx, const Json& args, std::int64_t now) {
   const ManualEntry entry = checkManual(args);
+  const Decimal rate = manualRate(args, entry.currency);
   const std::string& localToday = stringArg(args, "today");
   if (!db::parseIsoDate(localToday)) throw invalidArgument("Argument \"today\" must be a date");
   db::Database& database = ctx.database();
@@ -409,7 +436,7 @@ Json addManual(CommandContext& ctx, const Json& args, std::int64_t now) {
                         {"quantity", 1},
                         {"price", entry.value.toPlainString()},
                         {"currency", entry.currency},
-                        {"fxRate", 1},
+                        {"fxRate", rate.toPlainString()},
                         {"fee", 0},
                         {"notes", notesArg(args)},
                         {"createdAt", now},
@@ -476,8 +503,8 @@ void registerQuickAddCommands(CommandTable& table) {
   // MARKET: {mode, accountId, subPortfolioId?, ticker, quantity, purchaseDate, price?, today,
   //   resolved: {price, currency, fxRate, closeDate?, fetched}, hit?, copyClassification?,
   //   choice, notes, now}
-  // MANUAL: {mode, accountId, subPortfolioId?, name, assetType, manualPrice, currency, today,
-  //   choice, notes, now}
+  // MANUAL: {mode, accountId, subPortfolioId?, name, assetType, manualPrice, currency, fxRate
+  //   (the NBP rate; needed unless PLN), today, choice, notes, now}
   // -> {status "added", message, assetId, createdAsset, buy, deposit} or {status "shortfall",
   // available, shortfall}. One transaction: the asset (found or made), its sub-portfolio, the
   // BUY, its funding and the cached price; a shortfall or any failure writes nothing.

@@ -21,6 +21,12 @@ Json table(std::initializer_list<std::vector<Json>> rows) {
   return out;
 }
 
+// `base` with `changes` laid over it.
+Json with(Json base, const Json& changes) {
+  base.update(changes, true);
+  return base;
+}
+
 // 2025-06-15 00:00 UTC.
 constexpr std::int64_t kJune15Midnight = 1'749'945'600'000;
 
@@ -167,7 +173,9 @@ TEST_F(AssetHubTest, SplitSharesFeeAndTopUp) {
 
 TEST_F(AssetHubTest, EditRules) {
   account("usd", "Broker USD", "REGULAR", "USD");
+  tx({"u1", "a1", "usd", "BUY", kJune15Midnight - 5 * kDay, "2", "9", "USD", "4"});
   tx({"s1", "a1", "usd", "SELL", kJune15Midnight, "2", "10", "USD", "4"});
+  tx({"p1", "a1", "acc", "BUY", kJune15Midnight - 5 * kDay, "3", "10"});
   tx({"j1", "a1", "acc", "PRICE_ADJUSTMENT", kJune15Midnight, "1", "0", "PLN", "0"});
   const Json sell{{"id", "s1"},      {"date", "2025-06-15"}, {"price", "99,50"},
                   {"quantity", "2"}, {"accountId", "usd"},   {"today", "2025-06-15"},
@@ -241,16 +249,14 @@ TEST_F(AssetHubTest, QuickOperationRows) {
                   {"date", "2025-06-15"},
                   {"now", kJune15},
                   {"fundFromOutside", true}};
-  Json decrease = base;
-  decrease.update({{"operation", "ADJUSTMENT"}, {"direction", "decrease"}, {"quantity", "2"}});
-  ok(*core_, "assetHub.addTransaction", decrease);
-  Json buy = base;
-  buy.update({{"operation", "BUY"}, {"quantity", "1"}, {"price", "99,50"}});
-  ok(*core_, "assetHub.addTransaction", buy);
+  ok(*core_, "assetHub.addTransaction",
+     with(base, {{"operation", "BUY"}, {"quantity", "3"}, {"price", "99,50"}}));
+  ok(*core_, "assetHub.addTransaction",
+     with(base, {{"operation", "ADJUSTMENT"}, {"direction", "decrease"}, {"quantity", "2"}}));
   EXPECT_EQ(rows("SELECT type, quantity, price, fx_rate FROM transactions "
                  "WHERE asset_id = 'a1' ORDER BY type"),
-            (Json{{"BUY", 1.0, 99.5, 1.0}, {"PRICE_ADJUSTMENT", -2.0, 0.0, 0.0}}));
-  EXPECT_EQ(count("SELECT price FROM transactions WHERE type = 'DEPOSIT'"), 99.5);
+            (Json{{"BUY", 3.0, 99.5, 1.0}, {"PRICE_ADJUSTMENT", -2.0, 0.0, 0.0}}));
+  EXPECT_EQ(count("SELECT price FROM transactions WHERE type = 'DEPOSIT'"), 298.5);
 
   const Json dividend{{"assetId", "a1"},
                       {"accountId", "acc"},
@@ -306,6 +312,197 @@ TEST_F(AssetHubTest, TransferOfFiveFromRowsOfThreeAndFour) {
   EXPECT_EQ(rows("SELECT d.price, d.sub_portfolio_id FROM transactions d JOIN transactions b "
                  "ON d.funded_tx_id = b.id ORDER BY b.sub_portfolio_id"),
             (Json{{20.2, nullptr}, {20.2, "sp"}}));
+}
+
+// ---- holdings ---------------------------------------------------------------------------------
+
+constexpr const char* kOverHolding = "Ilość przekracza stan posiadania na tym koncie.";
+
+// 10 bought on 2025-06-05, 4 of them sold on 2025-06-10; on "dec" 0.3 bought and 0.1 sold,
+// which doubles make 0.19999999999999998.
+class HoldingGuardTest : public AssetHubTest {
+ protected:
+  void SetUp() override {
+    AssetHubTest::SetUp();
+    account("dec", "Ułamki", "REGULAR");
+    tx({"b1", "a1", "acc", "BUY", kJune15Midnight - 10 * kDay, "10", "100"});
+    tx({"s1", "a1", "acc", "SELL", kJune15Midnight - 5 * kDay, "4", "120"});
+    tx({"b2", "a1", "dec", "BUY", kJune15Midnight - 10 * kDay, "0.3", "100"});
+    tx({"s2", "a1", "dec", "SELL", kJune15Midnight - 5 * kDay, "0.1", "120"});
+  }
+  Json transactions() { return rows("SELECT id, account_id, date, quantity FROM transactions"); }
+};
+
+TEST_F(HoldingGuardTest, SaleIsLimitedByTheHoldingOnItsDateAndAfter) {
+  struct Case {
+    const char* name;
+    const char* account;
+    const char* date;
+    const char* quantity;
+    Json available;
+    bool refused;
+    const char* operation = "SELL";
+  } cases[] = {
+      {"exactly the holding", "acc", "2025-06-15", "6", "6", false},
+      {"one hair over", "acc", "2025-06-15", "6,0000000001", "6", true},
+      {"a hair beyond a double's digits", "acc", "2025-06-15", "6,000000000000000001", "6", true},
+      {"far over", "acc", "2025-06-15", "100", "6", true},
+      {"before the later sale, within what it leaves", "acc", "2025-06-07", "6", "6", false},
+      {"before the later sale, taking units it needs", "acc", "2025-06-07", "7", "6", true},
+      {"on the day of the purchase", "acc", "2025-06-05", "6", "6", false},
+      {"before the purchase", "acc", "2025-06-04", "1", "0", true},
+      {"exact decimals", "dec", "2025-06-15", "0.2", "0.2", false},
+      {"exact decimals, a hair over", "dec", "2025-06-15", "0.2000000001", "0.2", true},
+      {"a correction downwards", "acc", "2025-06-15", "7", "6", true, "ADJUSTMENT"},
+      {"an unreadable date gives no limit", "acc", "2025-02-30", "1", nullptr, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    const Json limit = ok(
+        *core_, "assetHub.sellLimit",
+        {{"assetId", "a1"}, {"accountId", c.account}, {"date", c.date}, {"quantity", c.quantity}});
+    EXPECT_EQ(limit, (Json{{"available", c.available},
+                           {"exceeds", c.refused && !limit["available"].is_null()}}));
+    const Json before = transactions();
+    const Json response = call(*core_, "assetHub.addTransaction",
+                               {{"assetId", "a1"},
+                                {"operation", c.operation},
+                                {"direction", "decrease"},
+                                {"accountId", c.account},
+                                {"quantity", c.quantity},
+                                {"price", "100"},
+                                {"date", c.date},
+                                {"now", kJune15}});
+    if (!c.refused) {
+      EXPECT_TRUE(response["ok"].get<bool>()) << response.dump();
+      continue;
+    }
+    if (!c.available.is_null()) {
+      EXPECT_EQ(response["error"]["name"], "ValidationError");
+      EXPECT_EQ(response["error"]["message"], kOverHolding);
+    }
+    EXPECT_EQ(transactions(), before);
+  }
+}
+
+TEST_F(HoldingGuardTest, EditsAndDeletesKeepLaterSalesCovered) {
+  account("acc2", "Puste", "REGULAR");
+  const std::string uncovered =
+      "Po tej zmianie stan posiadania na tym koncie spadłby poniżej zera (10.06.2025).";
+  const Json sale{{"id", "s1"},      {"date", "2025-06-10"}, {"price", "120"},
+                  {"quantity", "4"}, {"accountId", "acc"},   {"today", "2025-06-15"},
+                  {"now", kJune15}};
+  Json purchase = sale;
+  purchase.update({{"id", "b1"},
+                   {"date", "2025-06-05"},
+                   {"price", "100"},
+                   {"quantity", "10"},
+                   {"fundFromOutside", true}});
+  struct Case {
+    Json edit;
+    std::string message;  // "" when it is written
+  } cases[] = {
+      {with(sale, {{"quantity", "10"}}), ""},
+      {with(sale, {{"quantity", "10,0000000001"}}), kOverHolding},
+      {with(sale, {{"date", "2025-06-04"}}), kOverHolding},
+      {with(sale, {{"accountId", "acc2"}}), kOverHolding},
+      {with(purchase, {{"quantity", "4"}}), ""},
+      {with(purchase, {{"quantity", "3,9"}}), uncovered},
+      {with(purchase, {{"date", "2025-06-11"}}), uncovered},
+      {with(purchase, {{"accountId", "acc2"}}), uncovered},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edit.dump());
+    SetUp();
+    account("acc2", "Puste", "REGULAR");
+    const Json before = transactions();
+    const Json response = call(*core_, "assetHub.editTransaction", c.edit);
+    if (c.message.empty()) {
+      EXPECT_TRUE(response["ok"].get<bool>()) << response.dump();
+      continue;
+    }
+    EXPECT_EQ(response["error"]["message"], c.message);
+    EXPECT_EQ(transactions(), before);
+  }
+
+  SetUp();
+  EXPECT_EQ(call(*core_, "assetHub.deleteTransaction", {{"id", "b1"}})["error"]["message"],
+            uncovered);
+  ok(*core_, "assetHub.deleteTransaction", {{"id", "s1"}});
+  ok(*core_, "assetHub.deleteTransaction", {{"id", "b1"}});
+  EXPECT_EQ(count("SELECT COUNT(*) FROM transactions WHERE account_id = 'acc'"), 0);
+
+  // A holding that was short already does not stop a change that takes nothing from it.
+  SetUp();
+  tx({"j1", "a1", "acc", "PRICE_ADJUSTMENT", kJune15Midnight - 2 * kDay, "-20", "0", "PLN", "0"});
+  Json price = purchase;
+  price["price"] = "90";
+  ok(*core_, "assetHub.editTransaction", price);
+  EXPECT_EQ(count("SELECT price FROM transactions WHERE id = 'b1'"), 90.0);
+}
+
+TEST_F(AssetHubTest, TransferPoolsInExactDecimals) {
+  sql("INSERT INTO sub_portfolios (id, name, created_at, updated_at) VALUES "
+      "('sp', 'Emerytura', 0, 0), ('empty', 'Pusty', 0, 0)");
+  sql("UPDATE assets SET management_mode = 'GRANULAR' WHERE id = 'a1'");
+  tx({"p1", "a1", "acc", "BUY", kJune15Midnight - kDay, "3", "10"});
+  tx({"p2", "a1", "acc", "BUY", kJune15Midnight - kDay, "0.3", "10", "PLN", "1", "0", "sp"});
+  tx({"p3", "a1", "acc", "SELL", kJune15Midnight, "0.1", "10", "PLN", "1", "0", "sp"});
+  const auto pools = [&](const char* source, const char* quantity) {
+    return ok(*core_, "assetHub.transferPools",
+              {{"assetId", "a1"}, {"source", source}, {"quantity", quantity}});
+  };
+  const Json sources = Json::array(
+      {Json{{"id", "__GENERAL__"}, {"available", "3"}}, Json{{"id", "sp"}, {"available", "0.2"}}});
+  EXPECT_EQ(pools("", ""), (Json{{"sources", sources}, {"available", nullptr}, {"fits", false}}));
+  EXPECT_EQ(pools("sp", "0,2"), (Json{{"sources", sources}, {"available", "0.2"}, {"fits", true}}));
+  for (const char* quantity : {"0.2000000001", "0", "abc"}) {
+    EXPECT_FALSE(pools("sp", quantity)["fits"].get<bool>()) << quantity;
+  }
+  EXPECT_EQ(pools("empty", "1")["available"], "0");
+
+  const Json move{{"assetId", "a1"},
+                  {"source", "sp"},
+                  {"target", "__GENERAL__"},
+                  {"today", "2025-06-15"},
+                  {"now", kJune15}};
+  EXPECT_EQ(fails("assetHub.transfer", with(move, {{"quantity", "0.2000000001"}}))["message"],
+            "Ilość przekracza stan w portfelu źródłowym");
+  ok(*core_, "assetHub.transfer", with(move, {{"quantity", "0.2"}}));
+  EXPECT_EQ(pools("", "")["sources"],
+            Json::array({Json{{"id", "__GENERAL__"}, {"available", "3.2"}}}));
+}
+
+TEST_F(AssetHubTest, CloseOfTheDayAsTheRowsPrice) {
+  struct Case {
+    const char* close;
+    const char* closeCurrency;
+    const char* rowCurrency;
+    const char* price;  // "" when refused
+  } cases[] = {
+      {"1250", "GBp", "GBP", "12.5"},
+      {"1250.5", "GBX", "GBP", "12.505"},
+      {"1999", "ZAc", "ZAR", "19.99"},
+      {"7", "ILA", "ILS", "0.07"},
+      {"12.3456785", "PLN", "PLN", "12.345679"},
+      {"0.1234564999", "GBp", "GBP", "0.001235"},
+      {"10", "USD", "PLN", ""},
+      {"10", "GBP", "GBp", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.close) + " " + c.closeCurrency);
+    const Json response = call(
+        *core_, "assetHub.closePrice",
+        {{"close", c.close}, {"closeCurrency", c.closeCurrency}, {"rowCurrency", c.rowCurrency}});
+    if (*c.price) {
+      EXPECT_EQ(response["result"], (Json{{"price", c.price}})) << response.dump();
+    } else {
+      EXPECT_EQ(response["error"]["message"], std::string("Cena zamknięcia jest w ") +
+                                                  c.closeCurrency + ", a transakcja w " +
+                                                  c.rowCurrency + " — wpisz cenę ręcznie");
+    }
+  }
 }
 
 // ---- proposals from the inventory ------------------------------------------------------------

@@ -225,5 +225,51 @@ TEST(NormalizeAmountText, RemovesEveryWhiteSpaceAndReadsTheFirstCommaAsAPoint) {
   }
 }
 
+TEST(ReadTypedDecimal, ReadsOneDecimalMarkTheSameWayAndRefusesTwo) {
+  using Problem = TypedDecimal::Problem;
+  struct Case {
+    const char* text;
+    bool allowNegative;
+    Problem problem;
+    const char* plain;  // when read
+  };
+  const Case cases[] = {
+      {"20000,50", false, Problem::kNone, "20000.50"},
+      {"20000.50", false, Problem::kNone, "20000.50"},
+      {"20 000,50", false, Problem::kNone, "20000.50"},
+      {"20\u00a0000,50", false, Problem::kNone, "20000.50"},  // as Intl writes it in pl-PL
+      {"1\u202f000\u202f000", false, Problem::kNone, "1000000"},
+      {" 2,5 ", false, Problem::kNone, "2.5"},
+      {"1,234", false, Problem::kNone, "1.234"},  // one mark is always the decimal one
+      {",5", false, Problem::kNone, "0.5"},
+      {"5,", false, Problem::kNone, "5"},
+      {"-1,5", true, Problem::kNone, "-1.5"},
+      {"20,000.50", false, Problem::kAmbiguous, ""},
+      {"20.000,50", false, Problem::kAmbiguous, ""},
+      {"1.234.567", false, Problem::kAmbiguous, ""},
+      {"1,2,3", false, Problem::kAmbiguous, ""},
+      {"-1,000.5", true, Problem::kAmbiguous, ""},
+      {"", false, Problem::kEmpty, ""},
+      {" \u00a0", false, Problem::kEmpty, ""},
+      {"-1,5", false, Problem::kMalformed, ""},
+      {"+5", false, Problem::kMalformed, ""},
+      {"1e3", false, Problem::kMalformed, ""},
+      {"12 zł", false, Problem::kMalformed, ""},
+      {"Infinity", false, Problem::kMalformed, ""},
+      {",", false, Problem::kMalformed, ""},
+      {"-", true, Problem::kMalformed, ""},
+      {"1,2.3x", false, Problem::kMalformed, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const TypedDecimal typed = readTypedDecimal(c.text, c.allowNegative);
+    EXPECT_EQ(typed.problem, c.problem);
+    if (typed.ok()) EXPECT_EQ(typed.plain(), c.plain);
+  }
+  EXPECT_EQ(readTypedDecimal("20 000,50").value(), Decimal::fromString("20000.5"));
+  EXPECT_TRUE(readTypedDecimal(std::string(1000, '9')).ok());
+  EXPECT_EQ(readTypedDecimal(std::string(1001, '9')).problem, Problem::kMalformed);
+}
+
 }  // namespace
 }  // namespace kwintar::domain

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "portfolio_fixture.h"
 
@@ -239,6 +241,47 @@ TEST_F(NetWorthTest, AMismatchInOnePositionFailsTheWholeCalculation) {
   EXPECT_EQ(response["error"]["name"], "CalculationError");
   EXPECT_EQ(response["error"]["message"],
             "Currency mismatch: PLN vs USD. Operations require matching currencies.");
+}
+
+TEST_F(NetWorthTest, CashThatOneAccountCannotConvertLeavesOnlyThatAccountOut) {
+  // A euro deposit on an account whose currency was later changed to dollars.
+  account("pln", "Konto", "REGULAR");
+  account("usd", "Dolary", "CASH", "USD");
+  asset("a1", "ABC", "STOCK");
+  cash("d1", "pln", "DEPOSIT", kJune15 - 10 * kDay, "1000");
+  cash("d2", "usd", "DEPOSIT", kJune15 - 10 * kDay, "100", "USD");
+  cash("d3", "usd", "DEPOSIT", kJune15 - 5 * kDay, "50", "EUR");
+  tx({"b1", "a1", "usd", "BUY", kJune15 - 5 * kDay, "1", "10", "USD", "4"});
+
+  const Json response = call(*core_, "networth.calculate",
+                             {{"today", "2025-06-15"},
+                              {"now", kJune15},
+                              {"bondData", nullptr},
+                              {"prices", {{"ABC", price("12", "USD")}}}});
+  ASSERT_TRUE(response["ok"].get<bool>()) << response.dump();
+  const Json& b = response["result"]["breakdown"];
+  EXPECT_EQ(b["failedAccountValuations"], Json::array({"usd"}));
+  ASSERT_EQ(b["cashBreakdown"].size(), 1u);
+  EXPECT_EQ(b["cashBreakdown"][0]["account"]["id"], "pln");
+  EXPECT_EQ(b["totalCash"], amount("1000"));
+  EXPECT_EQ(b["assetValuation"]["positions"][0]["quantity"], "1");
+  const std::vector<std::string> logs = testing::messages(response);
+  EXPECT_TRUE(std::any_of(logs.begin(), logs.end(), [](const std::string& line) {
+    return line.rfind("[NetWorthEngine] Cash of account usd failed: Waluta transakcji (EUR)", 0) ==
+           0;
+  }));
+
+  // The portfolio's total says it is incomplete; the account says its valuation failed.
+  for (const Json& accountId : {Json(nullptr), Json("usd")}) {
+    const Json positions =
+        ok(*core_, "portfolio.positions",
+           {{"breakdown", b},
+            {"accountId", accountId},
+            {"staleCurrencies", Json::array()},
+            {"view", {{"sort", "value-desc"}, {"types", Json::array()}, {"warningsOnly", false}}}});
+    EXPECT_TRUE(positions["summary"]["incomplete"].get<bool>());
+    EXPECT_EQ(positions["accountFailed"], !accountId.is_null());
+  }
 }
 
 TEST_F(NetWorthTest, ManualPriceDatesAreCheckedBeforeAnythingIsWritten) {

@@ -11,6 +11,7 @@ namespace kwintar {
 namespace {
 
 using testing::call;
+using testing::fixtureText;
 using testing::kDay;
 using testing::kJune15;
 using testing::ok;
@@ -114,11 +115,16 @@ TEST_F(Backup, EveryCheckOfAFileHasItsExactMessage) {
       R"(,"priceHistory":[{"ticker":"A","date":"2025-01-01","close":0,"currency":"PLN","source":"import"}])");
   const std::string badDate = file(
       R"(,"priceHistory":[{"ticker":"A","date":"1.1.2025","close":1,"currency":"PLN","source":"manual"}])");
+  const std::string noDay = file(
+      R"(,"priceHistory":[{"ticker":"A","date":"2025-02-30","close":1,"currency":"PLN","source":"manual"}])");
   const std::string badSource = file(
       R"(,"priceHistory":[{"ticker":"A","date":"2025-01-01","close":1,"currency":"PLN","source":"sync"}])");
+  const std::string deposit =
+      R"({"id":"t1","assetId":"","accountId":"a","type":"DEPOSIT","date":0,"quantity":1,)"
+      R"("price":5,"createdAt":0,"updatedAt":0})";
   const std::string textQuantity =
-      R"({"version":1,"data":{"accounts":[],"subPortfolios":[],"assets":[],)"
-      R"("transactions":[{"id":"t1"},{"id":"t2","quantity":"1,5"}]}})";
+      R"({"version":1,"data":{"accounts":[],"subPortfolios":[],"assets":[],"transactions":[)" +
+      deposit + "," + deposit.substr(0, deposit.size() - 1) + R"(,"quantity":"1,5"}]}})";
   const std::string noId =
       R"({"version":1,"data":{"accounts":[{"name":"A"}],"subPortfolios":[],"assets":[],"transactions":[]}})";
   const std::string cases[][2] = {
@@ -135,6 +141,7 @@ TEST_F(Backup, EveryCheckOfAFileHasItsExactMessage) {
        "Nieprawidłowe źródła cen w kopii: Invalid input: expected string, received undefined"},
       {badHistory, "Nieprawidłowa historia cen w kopii: Too small: expected number to be >0"},
       {badDate, "Nieprawidłowa historia cen w kopii: Data w formacie RRRR-MM-DD"},
+      {noDay, "Nieprawidłowa historia cen w kopii: Data w formacie RRRR-MM-DD"},
       {badSource,
        "Nieprawidłowa historia cen w kopii: Invalid option: expected one of "
        "\"import\"|\"forward\"|\"manual\""},
@@ -167,11 +174,188 @@ TEST_F(Backup, ADatabaseFailureRollsTheWholeRestoreBack) {
   EXPECT_EQ(snapshot(), before);
   // Not even the header's change counter moves: the image is byte for byte the same.
   EXPECT_TRUE(core_->exportImage() == image);
+}
 
-  file = build(false);
-  file["data"]["accounts"][0].erase("name");  // a required field missing
-  EXPECT_EQ(restore(file.dump())["error"]["name"], "SqliteError");
+TEST_F(Backup, ValuesTheProgramCannotReadBackAreRefusedWithListRowAndField) {
+  populate();
+  struct Case {
+    const char* list;
+    int row;
+    Json changes;  // a member set to kAbsent is removed
+    const char* message;
+  };
+  const Json kAbsent = Json::object({{"absent", true}});
+  const Case cases[] = {
+      {"accounts",
+       0,
+       {{"currency", "zzzz"}},
+       R"(Lista "accounts", wiersz 1, pole "currency": nieprawidłowy kod waluty "zzzz")"},
+      {"accounts",
+       0,
+       {{"currency", "GBX"}},
+       R"(Lista "accounts", wiersz 1, pole "currency": konto nie może mieć waluty GBX )"
+       R"((podjednostki))"},
+      {"accounts",
+       0,
+       {{"currency", nullptr}},
+       R"(Lista "accounts", wiersz 1, pole "currency": brak wartości)"},
+      {"accounts",
+       0,
+       {{"name", kAbsent}},
+       R"(Lista "accounts", wiersz 1, pole "name": brak wartości)"},
+      {"accounts",
+       1,
+       {{"type", "STEAL"}},
+       R"(Lista "accounts", wiersz 2, pole "type": nieznana wartość "STEAL")"},
+      {"accounts",
+       1,
+       {{"ikzeBusiness", 2}},
+       R"(Lista "accounts", wiersz 2, pole "ikzeBusiness": oczekiwano 0 lub 1)"},
+      {"accounts",
+       1,
+       {{"okiLimit", "0"}},
+       R"(Lista "accounts", wiersz 2, pole "okiLimit": Limit musi być większy od zera)"},
+      {"subPortfolios",
+       0,
+       {{"createdAt", kAbsent}},
+       R"(Lista "subPortfolios", wiersz 1, pole "createdAt": brak wartości)"},
+      {"assets",
+       0,
+       {{"ticker", " "}},
+       R"(Lista "assets", wiersz 1, pole "ticker": oczekiwano niepustego tekstu)"},
+      {"assets",
+       0,
+       {{"managementMode", "MIXED"}},
+       R"(Lista "assets", wiersz 1, pole "managementMode": nieznana wartość "MIXED")"},
+      {"assets",
+       0,
+       {{"metadata", R"({"currency":"USD"})"}},
+       R"(Lista "assets", wiersz 1, pole "metadata": oczekiwano obiektu)"},
+      {"assets",
+       0,
+       {{"metadata", {{"currency", "dolary"}}}},
+       R"(Lista "assets", wiersz 1, pole "metadata.currency": nieprawidłowy kod waluty "dolary")"},
+      {"assets",
+       1,
+       {{"metadata", {{"isManual", "tak"}}}},
+       R"(Lista "assets", wiersz 2, pole "metadata.isManual": oczekiwano true lub false)"},
+      {"assets",
+       1,
+       {{"metadata", {{"dimensions", "Polska"}}}},
+       R"(Lista "assets", wiersz 2, pole "metadata.dimensions": oczekiwano obiektu)"},
+      {"transactions",
+       0,
+       {{"type", "STEAL"}},
+       R"(Lista "transactions", wiersz 1, pole "type": nieznana wartość "STEAL")"},
+      {"transactions",
+       0,
+       {{"currency", "usd"}},
+       R"(Lista "transactions", wiersz 1, pole "currency": nieprawidłowy kod waluty "usd")"},
+      {"transactions",
+       0,
+       {{"date", 253402300800000}},
+       R"(Lista "transactions", wiersz 1, pole "date": data poza zakresem lat 0000–9999)"},
+      {"transactions",
+       0,
+       {{"quantity", -5}},
+       R"(Lista "transactions", wiersz 1, pole "quantity": Ilość musi być liczbą dodatnią )"
+       R"((większą od zera))"},
+      {"transactions",
+       0,
+       {{"price", -1}},
+       R"(Lista "transactions", wiersz 1, pole "price": Cena nie może być ujemna)"},
+      {"transactions",
+       0,
+       {{"fxRate", 0}},
+       R"(Lista "transactions", wiersz 1, pole "fxRate": Kurs musi być liczbą dodatnią)"},
+      {"transactions",
+       1,
+       {{"fee", -0.5}},
+       R"(Lista "transactions", wiersz 2, pole "fee": Prowizja nie może być ujemna)"},
+      {"transactions",
+       2,
+       {{"quantity", 0}},
+       R"(Lista "transactions", wiersz 3, pole "quantity": Ilość musi być liczbą dodatnią )"
+       R"((większą od zera))"},
+      {"transactions",
+       3,
+       {{"fxRate", nullptr}},
+       R"(Lista "transactions", wiersz 4, pole "fxRate": brak wartości)"},
+      {"rebalancingStrategies",
+       0,
+       {{"isActive", nullptr}},
+       R"(Lista "rebalancingStrategies", wiersz 1, pole "isActive": brak wartości)"},
+      {"retirementLimits",
+       0,
+       {{"kind", "OKI"}},
+       R"(Lista "retirementLimits", wiersz 1, pole "kind": nieznana wartość "OKI")"},
+  };
+  const Json good = build(false);
+  const Json before = snapshot();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    Json file = good;
+    Json& row = file["data"][c.list][c.row];
+    for (const auto& [key, value] : c.changes.items()) {
+      if (value == kAbsent) {
+        row.erase(key);
+      } else {
+        row[key] = value;
+      }
+    }
+    for (const char* command : {"backup.check", "backup.restore"}) {
+      const Json response = call(*core_, command, {{"text", file.dump()}});
+      EXPECT_EQ(response["error"]["name"], "RefusedError");
+      EXPECT_EQ(response["error"]["message"], c.message);
+    }
+  }
   EXPECT_EQ(snapshot(), before);
+
+  // What the program itself stores passes: a correction without price or rate, a deposit in
+  // another currency on a PLN account, an absent column that has a default, and zloty rows on
+  // an account whose currency was changed afterwards (the net worth leaves only its cash out).
+  Json file = good;
+  file["data"]["accounts"][1]["currency"] = "USD";
+  file["data"]["transactions"][2]["fxRate"] = 0;
+  file["data"]["transactions"][2]["price"] = 0;
+  file["data"]["transactions"][3]["currency"] = "EUR";
+  file["data"]["accounts"][0].erase("ikzeBusiness");
+  const Json restored = restore(file.dump());
+  EXPECT_TRUE(restored["ok"].get<bool>()) << restored.dump();
+}
+
+TEST_F(Backup, ANullInARequiredFieldIsRefusedBeforeTheDatabaseIsTouched) {
+  populate();
+  struct Case {
+    const char* fixture;
+    const char* list;
+    int row;
+    const char* field;
+    Json filled;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"portability/backup_null_institution.json", "accounts", 1, "institution", "mBank",
+       R"(Lista "accounts", wiersz 2, pole "institution": brak wartości)"},
+      {"portability/backup_null_quantity.json", "transactions", 0, "quantity", 1,
+       R"(Lista "transactions", wiersz 1, pole "quantity": brak wartości)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    const Json args = Json::parse(fixtureText(c.fixture));
+    const Json before = snapshot();
+    for (const char* command : {"backup.check", "backup.restore"}) {
+      const Json response = call(*core_, command, args);
+      EXPECT_EQ(response["error"]["name"], "RefusedError");
+      EXPECT_EQ(response["error"]["message"], c.message);
+    }
+    EXPECT_EQ(snapshot(), before);
+    // The rest of the file is sound: with the value given, it restores.
+    Json file = Json::parse(args["text"].get<std::string>());
+    file["data"][c.list][c.row][c.field] = c.filled;
+    const Json restored = restore(file.dump());
+    EXPECT_TRUE(restored["ok"].get<bool>()) << restored.dump();
+  }
 }
 
 TEST_F(Backup, RestoredHistoryFollowsTheRankRuleAndUsageKeepsAcceptance) {

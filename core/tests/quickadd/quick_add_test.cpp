@@ -231,6 +231,45 @@ TEST_F(QuickAddTest, ManualEntryAndLiability) {
   EXPECT_EQ(count("transactions"), 1) << "a liability is never funded";
 }
 
+TEST_F(QuickAddTest, ForeignManualEntryIsStoredAtTheRateOfItsDay) {
+  Json flat{{"mode", "MANUAL"},
+            {"accountId", "acc"},
+            {"name", "Mieszkanie Miami"},
+            {"assetType", "REAL_ESTATE"},
+            {"manualPrice", "1000"},
+            {"currency", "USD"},
+            {"today", kToday},
+            {"choice", {{"funding", "EXTERNAL"}, {"topUp", false}}},
+            {"notes", "Wpis ręczny - 15.06.2025"},
+            {"now", kJune15}};
+  const Json refused = call(*core_, "quickAdd.add", flat);
+  EXPECT_EQ(refused["error"]["name"], "ValidationError");
+  EXPECT_EQ(refused["error"]["message"], "Brak kursu NBP USD — nie zapisano transakcji");
+  EXPECT_EQ(count("assets"), 0);
+  EXPECT_EQ(count("price_history"), 0);
+  EXPECT_EQ(count("transactions"), 0);
+
+  flat["fxRate"] = "4.0123";
+  ok(*core_, "quickAdd.add", flat);
+  EXPECT_EQ(rows("SELECT type, price, currency, fx_rate FROM transactions ORDER BY rowid"),
+            Json::parse(R"([["BUY", 1000.0, "USD", 4.0123], ["DEPOSIT", 4012.3, "PLN", 1.0]])"));
+
+  // The net-worth card and the returns value it alike, at the day's stored rate.
+  sql("INSERT INTO market_cache (ticker, price, currency, timestamp) VALUES ('USDPLN=X', 4.0123, "
+      "'PLN', " +
+      std::to_string(kJune15) + ")");
+  const Json netWorth =
+      ok(*core_, "networth.calculate",
+         {{"today", kToday}, {"now", kJune15}, {"prices", Json::object()}, {"bondData", nullptr}});
+  EXPECT_EQ(netWorth["breakdown"]["totalNetWorth"]["amount"], "4012.3");
+  const Json performance =
+      ok(*core_, "performance.data",
+         {{"subPortfolioId", nullptr}, {"period", "ALL"}, {"today", kToday}, {"now", kJune15}});
+  EXPECT_EQ(performance["result"]["endValue"]["amount"], "4012.3") << performance.dump();
+  EXPECT_EQ(performance["contributions"]["contributed"]["amount"], "4012.3");
+  EXPECT_EQ(performance["contributions"]["gain"]["amount"], "0");
+}
+
 TEST_F(QuickAddTest, ValidationTable) {
   struct Case {
     Json overrides;
@@ -239,6 +278,8 @@ TEST_F(QuickAddTest, ValidationTable) {
   const Json manual{{"mode", "MANUAL"},         {"accountId", "acc"},   {"name", "Złoto"},
                     {"assetType", "COMMODITY"}, {"manualPrice", "100"}, {"currency", "PLN"}};
   const char* kPriceFormat = "Podaj cenę jako liczbę dodatnią (np. 150.25)";
+  const char* kAmbiguous =
+      "Nieprawidłowa liczba — użyj jednego separatora dziesiętnego, np. 20000,50";
   const char* kManualFormat =
       "Podaj kwotę jako liczbę dodatnią (np. 120000). Zobowiązania są odejmowane automatycznie.";
   const Case cases[] = {
@@ -255,6 +296,12 @@ TEST_F(QuickAddTest, ValidationTable) {
       {{{"price", "1.12345678901"}}, kPriceFormat},
       {{{"price", "-5"}}, kPriceFormat},
       {{{"price", "1e5"}}, kPriceFormat},
+      {{{"price", "12,"}}, kPriceFormat},
+      {{{"price", ",5"}}, kPriceFormat},
+      {{{"price", "1,234.50"}}, kAmbiguous},
+      {{{"quantity", "1e3"}}, "Ilość musi być większa od zera"},
+      {{{"quantity", "1,000.5"}}, kAmbiguous},
+      {{{"quantity", "1.000.000"}}, kAmbiguous},
       {{{"mode", "MANUAL"}}, ""},
       {{{"mode", "MANUAL"}, {"manualPrice", "0"}}, ""},
       {{{"mode", "MANUAL"}, {"manualPrice", "120000,5"}}, kManualFormat},
@@ -278,6 +325,10 @@ TEST_F(QuickAddTest, ValidationTable) {
   }
   EXPECT_EQ(ok(*core_, "quickAdd.check", market(" abc ", {{"price", "150,25"}})),
             (Json{{"ticker", "ABC"}, {"quantity", "10"}, {"price", "150.25"}}));
+  // A decimal comma, a point and thousands groups read alike in every locale.
+  EXPECT_EQ(ok(*core_, "quickAdd.check",
+               market("abc", {{"quantity", "2,5"}, {"price", "20\u00a0000.50"}})),
+            (Json{{"ticker", "ABC"}, {"quantity", "2.5"}, {"price", "20000.5"}}));
 
   // The write checks the entry again: nothing reaches the tables past a broken rule.
   EXPECT_EQ(call(*core_, "quickAdd.add",

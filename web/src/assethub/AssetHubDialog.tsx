@@ -315,6 +315,7 @@ function AssetHubBody({ assetId, onOpenChange, onSuccess }: AssetHubDialogProps)
             <Input
               id="update-valuation-price-input"
               data-testid="update-valuation-price-input"
+              inputMode="decimal"
               placeholder="np. 650000"
               ref={valueInput}
               disabled={!details.manualValuation}
@@ -417,6 +418,7 @@ function AssetHubBody({ assetId, onOpenChange, onSuccess }: AssetHubDialogProps)
             <Input
               id="asset-dividend-per-share-input"
               data-testid="asset-dividend-per-share-input"
+              inputMode="decimal"
               placeholder="puste = z historii wypłat"
               value={form.dividendPerShare}
               onChange={(e) => set({ dividendPerShare: e.target.value })}

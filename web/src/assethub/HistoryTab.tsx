@@ -2,9 +2,11 @@
 // with the NBP T-1 rate of foreign rows and the edit, split and delete panels.
 import { useState } from "react";
 import {
+  closeAsRowPrice,
   deleteBuyWithFunding,
   detectFundingMode,
   editAssetTransaction,
+  readTypedNumber,
   splitAssetTransaction,
   type Account,
   type AssetHubDetails,
@@ -94,6 +96,7 @@ export function HistoryTab(props: HistoryTabProps) {
   const [splitting, setSplitting] = useState(false);
   const [deleting, setDeleting] = useState<HistoryRow | null>(null);
   const [deleteBusy, setDeleteBusy] = useState(false);
+  const [deleteError, setDeleteError] = useState<string | null>(null);
 
   // A row that is gone from the list cannot stay open.
   const edit = editState && rows.some((r) => r.id === editState.row.id) ? editState : null;
@@ -118,22 +121,14 @@ export function HistoryTab(props: HistoryTabProps) {
         setEditError(notFound);
         return;
       }
-      let value = Number(close.close);
-      if (close.currency !== edit.row.currency) {
-        // A minor unit (GBp) turns into its major currency; anything else is the user's call.
-        if (
-          close.currency.toUpperCase() === edit.row.currency &&
-          close.currency !== edit.row.currency
-        ) {
-          value = value / 100;
-        } else {
-          setEditError(
-            `Cena zamknięcia jest w ${close.currency}, a transakcja w ${edit.row.currency} — wpisz cenę ręcznie`,
-          );
-          return;
-        }
+      // A minor unit turns into its major currency in the core; another currency is refused.
+      let text: string;
+      try {
+        text = closeAsRowPrice(close.close, close.currency, edit.row.currency);
+      } catch (failure) {
+        setEditError(messageOf(failure, notFound));
+        return;
       }
-      const text = String(Number(value.toFixed(6)));
       setEdit({ ...edit, price: text, closeDate: close.date !== edit.date ? close.date : null });
     } catch (failure) {
       console.error("Close lookup failed:", failure);
@@ -217,8 +212,9 @@ export function HistoryTab(props: HistoryTabProps) {
       setDeleting(null);
       props.reload();
     } catch (failure) {
-      // The confirmation stays open.
+      // The confirmation stays open, with the core's reason when it refused.
       console.error("Delete failed:", failure);
+      setDeleteError(messageOf(failure, "Nie udało się usunąć transakcji"));
     } finally {
       setDeleteBusy(false);
     }
@@ -226,9 +222,9 @@ export function HistoryTab(props: HistoryTabProps) {
 
   const part2 = (() => {
     if (!split) return "—";
-    const q1 = Number(part1.replace(",", "."));
-    if (part1.trim() === "" || !Number.isFinite(q1)) return "—";
-    return formatNumberPl(Number(split.quantity) - q1, 0, 10);
+    const q1 = readTypedNumber(part1);
+    if (q1 === null) return "—";
+    return formatNumberPl(Number(split.quantity) - Number(q1), 0, 10);
   })();
 
   const closeButtonEnabled =
@@ -350,7 +346,10 @@ export function HistoryTab(props: HistoryTabProps) {
                       variant="ghost"
                       aria-label="Usuń transakcję"
                       data-testid={`history-delete-btn-${row.id}`}
-                      onClick={() => setDeleting(row)}
+                      onClick={() => {
+                        setDeleteError(null);
+                        setDeleting(row);
+                      }}
                     >
                       ✕
                     </Button>
@@ -381,6 +380,7 @@ export function HistoryTab(props: HistoryTabProps) {
               <Input
                 id="history-edit-dividend-amount"
                 data-testid="history-edit-dividend-amount"
+                inputMode="decimal"
                 value={edit.price}
                 onChange={(e) => change({ price: e.target.value })}
               />
@@ -391,6 +391,7 @@ export function HistoryTab(props: HistoryTabProps) {
               <Input
                 id="history-edit-price"
                 data-testid="history-edit-price"
+                inputMode="decimal"
                 value={edit.price}
                 onChange={(e) => change({ price: e.target.value, closeDate: null })}
               />
@@ -414,6 +415,7 @@ export function HistoryTab(props: HistoryTabProps) {
               <Input
                 id="history-edit-fee"
                 data-testid="history-edit-fee"
+                inputMode="decimal"
                 value={edit.fee}
                 onChange={(e) => change({ fee: e.target.value })}
               />
@@ -502,6 +504,7 @@ export function HistoryTab(props: HistoryTabProps) {
           <Input
             id="split-qty1-input"
             data-testid="split-qty1-input"
+            inputMode="decimal"
             placeholder="np. 3"
             value={part1}
             onChange={(e) => setPart1(e.target.value)}
@@ -542,6 +545,11 @@ export function HistoryTab(props: HistoryTabProps) {
               Czy na pewno chcesz usunąć tę transakcję? Tej operacji nie można cofnąć.
             </AlertDialogDescription>
           </AlertDialogHeader>
+          {deleteError ? (
+            <p role="alert" data-testid="delete-error" className="text-sm text-destructive">
+              {deleteError}
+            </p>
+          ) : null}
           <AlertDialogFooter>
             <Button
               variant="outline"

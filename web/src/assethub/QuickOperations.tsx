@@ -5,6 +5,8 @@ import { useMemo, useRef, useState } from "react";
 import {
   addAssetDividend,
   addAssetTransaction,
+  assetSellLimit,
+  assetTransferPools,
   bondSaleProposal,
   dividendAccountOf,
   GENERAL_POOL,
@@ -61,9 +63,6 @@ interface OpForm {
 
 const utcMidnight = (date: string) => Date.parse(`${date}T00:00:00Z`);
 
-// Sums of stored quantities in doubles miss by a hair (0.3 - 0.1 < 0.2); the core checks exactly.
-const UNIT_TOLERANCE = 1e-9;
-
 const FIFO_WARNING =
   "Wycena zakłada sprzedaż najstarszych partii (FIFO). Jeśli wykupujesz inne zakupy, popraw cenę ręcznie.";
 
@@ -77,6 +76,28 @@ function saleProposal(inventory: InventoryEntry | null, accountId: string) {
   } catch (failure) {
     console.error("Bond sale proposal failed:", failure);
     return NO_PROPOSAL;
+  }
+}
+
+const NO_POOLS = { sources: [], available: null, fits: false };
+
+/** The core's figures for a transfer; none when it cannot read the asset's rows. */
+function transferPoolsOf(assetId: string, source: string, quantity: string) {
+  try {
+    return assetTransferPools({ assetId, source, quantity });
+  } catch (failure) {
+    console.error("Transfer pools failed:", failure);
+    return NO_POOLS;
+  }
+}
+
+/** The core's limit of a sale; none when it cannot read the asset's rows. */
+function sellLimitOf(assetId: string, accountId: string, date: string, quantity: string) {
+  try {
+    return assetSellLimit({ assetId, accountId, date, quantity });
+  } catch (failure) {
+    console.error("Sell limit failed:", failure);
+    return { available: null, exceeds: false };
   }
 }
 
@@ -276,32 +297,26 @@ export function QuickOperations(props: QuickOperationsProps) {
   };
 
   // ---- transfer ----
-  const pools = useMemo(() => {
-    const sums = new Map<string, number>();
-    for (const row of props.history) {
-      const key = row.subPortfolioId ?? GENERAL_POOL;
-      const q = Number(row.quantity);
-      const signed =
-        row.type === "BUY" || row.type === "PRICE_ADJUSTMENT" ? q : row.type === "SELL" ? -q : 0;
-      sums.set(key, (sums.get(key) ?? 0) + signed);
-    }
-    return sums;
-  }, [props.history]);
-  const sources = [
-    ...((pools.get(GENERAL_POOL) ?? 0) > UNIT_TOLERANCE
-      ? [{ id: GENERAL_POOL, name: "Ogólny portfel (Nieprzypisane)" }]
-      : []),
-    ...subPortfolios.filter((s) => (pools.get(s.id) ?? 0) > UNIT_TOLERANCE),
-  ];
-  const available = Math.max(0, pools.get(transfer.source) ?? 0);
-  const typed = Number(transfer.quantity.replace(",", "."));
+  // The history list reloads after every change here, so it keys the core's reading of the rows.
+  const assetId = details.asset.id;
+  const pools = useMemo(
+    () =>
+      operation === "TRANSFER"
+        ? transferPoolsOf(assetId, transfer.source, transfer.quantity)
+        : NO_POOLS,
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+    [operation, assetId, transfer.source, transfer.quantity, props.history],
+  );
+  const sources = pools.sources.flatMap(({ id }) => {
+    if (id === GENERAL_POOL) return [{ id, name: "Ogólny portfel (Nieprzypisane)" }];
+    const sub = subPortfolios.find((s) => s.id === id);
+    return sub ? [{ id, name: sub.name }] : [];
+  });
   const transferReady =
     transfer.source !== "" &&
     transfer.target !== "" &&
     transfer.source !== transfer.target &&
-    /^\d+([.,]\d+)?$/.test(transfer.quantity.trim()) &&
-    typed > 0 &&
-    typed <= available + UNIT_TOLERANCE;
+    pools.fits;
 
   const submitTransfer = async () => {
     setMoving(true);
@@ -327,21 +342,17 @@ export function QuickOperations(props: QuickOperationsProps) {
     }
   };
 
-  const sellAvailable = (() => {
-    if (operation !== "SELL" || !form?.accountId) return null;
-    let sum = 0;
-    for (const row of props.history) {
-      if (row.accountId !== form.accountId) continue;
-      const q = Number(row.quantity);
-      if (row.type === "BUY" || row.type === "PRICE_ADJUSTMENT") sum += q;
-      if (row.type === "SELL") sum -= q;
-    }
-    return sum;
-  })();
-  const overLimit =
-    sellAvailable !== null &&
-    form !== null &&
-    Number(form.quantity.replace(",", ".")) > sellAvailable + UNIT_TOLERANCE;
+  const sellAccount = operation === "SELL" ? (form?.accountId ?? "") : "";
+  const sellLimit = useMemo(
+    () =>
+      sellAccount && form
+        ? sellLimitOf(assetId, sellAccount, form.date, form.quantity)
+        : { available: null, exceeds: false },
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+    [assetId, sellAccount, form?.date, form?.quantity, props.history],
+  );
+  const sellAvailable = sellLimit.available;
+  const overLimit = sellLimit.exceeds;
 
   return (
     <section className="flex flex-col gap-2">
@@ -421,6 +432,7 @@ export function QuickOperations(props: QuickOperationsProps) {
               <Input
                 id="quick-op-dividend-amount-input"
                 data-testid="quick-op-dividend-amount-input"
+                inputMode="decimal"
                 placeholder="np. 12,50"
                 value={form.price}
                 onChange={(e) => change({ price: e.target.value })}
@@ -434,6 +446,7 @@ export function QuickOperations(props: QuickOperationsProps) {
               <Input
                 id="quick-op-quantity-input"
                 data-testid="quick-op-quantity-input"
+                inputMode="decimal"
                 placeholder="np. 1"
                 value={form.quantity}
                 onChange={(e) => change({ quantity: e.target.value })}
@@ -444,6 +457,7 @@ export function QuickOperations(props: QuickOperationsProps) {
                   <Input
                     id="quick-op-price-input"
                     data-testid="quick-op-price-input"
+                    inputMode="decimal"
                     placeholder="np. 100"
                     value={form.price}
                     onChange={(e) => change({ price: e.target.value })}
@@ -610,11 +624,14 @@ export function QuickOperations(props: QuickOperationsProps) {
           </Select>
           <Label htmlFor="transfer-quantity-input">
             Ilość
-            {transfer.source ? ` (Dostępne: ${formatNumberPl(available, 0, 10)} szt.)` : ""}
+            {pools.available !== null
+              ? ` (Dostępne: ${formatNumberPl(pools.available, 0, 10)} szt.)`
+              : ""}
           </Label>
           <Input
             id="transfer-quantity-input"
             data-testid="transfer-quantity-input"
+            inputMode="decimal"
             disabled={!transfer.source}
             value={transfer.quantity}
             onChange={(e) => setTransfer({ ...transfer, quantity: e.target.value })}

@@ -18,9 +18,16 @@ export function utcDate(ms: number): string {
   return new Date(ms).toISOString().slice(0, 10);
 }
 
-/** A decimal text in "pl-PL" form with the given decimals (at least and at most). */
+/**
+ * A decimal text in "pl-PL" form with the given decimals (at least and at most). Text goes to Intl
+ * as text, so no digit is lost to a binary number.
+ */
 export function formatNumberPl(value: string | number, min: number, max = min): string {
   const number = typeof value === "number" ? value : Number(value);
   if (!Number.isFinite(number)) return String(value);
-  return number.toLocaleString("pl-PL", { minimumFractionDigits: min, maximumFractionDigits: max });
+  return new Intl.NumberFormat("pl-PL", {
+    minimumFractionDigits: min,
+    maximumFractionDigits: max,
+    roundingMode: "halfExpand",
+  }).format(typeof value === "number" ? value : (value as Intl.StringNumericLiteral));
 }

@@ -159,12 +159,12 @@ export function CashForm({
       </div>
       <div className="flex flex-col gap-1">
         <Label htmlFor={ids.amount}>{`Kwota (${currency})`}</Label>
+        {/* Text, not a number field: the browser would read "," by its own locale. */}
         <Input
           id={ids.amount}
           data-testid="cash-amount-input"
-          type="number"
-          min="0.01"
-          step="0.01"
+          type="text"
+          inputMode="decimal"
           placeholder="0.00"
           required
           value={amount}

@@ -186,6 +186,46 @@ export function addAssetDividend(entry: QuickDividend): { id: string } {
   return runCommand("assetHub.addDividend", entry) as { id: string };
 }
 
+/**
+ * The most a sale from the account on the date may take (units there then and not needed by a
+ * later sale), as decimal text, and whether the typed quantity is more; null for a bad date.
+ */
+export function assetSellLimit(args: {
+  assetId: string;
+  accountId: string;
+  date: string;
+  quantity: string;
+}): { available: string | null; exceeds: boolean } {
+  return runCommand("assetHub.sellLimit", args) as { available: string | null; exceeds: boolean };
+}
+
+export interface TransferPools {
+  /** The pools holding units (GENERAL_POOL first, then sub-portfolio ids), decimal texts. */
+  sources: { id: string; available: string }[];
+  /** The chosen source's units, or null without a source. */
+  available: string | null;
+  /** The typed quantity is a number above zero within the source's units. */
+  fits: boolean;
+}
+
+export function assetTransferPools(args: {
+  assetId: string;
+  source: string;
+  quantity: string;
+}): TransferPools {
+  return runCommand("assetHub.transferPools", args) as TransferPools;
+}
+
+/**
+ * A close as the price of a history row in `rowCurrency` (a minor unit of it divided by 100),
+ * rounded to 6 decimals; a ValidationError names both currencies otherwise.
+ */
+export function closeAsRowPrice(close: string, closeCurrency: string, rowCurrency: string): string {
+  return (
+    runCommand("assetHub.closePrice", { close, closeCurrency, rowCurrency }) as { price: string }
+  ).price;
+}
+
 /** Moves units between sub-portfolios (ids, or GENERAL_POOL), oldest rows first. */
 export function transferUnits(entry: {
   assetId: string;

@@ -140,6 +140,14 @@ export function coreAddDays(date: string, days: number): string {
   return core().call("date.addDays", { date, days }) as string;
 }
 
+/**
+ * A typed number as the core reads it in every locale: plain decimal text, or null when the
+ * text is none ("20 000,50" and "20000.50" give "20000.5"; "20,000.50" is ambiguous: null).
+ */
+export function readTypedNumber(text: string): string | null {
+  return core().call("value.readTypedNumber", { text }) as string | null;
+}
+
 /** The keys of the settings store. */
 export type SettingKey =
   "auto_lock_minutes" | "benchmark_ticker" | "portfolio_view" | "display_settings" | "fx_source";

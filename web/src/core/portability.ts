@@ -49,6 +49,11 @@ export function csvPriceRequests(text: string): string[] {
   return runCommand("transactionsCsv.priceRequests", { text }) as string[];
 }
 
+/** The dates and times without a zone, as "YYYY-MM-DDTHH:MM:SS.mmm", whose offsets the page gives. */
+export function csvLocalTimes(text: string): string[] {
+  return runCommand("transactionsCsv.localTimes", { text }) as string[];
+}
+
 /** The major currencies other than PLN whose current rates the fetched prices need. */
 export function csvRateRequests(prices: Record<string, CsvPriceAnswer>): string[] {
   return runCommand("transactionsCsv.rateRequests", { prices }) as string[];
@@ -87,17 +92,20 @@ export interface TransactionsCsvReading {
   existingTickers: number;
 }
 
+/** localOffsets: the zone offset in minutes (east positive) of each local time listed. */
 export function parseTransactionsCsvText(
   text: string,
   now: number,
   prices: Record<string, CsvPriceAnswer> = {},
   rates: Record<string, CsvRateAnswer> = {},
+  localOffsets: Record<string, number> = {},
 ): TransactionsCsvReading {
   return runCommand("transactionsCsv.parse", {
     text,
     now,
     prices,
     rates,
+    localOffsets,
   }) as TransactionsCsvReading;
 }
 

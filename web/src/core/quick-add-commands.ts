@@ -90,7 +90,11 @@ export type QuickAddWrite =
         hit: SearchHit | null;
         copyClassification: boolean;
       })
-  | (WriteCommon & ManualEntryArgs);
+  | (WriteCommon &
+      ManualEntryArgs & {
+        /** The NBP rate of the entry's day; needed unless the currency is PLN. */
+        fxRate?: string | null;
+      });
 
 export type QuickAddResult =
   | {

@@ -80,7 +80,26 @@ export async function parseTransactionsCsv(
         }
       }),
   );
-  return getQueryDb().parseTransactionsCsvText(text, Date.now(), prices, rates);
+  return getQueryDb().parseTransactionsCsvText(
+    text,
+    Date.now(),
+    prices,
+    rates,
+    localOffsets(getQueryDb().csvLocalTimes(text)),
+  );
+}
+
+/**
+ * The zone offset of each local time at that time of year: a date and time without a zone
+ * (which JavaScript reads as local time) is the person's own.
+ */
+export function localOffsets(times: string[]): Record<string, number> {
+  const offsets: Record<string, number> = {};
+  for (const time of times) {
+    const offset = -new Date(time).getTimezoneOffset();
+    if (Number.isInteger(offset)) offsets[time] = offset;
+  }
+  return offsets;
 }
 
 /** Adds the rows ("append") or replaces every asset and transaction with them ("replace"). */

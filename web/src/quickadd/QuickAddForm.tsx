@@ -44,6 +44,7 @@ import {
 import {
   QuickAddFieldError,
   listingCurrencyOf,
+  resolveManualRate,
   resolvePastPurchase,
   resolveTodayPurchase,
 } from "./resolve-price";
@@ -344,8 +345,17 @@ export function QuickAddForm({ onSuccess, onError, defaultSubPortfolioId }: Quic
       currency: manualCurrency,
     };
     checkQuickAddEntry(entry);
+    let fxRate: string | null;
+    try {
+      fxRate = await resolveManualRate(manualCurrency);
+    } catch (failure) {
+      if (!(failure instanceof QuickAddFieldError)) throw failure;
+      show(failure.message);
+      return;
+    }
     await write({
       ...entry,
+      fxRate,
       subPortfolioId: subPortfolio || null,
       today: localDateString(new Date(now)),
       choice: { funding: external ? "EXTERNAL" : "ACCOUNT_CASH", topUp },
@@ -502,12 +512,12 @@ export function QuickAddForm({ onSuccess, onError, defaultSubPortfolioId }: Quic
           </div>
           <div className="flex flex-col gap-1">
             <Label htmlFor="quick-add-quantity">{TEXTS.QUANTITY_LABEL}</Label>
+            {/* Text, not a number field: the browser would read "," by its own locale. */}
             <Input
               id="quick-add-quantity"
               data-testid="quantity-input"
-              type="number"
-              step="0.01"
-              min="0"
+              type="text"
+              inputMode="decimal"
               placeholder="1"
               required
               value={quantity}

@@ -11,6 +11,7 @@ export {
   QuickAddFieldError,
   listingCurrencyOf,
   noSheetPriceMessage,
+  resolveManualRate,
   resolvePastPurchase,
   resolveTodayPurchase,
 } from "./resolve-price";

@@ -150,3 +150,17 @@ export async function resolveTodayPurchase(
   }
   return { price, currency, fxRate: rate, closeDate: null, fetched };
 }
+
+/**
+ * The NBP rate of a manual entry, which is dated now: the current rate of its currency, none
+ * for PLN. Without one nothing is written: rate 1 would count a foreign value as zloty.
+ */
+export async function resolveManualRate(currency: string): Promise<string | null> {
+  if (currency === "PLN") return null;
+  try {
+    return await currentNbpRate(currency);
+  } catch (error) {
+    console.error("Quick Add FX lookup failed:", error);
+    throw new QuickAddFieldError(`Brak kursu NBP ${currency} — nie zapisano transakcji`, false);
+  }
+}

@@ -208,6 +208,7 @@ function SessionCard({
           <Input
             id="session-doplata"
             data-testid="session-doplata"
+            inputMode="decimal"
             placeholder="0"
             value={form.doplata}
             onChange={(e) => session.setDoplata(e.target.value)}
@@ -234,6 +235,7 @@ function SessionCard({
           <Input
             id="session-threshold"
             data-testid="session-threshold"
+            inputMode="decimal"
             value={form.threshold}
             onChange={(e) => session.setTolerance({ threshold: e.target.value })}
           />
@@ -243,6 +245,7 @@ function SessionCard({
           <Input
             id="session-min-trade"
             data-testid="session-min-trade"
+            inputMode="decimal"
             value={form.minTrade}
             onChange={(e) => session.setTolerance({ minTrade: e.target.value })}
           />
@@ -318,6 +321,7 @@ function Overrides({
           <Input
             id={`override-price-${ticker}`}
             data-testid={`session-override-price-${ticker}`}
+            inputMode="decimal"
             className="max-w-40"
             value={session.form.priceOverrides[ticker] ?? ""}
             onChange={(e) => session.setPriceOverride(ticker, e.target.value)}
@@ -343,6 +347,7 @@ function Overrides({
             <Input
               id={`override-avg-${key}`}
               data-testid={`session-override-avg-${key}`}
+              inputMode="decimal"
               className="max-w-40"
               value={session.form.avgPriceOverrides[key] ?? ""}
               onChange={(e) => session.setAvgPriceOverride(key, e.target.value)}
@@ -653,6 +658,7 @@ function TargetRowView(props: {
       )}
       <Input
         data-testid={`target-pct-${ticker}`}
+        inputMode="decimal"
         className="w-24"
         value={text ?? shown}
         onChange={(e) => setText(e.target.value)}

@@ -93,6 +93,27 @@ class BridgeTest : public testing::Test {
     runUntil([] { return false; }, std::chrono::milliseconds(100));
   }
 
+  // The page saves its new database on its own after start (the usage state, its request log);
+  // a test that watches the file waits until that file has stood unchanged for two seconds.
+  void waitForPageSaves() {
+    std::optional<fs::file_time_type> last;
+    auto stable = Clock::now();
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (Clock::now() < deadline) {
+      std::error_code error;
+      const fs::file_time_type now = fs::last_write_time(folder_ / "kwintar.db", error);
+      const std::optional<fs::file_time_type> seen =
+          error ? std::nullopt : std::optional<fs::file_time_type>(now);
+      if (seen != last) {
+        last = seen;
+        stable = Clock::now();
+      } else if (seen && Clock::now() - stable >= std::chrono::seconds(2)) {
+        return;
+      }
+      runUntil([] { return false; }, std::chrono::milliseconds(100));
+    }
+  }
+
   json sendAll(const json& requests) {
     const std::optional<std::string> text =
         callAsync(main_.view, "const requests = " + requests.dump() + ";" + kSendAll,
@@ -163,6 +184,7 @@ TEST_F(BridgeTest, PassesFileErrorsToThePageUnchanged) {
 }
 
 TEST_F(BridgeTest, RoundTripsAnEightMebibyteImageFromThePage) {
+  waitForPageSaves();
   const std::optional<std::string> text = callAsync(main_.view, R"(
     const size = 8 * 1024 * 1024;
     const image = new Uint8Array(size);

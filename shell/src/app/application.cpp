@@ -18,6 +18,7 @@
 
 #include "app/app_menu.h"
 #include "app/context_thread.h"
+#include "app/drawing.h"
 #include "app/single_instance.h"
 #include "app/web_context.h"
 #include "commands/permissions.h"
@@ -84,6 +85,7 @@ struct Shell {
   ShellRuntime runtime;
   std::unique_ptr<InstanceListener> instance;
   guint logoutHold = 0;  // the session's log-out inhibit while the page saves, or 0
+  bool withoutGl = false;
 };
 
 void requestExit(const std::shared_ptr<ExitState>& state, int code) {
@@ -334,8 +336,15 @@ void onActivate(GtkApplication* app, gpointer userData) {
     const config::AppConfig& config = *shell.context.config;
     shell.webContext =
         std::make_unique<ShellWebContext>(config, *shell.context.assets, bridgeCommands(shell));
-    shell.main =
-        window::createMainWindow(app, config, shell.webContext->get(), shell.options.beforeLoad);
+    std::function<void(WebKitWebView*)> beforeLoad = shell.options.beforeLoad;
+    if (shell.withoutGl) {
+      beforeLoad = [next = std::move(beforeLoad)](WebKitWebView* view) {
+        webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view),
+                                                         WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+        if (next) next(view);
+      };
+    }
+    shell.main = window::createMainWindow(app, config, shell.webContext->get(), beforeLoad);
   } catch (const std::exception& error) {
     fatal(std::string("error while setting up window \"main\": ") + error.what());
   }
@@ -408,6 +417,17 @@ int runShell(ShellOptions options) {
   const assets::AssetTable& assets =
       shell->options.assets != nullptr ? *shell->options.assets : assets::embeddedAssets();
   runOnContextThread([&] { shell->context = buildContext(assets); });
+
+  // Decided before GTK starts, while no other thread reads the environment; the web view's half
+  // is set when the window is made.
+  shell->withoutGl =
+      drawWithoutGl(hasRenderNode(), g_getenv("GSK_RENDERER"), g_getenv("GDK_DEBUG"));
+  if (shell->withoutGl) {
+    // GTK 4.8 has no call that turns GL off, only this debug flag (GDK_DISABLE=gl from 4.16);
+    // the renderer is named too, so that GTK does not try GL first and log the refusal.
+    g_setenv("GDK_DEBUG", "gl-disable", TRUE);
+    g_setenv("GSK_RENDERER", "cairo", TRUE);
+  }
 
   const std::string identifier(config.identifier);
   // Single instance is the shell's own socket, not the session bus, which may be missing.

@@ -125,6 +125,7 @@ export function QuickOperations(props: QuickOperationsProps) {
     (a) => a.type === "CASH" && (a.currency === "PLN" || a.currency === listing),
   );
   const assetAccounts = accounts.filter((a) => a.type !== "CASH" && a.type !== "LIABILITY");
+  const cashCurrencies = listing === "PLN" ? "PLN" : `PLN lub ${listing}`;
 
   const change = (changes: Partial<OpForm>) => {
     if (form) setForm({ ...form, ...changes });
@@ -544,7 +545,7 @@ export function QuickOperations(props: QuickOperationsProps) {
                   data-testid="quick-op-dividend-cash-hint"
                   className="text-xs text-muted-foreground"
                 >
-                  Brak konta gotówkowego w PLN lub {listing} — dodaj je w zakładce Konta.
+                  {`Brak konta gotówkowego w ${cashCurrencies} — dodaj je w zakładce Konta.`}
                 </p>
               ) : null}
               {form.toCash ? (

@@ -21,8 +21,10 @@ import {
   DialogDescription,
   DialogHeader,
   DialogTitle,
+  Field,
+  FieldError,
+  FieldHint,
   Input,
-  Label,
   Select,
   Tabs,
   TabsContent,
@@ -216,8 +218,7 @@ function AssetHubBody({ assetId, onOpenChange, onSuccess }: AssetHubDialogProps)
     labels: Record<string, string>,
     testId: string,
   ) => (
-    <div className="flex flex-col gap-1">
-      <Label htmlFor={testId}>{label}</Label>
+    <Field label={label} htmlFor={testId}>
       <Select
         id={testId}
         data-testid={testId}
@@ -234,7 +235,7 @@ function AssetHubBody({ assetId, onOpenChange, onSuccess }: AssetHubDialogProps)
           <option value={form[key]}>{form[key]}</option>
         ) : null}
       </Select>
-    </div>
+    </Field>
   );
 
   return (
@@ -267,17 +268,15 @@ function AssetHubBody({ assetId, onOpenChange, onSuccess }: AssetHubDialogProps)
         <TabsContent value="settings" className="flex flex-col gap-4">
           {details.identityEditable ? (
             <div data-testid="asset-identity-fields" className="grid gap-2 sm:grid-cols-2">
-              <div className="flex flex-col gap-1">
-                <Label htmlFor="edit-ticker-input">Ticker</Label>
+              <Field label="Ticker" htmlFor="edit-ticker-input">
                 <Input
                   id="edit-ticker-input"
                   data-testid="edit-ticker-input"
                   value={form.ticker}
                   onChange={(e) => set({ ticker: e.target.value, copyFromCatalog: false })}
                 />
-              </div>
-              <div className="flex flex-col gap-1">
-                <Label htmlFor="edit-type-select">Typ</Label>
+              </Field>
+              <Field label="Typ" htmlFor="edit-type-select">
                 <Select
                   id="edit-type-select"
                   data-testid="edit-type-select"
@@ -290,7 +289,7 @@ function AssetHubBody({ assetId, onOpenChange, onSuccess }: AssetHubDialogProps)
                     </option>
                   ))}
                 </Select>
-              </div>
+              </Field>
               <p data-testid="edit-currency-readonly" className="text-sm text-muted-foreground">
                 Waluta notowania: {details.listingCurrency} (nie zmienia się)
               </p>
@@ -308,10 +307,10 @@ function AssetHubBody({ assetId, onOpenChange, onSuccess }: AssetHubDialogProps)
             </div>
           ) : null}
 
-          <div className="flex flex-col gap-1">
-            <Label htmlFor="update-valuation-price-input">
-              Nowa wartość ({details.valuationCurrency}) — opcjonalne
-            </Label>
+          <Field
+            label={`Nowa wartość (${details.valuationCurrency}) — opcjonalne`}
+            htmlFor="update-valuation-price-input"
+          >
             <Input
               id="update-valuation-price-input"
               data-testid="update-valuation-price-input"
@@ -323,8 +322,7 @@ function AssetHubBody({ assetId, onOpenChange, onSuccess }: AssetHubDialogProps)
               onChange={(e) => set({ newValue: e.target.value })}
             />
             {details.manualValuation ? (
-              <>
-                <Label htmlFor="update-valuation-price-date-input">Data ceny</Label>
+              <Field bare label="Data ceny" htmlFor="update-valuation-price-date-input">
                 <Input
                   id="update-valuation-price-date-input"
                   type="date"
@@ -339,22 +337,12 @@ function AssetHubBody({ assetId, onOpenChange, onSuccess }: AssetHubDialogProps)
                     nie zmieni bieżącej wyceny.
                   </p>
                 ) : null}
-              </>
+              </Field>
             ) : (
-              <p className="text-xs text-muted-foreground">
-                Cena pobierana automatycznie przez MarketDataService.
-              </p>
+              <FieldHint>Cena pobierana automatycznie przez MarketDataService.</FieldHint>
             )}
-            {error ? (
-              <p
-                role="alert"
-                data-testid="update-valuation-error"
-                className="text-sm text-destructive"
-              >
-                {error}
-              </p>
-            ) : null}
-          </div>
+            <FieldError message={error} data-testid="update-valuation-error" />
+          </Field>
 
           <fieldset className="grid gap-2 sm:grid-cols-2">
             <legend className="font-medium">Parametry analityczne</legend>
@@ -371,8 +359,7 @@ function AssetHubBody({ assetId, onOpenChange, onSuccess }: AssetHubDialogProps)
               MARKET_TYPE_LABELS,
               "edit-dim-market-type-select",
             )}
-            <div className="flex flex-col gap-1">
-              <Label htmlFor="edit-dim-sector-input">Temat</Label>
+            <Field label="Temat" htmlFor="edit-dim-sector-input">
               <Input
                 id="edit-dim-sector-input"
                 data-testid="edit-dim-sector-input"
@@ -386,9 +373,8 @@ function AssetHubBody({ assetId, onOpenChange, onSuccess }: AssetHubDialogProps)
                   <option key={s} value={s} />
                 ))}
               </datalist>
-            </div>
-            <div className="flex flex-col gap-1">
-              <Label htmlFor="edit-dim-currency-select">Waluta ekspozycji</Label>
+            </Field>
+            <Field label="Waluta ekspozycji" htmlFor="edit-dim-currency-select">
               <Select
                 id="edit-dim-currency-select"
                 data-testid="edit-dim-currency-select"
@@ -408,13 +394,13 @@ function AssetHubBody({ assetId, onOpenChange, onSuccess }: AssetHubDialogProps)
                 ) : null}
                 <option value="MIXED">Mieszana</option>
               </Select>
-            </div>
+            </Field>
           </fieldset>
 
-          <div className="flex flex-col gap-1">
-            <Label htmlFor="asset-dividend-per-share-input">
-              Dywidenda roczna na akcję (ręcznie, {details.listingCurrency}) — opcjonalne
-            </Label>
+          <Field
+            label={`Dywidenda roczna na akcję (ręcznie, ${details.listingCurrency}) — opcjonalne`}
+            htmlFor="asset-dividend-per-share-input"
+          >
             <Input
               id="asset-dividend-per-share-input"
               data-testid="asset-dividend-per-share-input"
@@ -423,12 +409,12 @@ function AssetHubBody({ assetId, onOpenChange, onSuccess }: AssetHubDialogProps)
               value={form.dividendPerShare}
               onChange={(e) => set({ dividendPerShare: e.target.value })}
             />
-            {dpsError ? (
-              <p data-testid="asset-dividend-per-share-error" className="text-sm text-destructive">
-                {dpsError}
-              </p>
-            ) : null}
-          </div>
+            <FieldError
+              alert={false}
+              message={dpsError}
+              data-testid="asset-dividend-per-share-error"
+            />
+          </Field>
 
           <div className="flex flex-col gap-2">
             <p className="font-medium">Zarządzanie Portfelem</p>
@@ -458,8 +444,7 @@ function AssetHubBody({ assetId, onOpenChange, onSuccess }: AssetHubDialogProps)
                 : "Każda transakcja może trafić do innego portfela. Pole portfela jest wymagane przy dodawaniu."}
             </p>
             {form.mode === "GLOBAL" ? (
-              <>
-                <Label htmlFor="asset-global-portfolio-select">Portfel aktywa</Label>
+              <Field bare label="Portfel aktywa" htmlFor="asset-global-portfolio-select">
                 <SubPortfolioSelect
                   id="asset-global-portfolio-select"
                   data-testid="asset-global-portfolio-select"
@@ -468,7 +453,7 @@ function AssetHubBody({ assetId, onOpenChange, onSuccess }: AssetHubDialogProps)
                   value={form.subPortfolioId}
                   onValueChange={(subPortfolioId) => set({ subPortfolioId })}
                 />
-              </>
+              </Field>
             ) : null}
           </div>
 

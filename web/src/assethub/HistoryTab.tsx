@@ -28,8 +28,10 @@ import {
   AlertDialogHeader,
   AlertDialogTitle,
   Button,
+  Field,
+  FieldError,
+  FieldHint,
   Input,
-  Label,
   Select,
 } from "../ui";
 import { formatNumberPl, messageOf, transactionRate, utcDate } from "./fx";
@@ -364,19 +366,21 @@ export function HistoryTab(props: HistoryTabProps) {
       {edit ? (
         <div data-testid="history-edit-panel" className="flex flex-col gap-2 rounded-lg border p-3">
           <p className="font-medium">Edytuj transakcję</p>
-          <Label htmlFor="history-edit-date">Data</Label>
-          <Input
-            id="history-edit-date"
-            type="date"
-            data-testid="history-edit-date"
-            value={edit.date}
-            onChange={(e) => change({ date: e.target.value, closeDate: null })}
-          />
+          <Field bare label="Data" htmlFor="history-edit-date">
+            <Input
+              id="history-edit-date"
+              type="date"
+              data-testid="history-edit-date"
+              value={edit.date}
+              onChange={(e) => change({ date: e.target.value, closeDate: null })}
+            />
+          </Field>
           {edit.row.type === "DIVIDEND" ? (
-            <>
-              <Label htmlFor="history-edit-dividend-amount">
-                Kwota netto ({edit.row.currency})
-              </Label>
+            <Field
+              bare
+              label={`Kwota netto (${edit.row.currency})`}
+              htmlFor="history-edit-dividend-amount"
+            >
               <Input
                 id="history-edit-dividend-amount"
                 data-testid="history-edit-dividend-amount"
@@ -384,41 +388,44 @@ export function HistoryTab(props: HistoryTabProps) {
                 value={edit.price}
                 onChange={(e) => change({ price: e.target.value })}
               />
-            </>
+            </Field>
           ) : (
             <>
-              <Label htmlFor="history-edit-price">Cena ({edit.row.currency})</Label>
-              <Input
-                id="history-edit-price"
-                data-testid="history-edit-price"
-                inputMode="decimal"
-                value={edit.price}
-                onChange={(e) => change({ price: e.target.value, closeDate: null })}
-              />
-              {edit.closeDate ? (
-                <p data-testid="history-edit-close-date" className="text-xs text-muted-foreground">
-                  zamknięcie z {edit.closeDate}
-                </p>
-              ) : null}
-              <Label htmlFor="history-edit-quantity">Ilość</Label>
-              <Input
-                id="history-edit-quantity"
-                data-testid="history-edit-quantity"
-                value={edit.quantity}
-                onChange={(e) => change({ quantity: e.target.value })}
-              />
+              <Field bare label={`Cena (${edit.row.currency})`} htmlFor="history-edit-price">
+                <Input
+                  id="history-edit-price"
+                  data-testid="history-edit-price"
+                  inputMode="decimal"
+                  value={edit.price}
+                  onChange={(e) => change({ price: e.target.value, closeDate: null })}
+                />
+                {edit.closeDate ? (
+                  <FieldHint data-testid="history-edit-close-date">
+                    zamknięcie z {edit.closeDate}
+                  </FieldHint>
+                ) : null}
+              </Field>
+              <Field bare label="Ilość" htmlFor="history-edit-quantity">
+                <Input
+                  id="history-edit-quantity"
+                  data-testid="history-edit-quantity"
+                  value={edit.quantity}
+                  onChange={(e) => change({ quantity: e.target.value })}
+                />
+              </Field>
             </>
           )}
           {edit.row.type === "BUY" || edit.row.type === "SELL" ? (
             <>
-              <Label htmlFor="history-edit-fee">Prowizja ({edit.row.currency})</Label>
-              <Input
-                id="history-edit-fee"
-                data-testid="history-edit-fee"
-                inputMode="decimal"
-                value={edit.fee}
-                onChange={(e) => change({ fee: e.target.value })}
-              />
+              <Field bare label={`Prowizja (${edit.row.currency})`} htmlFor="history-edit-fee">
+                <Input
+                  id="history-edit-fee"
+                  data-testid="history-edit-fee"
+                  inputMode="decimal"
+                  value={edit.fee}
+                  onChange={(e) => change({ fee: e.target.value })}
+                />
+              </Field>
               <Button
                 size="sm"
                 variant="outline"
@@ -430,23 +437,23 @@ export function HistoryTab(props: HistoryTabProps) {
               </Button>
             </>
           ) : null}
-          <Label htmlFor="history-edit-account">Konto</Label>
-          <Select
-            id="history-edit-account"
-            data-testid="history-edit-account"
-            value={edit.accountId}
-            onChange={(e) => change({ accountId: e.target.value })}
-          >
-            <option value="">Wybierz konto</option>
-            {(edit.row.type === "DIVIDEND" ? dividendAccounts : accounts).map((a) => (
-              <option key={a.id} value={a.id}>
-                {a.name} ({a.currency})
-              </option>
-            ))}
-          </Select>
+          <Field bare label="Konto" htmlFor="history-edit-account">
+            <Select
+              id="history-edit-account"
+              data-testid="history-edit-account"
+              value={edit.accountId}
+              onChange={(e) => change({ accountId: e.target.value })}
+            >
+              <option value="">Wybierz konto</option>
+              {(edit.row.type === "DIVIDEND" ? dividendAccounts : accounts).map((a) => (
+                <option key={a.id} value={a.id}>
+                  {a.name} ({a.currency})
+                </option>
+              ))}
+            </Select>
+          </Field>
           {granular ? (
-            <>
-              <Label htmlFor="history-edit-sub-portfolio">Sub-portfel</Label>
+            <Field bare label="Sub-portfel" htmlFor="history-edit-sub-portfolio">
               <SubPortfolioSelect
                 id="history-edit-sub-portfolio"
                 data-testid="history-edit-sub-portfolio"
@@ -455,7 +462,7 @@ export function HistoryTab(props: HistoryTabProps) {
                 value={edit.subPortfolioId}
                 onValueChange={(subPortfolioId) => change({ subPortfolioId })}
               />
-            </>
+            </Field>
           ) : null}
           {edit.row.type === "BUY" ? (
             <FundingSelector
@@ -471,11 +478,7 @@ export function HistoryTab(props: HistoryTabProps) {
               disabled={saving}
             />
           ) : null}
-          {editError ? (
-            <p role="alert" data-testid="history-edit-error" className="text-sm text-destructive">
-              {editError}
-            </p>
-          ) : null}
+          <FieldError message={editError} data-testid="history-edit-error" />
           <div className="flex gap-2">
             <Button
               data-testid="history-edit-save"
@@ -500,23 +503,20 @@ export function HistoryTab(props: HistoryTabProps) {
           <p className="font-medium">
             Podziel transakcję (łącznie: {formatNumberPl(split.quantity, 0, 10)})
           </p>
-          <Label htmlFor="split-qty1-input">Część 1 (ilość)</Label>
-          <Input
-            id="split-qty1-input"
-            data-testid="split-qty1-input"
-            inputMode="decimal"
-            placeholder="np. 3"
-            value={part1}
-            onChange={(e) => setPart1(e.target.value)}
-          />
+          <Field bare label="Część 1 (ilość)" htmlFor="split-qty1-input">
+            <Input
+              id="split-qty1-input"
+              data-testid="split-qty1-input"
+              inputMode="decimal"
+              placeholder="np. 3"
+              value={part1}
+              onChange={(e) => setPart1(e.target.value)}
+            />
+          </Field>
           <p className="text-sm">
             Część 2 (obliczona): <span data-testid="split-qty2-display">{part2}</span>
           </p>
-          {splitError ? (
-            <p role="alert" data-testid="split-error" className="text-sm text-destructive">
-              {splitError}
-            </p>
-          ) : null}
+          <FieldError message={splitError} data-testid="split-error" />
           <div className="flex gap-2">
             <Button
               data-testid="split-confirm-btn"
@@ -545,11 +545,7 @@ export function HistoryTab(props: HistoryTabProps) {
               Czy na pewno chcesz usunąć tę transakcję? Tej operacji nie można cofnąć.
             </AlertDialogDescription>
           </AlertDialogHeader>
-          {deleteError ? (
-            <p role="alert" data-testid="delete-error" className="text-sm text-destructive">
-              {deleteError}
-            </p>
-          ) : null}
+          <FieldError message={deleteError} data-testid="delete-error" />
           <AlertDialogFooter>
             <Button
               variant="outline"

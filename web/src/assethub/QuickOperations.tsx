@@ -23,7 +23,7 @@ import { SubPortfolioSelect } from "../lib/accounts";
 import { localDateString, mutateDatabase } from "../lib/db";
 import { FundingSelector } from "../lib/funding/FundingSelector";
 import { MarketDataService } from "../market/market-data-service";
-import { Button, Input, Label, Select } from "../ui";
+import { Button, Field, FieldError, FieldHint, Input, Select } from "../ui";
 import { formatNumberPl, messageOf, transactionRate } from "./fx";
 
 type Operation = "BUY" | "SELL" | "ADJUSTMENT" | "DIVIDEND" | "TRANSFER";
@@ -427,8 +427,7 @@ export function QuickOperations(props: QuickOperationsProps) {
             </div>
           ) : null}
           {operation === "DIVIDEND" ? (
-            <>
-              <Label htmlFor="quick-op-dividend-amount-input">Kwota netto ({listing})</Label>
+            <Field bare label={`Kwota netto (${listing})`} htmlFor="quick-op-dividend-amount-input">
               <Input
                 id="quick-op-dividend-amount-input"
                 data-testid="quick-op-dividend-amount-input"
@@ -437,23 +436,25 @@ export function QuickOperations(props: QuickOperationsProps) {
                 value={form.price}
                 onChange={(e) => change({ price: e.target.value })}
               />
-            </>
+            </Field>
           ) : (
             <>
-              <Label htmlFor="quick-op-quantity-input">
-                {operation === "ADJUSTMENT" ? "Liczba jednostek" : "Ilość"}
-              </Label>
-              <Input
-                id="quick-op-quantity-input"
-                data-testid="quick-op-quantity-input"
-                inputMode="decimal"
-                placeholder="np. 1"
-                value={form.quantity}
-                onChange={(e) => change({ quantity: e.target.value })}
-              />
+              <Field
+                bare
+                label={operation === "ADJUSTMENT" ? "Liczba jednostek" : "Ilość"}
+                htmlFor="quick-op-quantity-input"
+              >
+                <Input
+                  id="quick-op-quantity-input"
+                  data-testid="quick-op-quantity-input"
+                  inputMode="decimal"
+                  placeholder="np. 1"
+                  value={form.quantity}
+                  onChange={(e) => change({ quantity: e.target.value })}
+                />
+              </Field>
               {operation !== "ADJUSTMENT" ? (
-                <>
-                  <Label htmlFor="quick-op-price-input">Cena ({listing})</Label>
+                <Field bare label={`Cena (${listing})`} htmlFor="quick-op-price-input">
                   <Input
                     id="quick-op-price-input"
                     data-testid="quick-op-price-input"
@@ -467,46 +468,47 @@ export function QuickOperations(props: QuickOperationsProps) {
                       {FIFO_WARNING}
                     </p>
                   ) : null}
-                </>
+                </Field>
               ) : null}
             </>
           )}
-          <Label htmlFor="quick-op-date-input">Data</Label>
-          <Input
-            id="quick-op-date-input"
-            type="date"
-            data-testid="quick-op-date-input"
-            value={form.date}
-            onChange={(e) => change({ date: e.target.value })}
-          />
-          <Label htmlFor="quick-op-account-select">Konto</Label>
-          <Select
-            id="quick-op-account-select"
-            data-testid="quick-op-account-select"
-            value={form.accountId}
-            disabled={busy || props.accountsLoading || (operation === "DIVIDEND" && form.toCash)}
-            onChange={(e) => changeAccount(e.target.value)}
-          >
-            <option value="">Wybierz konto</option>
-            {(operation === "DIVIDEND" ? assetAccounts : accounts).map((a) => (
-              <option key={a.id} value={a.id}>
-                {a.name} ({a.currency})
-              </option>
-            ))}
-          </Select>
-          {sellAvailable !== null ? (
-            <p data-testid="quick-op-available-qty" className="text-xs text-muted-foreground">
-              Dostępne na tym koncie: {formatNumberPl(sellAvailable, 4)} szt.
-            </p>
-          ) : null}
-          {overLimit ? (
-            <p data-testid="quick-op-overlimit-msg" className="text-xs text-destructive">
-              Ilość przekracza stan posiadania na tym koncie.
-            </p>
-          ) : null}
+          <Field bare label="Data" htmlFor="quick-op-date-input">
+            <Input
+              id="quick-op-date-input"
+              type="date"
+              data-testid="quick-op-date-input"
+              value={form.date}
+              onChange={(e) => change({ date: e.target.value })}
+            />
+          </Field>
+          <Field bare label="Konto" htmlFor="quick-op-account-select">
+            <Select
+              id="quick-op-account-select"
+              data-testid="quick-op-account-select"
+              value={form.accountId}
+              disabled={busy || props.accountsLoading || (operation === "DIVIDEND" && form.toCash)}
+              onChange={(e) => changeAccount(e.target.value)}
+            >
+              <option value="">Wybierz konto</option>
+              {(operation === "DIVIDEND" ? assetAccounts : accounts).map((a) => (
+                <option key={a.id} value={a.id}>
+                  {a.name} ({a.currency})
+                </option>
+              ))}
+            </Select>
+            {sellAvailable !== null ? (
+              <FieldHint data-testid="quick-op-available-qty">
+                Dostępne na tym koncie: {formatNumberPl(sellAvailable, 4)} szt.
+              </FieldHint>
+            ) : null}
+            {overLimit ? (
+              <p data-testid="quick-op-overlimit-msg" className="text-xs text-destructive">
+                Ilość przekracza stan posiadania na tym koncie.
+              </p>
+            ) : null}
+          </Field>
           {granular ? (
-            <>
-              <Label htmlFor="quick-op-sub-portfolio-select">Sub-portfel (wymagany)</Label>
+            <Field bare label="Sub-portfel (wymagany)" htmlFor="quick-op-sub-portfolio-select">
               <SubPortfolioSelect
                 id="quick-op-sub-portfolio-select"
                 data-testid="quick-op-sub-portfolio-select"
@@ -515,11 +517,11 @@ export function QuickOperations(props: QuickOperationsProps) {
                 value={form.subPortfolioId}
                 onValueChange={(subPortfolioId) => change({ subPortfolioId })}
               />
-            </>
+            </Field>
           ) : (
-            <p data-testid="quick-op-locked-notice" className="text-xs text-muted-foreground">
+            <FieldHint data-testid="quick-op-locked-notice">
               Portfel dziedziczony z ustawień aktywa (tryb globalny).
-            </p>
+            </FieldHint>
           )}
           {operation === "DIVIDEND" ? (
             <>
@@ -540,12 +542,9 @@ export function QuickOperations(props: QuickOperationsProps) {
                 Wpłyń na konto gotówkowe
               </label>
               {cashAccounts.length === 0 ? (
-                <p
-                  data-testid="quick-op-dividend-cash-hint"
-                  className="text-xs text-muted-foreground"
-                >
+                <FieldHint data-testid="quick-op-dividend-cash-hint">
                   Brak konta gotówkowego w PLN lub {listing} — dodaj je w zakładce Konta.
-                </p>
+                </FieldHint>
               ) : null}
               {form.toCash ? (
                 <Select
@@ -576,15 +575,11 @@ export function QuickOperations(props: QuickOperationsProps) {
             />
           ) : null}
           {operation === "ADJUSTMENT" ? (
-            <p data-testid="quick-op-adjustment-note" className="text-xs text-muted-foreground">
+            <FieldHint data-testid="quick-op-adjustment-note">
               Korekta nie wpływa na saldo konta gotówkowego.
-            </p>
+            </FieldHint>
           ) : null}
-          {error ? (
-            <p role="alert" data-testid="quick-op-error" className="text-sm text-destructive">
-              {error}
-            </p>
-          ) : null}
+          <FieldError message={error} data-testid="quick-op-error" />
           <div className="flex gap-2">
             <Button
               data-testid="quick-op-submit"
@@ -607,51 +602,53 @@ export function QuickOperations(props: QuickOperationsProps) {
       {operation === "TRANSFER" ? (
         <div data-testid="transfer-form" className="flex flex-col gap-2 rounded-lg border p-3">
           <p className="font-medium">Transfer między portfelami</p>
-          <Label htmlFor="transfer-source-select">Z portfela</Label>
-          <Select
-            id="transfer-source-select"
-            data-testid="transfer-source-select"
-            disabled={moving || props.historyLoading}
-            value={transfer.source}
-            onChange={(e) => setTransfer({ ...transfer, source: e.target.value })}
+          <Field bare label="Z portfela" htmlFor="transfer-source-select">
+            <Select
+              id="transfer-source-select"
+              data-testid="transfer-source-select"
+              disabled={moving || props.historyLoading}
+              value={transfer.source}
+              onChange={(e) => setTransfer({ ...transfer, source: e.target.value })}
+            >
+              <option value="">Wybierz portfel źródłowy</option>
+              {sources.map((s) => (
+                <option key={s.id} value={s.id}>
+                  {s.name}
+                </option>
+              ))}
+            </Select>
+          </Field>
+          <Field
+            bare
+            label={`Ilość${
+              pools.available !== null
+                ? ` (Dostępne: ${formatNumberPl(pools.available, 0, 10)} szt.)`
+                : ""
+            }`}
+            htmlFor="transfer-quantity-input"
           >
-            <option value="">Wybierz portfel źródłowy</option>
-            {sources.map((s) => (
-              <option key={s.id} value={s.id}>
-                {s.name}
-              </option>
-            ))}
-          </Select>
-          <Label htmlFor="transfer-quantity-input">
-            Ilość
-            {pools.available !== null
-              ? ` (Dostępne: ${formatNumberPl(pools.available, 0, 10)} szt.)`
-              : ""}
-          </Label>
-          <Input
-            id="transfer-quantity-input"
-            data-testid="transfer-quantity-input"
-            inputMode="decimal"
-            disabled={!transfer.source}
-            value={transfer.quantity}
-            onChange={(e) => setTransfer({ ...transfer, quantity: e.target.value })}
-          />
-          <Label htmlFor="transfer-target-select">Do portfela</Label>
-          <SubPortfolioSelect
-            id="transfer-target-select"
-            data-testid="transfer-target-select"
-            subPortfolios={subPortfolios}
-            emptyLabel="Wybierz portfel docelowy"
-            value={transfer.target}
-            onValueChange={(target) => setTransfer({ ...transfer, target })}
-          >
-            <option value={GENERAL_POOL}>Ogólny portfel (Nieprzypisane)</option>
-          </SubPortfolioSelect>
-          {error ? (
-            <p role="alert" data-testid="transfer-error" className="text-sm text-destructive">
-              {error}
-            </p>
-          ) : null}
+            <Input
+              id="transfer-quantity-input"
+              data-testid="transfer-quantity-input"
+              inputMode="decimal"
+              disabled={!transfer.source}
+              value={transfer.quantity}
+              onChange={(e) => setTransfer({ ...transfer, quantity: e.target.value })}
+            />
+          </Field>
+          <Field bare label="Do portfela" htmlFor="transfer-target-select">
+            <SubPortfolioSelect
+              id="transfer-target-select"
+              data-testid="transfer-target-select"
+              subPortfolios={subPortfolios}
+              emptyLabel="Wybierz portfel docelowy"
+              value={transfer.target}
+              onValueChange={(target) => setTransfer({ ...transfer, target })}
+            >
+              <option value={GENERAL_POOL}>Ogólny portfel (Nieprzypisane)</option>
+            </SubPortfolioSelect>
+          </Field>
+          <FieldError message={error} data-testid="transfer-error" />
           <div className="flex gap-2">
             <Button
               data-testid="transfer-submit"

@@ -32,8 +32,10 @@ import { MarketDataService } from "../market/market-data-service";
 import {
   Button,
   Combobox,
+  Field,
+  FieldError,
+  FieldHint,
   Input,
-  Label,
   Select,
   Tabs,
   TabsContent,
@@ -430,8 +432,7 @@ export function QuickAddForm({ onSuccess, onError, defaultSubPortfolioId }: Quic
           </TabsTrigger>
         </TabsList>
         <TabsContent value="MARKET" className="flex flex-col gap-3 pt-3">
-          <div className="flex flex-col gap-1">
-            <Label htmlFor="quick-add-ticker">{TEXTS.TICKER_LABEL}</Label>
+          <Field label={TEXTS.TICKER_LABEL} htmlFor="quick-add-ticker">
             <Combobox
               id="quick-add-ticker"
               data-testid="quick-add-ticker-input"
@@ -471,47 +472,50 @@ export function QuickAddForm({ onSuccess, onError, defaultSubPortfolioId }: Quic
             ) : null}
             {manualTickerOpen ? (
               <div data-testid="manual-ticker-fields" className="flex flex-col gap-2">
-                <p className="text-xs text-muted-foreground">{TEXTS.MANUAL_TICKER_HINT}</p>
-                <Label htmlFor="quick-add-manual-ticker-type">{TEXTS.MANUAL_TICKER_TYPE}</Label>
-                <Select
-                  id="quick-add-manual-ticker-type"
-                  data-testid="manual-ticker-type"
-                  value={manualTickerType}
-                  disabled={busy}
-                  onChange={(event) => setManualTickerType(event.target.value)}
+                <FieldHint>{TEXTS.MANUAL_TICKER_HINT}</FieldHint>
+                <Field bare label={TEXTS.MANUAL_TICKER_TYPE} htmlFor="quick-add-manual-ticker-type">
+                  <Select
+                    id="quick-add-manual-ticker-type"
+                    data-testid="manual-ticker-type"
+                    value={manualTickerType}
+                    disabled={busy}
+                    onChange={(event) => setManualTickerType(event.target.value)}
+                  >
+                    <option value="">Wybierz typ...</option>
+                    {Object.entries(QUICK_ADD_TYPE_LABELS).map(([value, label]) => (
+                      <option key={value} value={value}>
+                        {label}
+                      </option>
+                    ))}
+                  </Select>
+                </Field>
+                <Field
+                  bare
+                  label={TEXTS.MANUAL_TICKER_CURRENCY}
+                  htmlFor="quick-add-manual-ticker-currency"
                 >
-                  <option value="">Wybierz typ...</option>
-                  {Object.entries(QUICK_ADD_TYPE_LABELS).map(([value, label]) => (
-                    <option key={value} value={value}>
-                      {label}
-                    </option>
-                  ))}
-                </Select>
-                <Label htmlFor="quick-add-manual-ticker-currency">
-                  {TEXTS.MANUAL_TICKER_CURRENCY}
-                </Label>
-                <Select
-                  id="quick-add-manual-ticker-currency"
-                  data-testid="manual-ticker-currency"
-                  value={manualTickerCurrency}
-                  disabled={busy}
-                  onChange={(event) => {
-                    setManualTickerCurrency(event.target.value);
-                    setShortfall(null);
-                  }}
-                >
-                  <option value="">Wybierz walutę...</option>
-                  {MANUAL_TICKER_CURRENCIES.map((code) => (
-                    <option key={code} value={code}>
-                      {code}
-                    </option>
-                  ))}
-                </Select>
+                  <Select
+                    id="quick-add-manual-ticker-currency"
+                    data-testid="manual-ticker-currency"
+                    value={manualTickerCurrency}
+                    disabled={busy}
+                    onChange={(event) => {
+                      setManualTickerCurrency(event.target.value);
+                      setShortfall(null);
+                    }}
+                  >
+                    <option value="">Wybierz walutę...</option>
+                    {MANUAL_TICKER_CURRENCIES.map((code) => (
+                      <option key={code} value={code}>
+                        {code}
+                      </option>
+                    ))}
+                  </Select>
+                </Field>
               </div>
             ) : null}
-          </div>
-          <div className="flex flex-col gap-1">
-            <Label htmlFor="quick-add-quantity">{TEXTS.QUANTITY_LABEL}</Label>
+          </Field>
+          <Field label={TEXTS.QUANTITY_LABEL} htmlFor="quick-add-quantity">
             {/* Text, not a number field: the browser would read "," by its own locale. */}
             <Input
               id="quick-add-quantity"
@@ -524,9 +528,8 @@ export function QuickAddForm({ onSuccess, onError, defaultSubPortfolioId }: Quic
               disabled={busy}
               onChange={(event) => setQuantity(event.target.value)}
             />
-          </div>
-          <div className="flex flex-col gap-1">
-            <Label htmlFor="quick-add-date">{TEXTS.PURCHASE_DATE_LABEL}</Label>
+          </Field>
+          <Field label={TEXTS.PURCHASE_DATE_LABEL} htmlFor="quick-add-date">
             <Input
               id="quick-add-date"
               data-testid="purchase-date-input"
@@ -537,13 +540,15 @@ export function QuickAddForm({ onSuccess, onError, defaultSubPortfolioId }: Quic
               disabled={busy}
               onChange={(event) => setPurchaseDate(event.target.value)}
             />
-          </div>
-          <div className="flex flex-col gap-1">
-            <Label htmlFor="quick-add-price">
-              {listingCurrency
+          </Field>
+          <Field
+            label={
+              listingCurrency
                 ? TEXTS.PURCHASE_PRICE_LABEL_IN.replace("{currency}", listingCurrency)
-                : TEXTS.PURCHASE_PRICE_LABEL}
-            </Label>
+                : TEXTS.PURCHASE_PRICE_LABEL
+            }
+            htmlFor="quick-add-price"
+          >
             <Input
               id="quick-add-price"
               ref={priceRef}
@@ -554,15 +559,14 @@ export function QuickAddForm({ onSuccess, onError, defaultSubPortfolioId }: Quic
               disabled={busy}
               onChange={(event) => setPrice(event.target.value)}
             />
-            <p className="text-xs text-muted-foreground">
+            <FieldHint>
               {TEXTS.PURCHASE_PRICE_HINT}
               {listingCurrency === "GBp" ? ` · ${TEXTS.PURCHASE_PRICE_PENCE_NOTE}` : null}
-            </p>
-          </div>
+            </FieldHint>
+          </Field>
         </TabsContent>
         <TabsContent value="MANUAL" className="flex flex-col gap-3 pt-3">
-          <div className="flex flex-col gap-1">
-            <Label htmlFor="quick-add-manual-name">{TEXTS.MANUAL_NAME_LABEL}</Label>
+          <Field label={TEXTS.MANUAL_NAME_LABEL} htmlFor="quick-add-manual-name">
             <Input
               id="quick-add-manual-name"
               data-testid="manual-name-input"
@@ -571,9 +575,8 @@ export function QuickAddForm({ onSuccess, onError, defaultSubPortfolioId }: Quic
               disabled={busy}
               onChange={(event) => setManualName(event.target.value)}
             />
-          </div>
-          <div className="flex flex-col gap-1">
-            <Label htmlFor="quick-add-manual-type">{TEXTS.MANUAL_TYPE_LABEL}</Label>
+          </Field>
+          <Field label={TEXTS.MANUAL_TYPE_LABEL} htmlFor="quick-add-manual-type">
             <Select
               id="quick-add-manual-type"
               data-testid="manual-asset-type-select"
@@ -588,9 +591,8 @@ export function QuickAddForm({ onSuccess, onError, defaultSubPortfolioId }: Quic
                 </option>
               ))}
             </Select>
-          </div>
-          <div className="flex flex-col gap-1">
-            <Label htmlFor="quick-add-manual-value">{TEXTS.MANUAL_PRICE_LABEL}</Label>
+          </Field>
+          <Field label={TEXTS.MANUAL_PRICE_LABEL} htmlFor="quick-add-manual-value">
             <Input
               id="quick-add-manual-value"
               data-testid="manual-price-input"
@@ -602,14 +604,13 @@ export function QuickAddForm({ onSuccess, onError, defaultSubPortfolioId }: Quic
               onChange={(event) => setManualValue(event.target.value)}
             />
             {isLiability ? (
-              <p className="text-xs text-muted-foreground">
+              <FieldHint>
                 Podaj saldo zadłużenia jako liczbę dodatnią (np. 120000). Wartość zostanie
                 automatycznie odjęta od majątku netto.
-              </p>
+              </FieldHint>
             ) : null}
-          </div>
-          <div className="flex flex-col gap-1">
-            <Label htmlFor="quick-add-manual-currency">{TEXTS.MANUAL_CURRENCY_LABEL}</Label>
+          </Field>
+          <Field label={TEXTS.MANUAL_CURRENCY_LABEL} htmlFor="quick-add-manual-currency">
             <Select
               id="quick-add-manual-currency"
               data-testid="manual-currency-select"
@@ -623,12 +624,11 @@ export function QuickAddForm({ onSuccess, onError, defaultSubPortfolioId }: Quic
                 </option>
               ))}
             </Select>
-          </div>
+          </Field>
         </TabsContent>
       </Tabs>
 
-      <div className="flex flex-col gap-1">
-        <Label htmlFor="quick-add-account">{TEXTS.ACCOUNT_LABEL}</Label>
+      <Field label={TEXTS.ACCOUNT_LABEL} htmlFor="quick-add-account">
         <Select
           id="quick-add-account"
           data-testid="account-select"
@@ -643,20 +643,20 @@ export function QuickAddForm({ onSuccess, onError, defaultSubPortfolioId }: Quic
             </option>
           ))}
         </Select>
-      </div>
+      </Field>
 
       {tickerMode === "GLOBAL" && mode === "MARKET" ? (
         <div className="flex flex-col gap-1">
           <span className="text-sm font-medium">Sub-portfel (Cel)</span>
-          <p data-testid="sub-portfolio-locked-notice" className="text-xs text-muted-foreground">
+          <FieldHint data-testid="sub-portfolio-locked-notice">
             Przypisanie zablokowane — aktywo dziedziczy portfel z ustawień globalnych.
-          </p>
+          </FieldHint>
         </div>
       ) : (
-        <div className="flex flex-col gap-1">
-          <Label htmlFor="quick-add-sub-portfolio">
-            {`Sub-portfel ${tickerMode === "GRANULAR" && mode === "MARKET" ? "(wymagany)" : "(Cel)"}`}
-          </Label>
+        <Field
+          label={`Sub-portfel ${tickerMode === "GRANULAR" && mode === "MARKET" ? "(wymagany)" : "(Cel)"}`}
+          htmlFor="quick-add-sub-portfolio"
+        >
           <SubPortfolioSelect
             id="quick-add-sub-portfolio"
             data-testid="sub-portfolio-select"
@@ -669,7 +669,7 @@ export function QuickAddForm({ onSuccess, onError, defaultSubPortfolioId }: Quic
               setShortfall(null);
             }}
           />
-        </div>
+        </Field>
       )}
 
       {isLiability ? null : (
@@ -685,11 +685,7 @@ export function QuickAddForm({ onSuccess, onError, defaultSubPortfolioId }: Quic
         />
       )}
 
-      {error ? (
-        <p role="alert" data-testid="quick-add-error" className="text-sm text-destructive">
-          {error}
-        </p>
-      ) : null}
+      <FieldError message={error} data-testid="quick-add-error" />
 
       <Button type="submit" data-testid="quick-add-submit" disabled={submitDisabled}>
         {busy ? "Dodawanie..." : TEXTS.SUBMIT}

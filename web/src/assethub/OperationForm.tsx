@@ -61,6 +61,7 @@ export function OperationForm({
   onClose,
 }: OperationFormProps) {
   const { busy, error, shortfall } = status;
+  const cashCurrencies = listing === "PLN" ? "PLN" : `PLN lub ${listing}`;
   return (
     <div data-testid="quick-op-form" className="flex flex-col gap-2 rounded-lg border p-3">
       <p className="font-medium">{HEADINGS[operation]}</p>
@@ -202,7 +203,7 @@ export function OperationForm({
           </label>
           {cashAccounts.length === 0 ? (
             <FieldHint data-testid="quick-op-dividend-cash-hint">
-              Brak konta gotówkowego w PLN lub {listing} — dodaj je w zakładce Konta.
+              {`Brak konta gotówkowego w ${cashCurrencies} — dodaj je w zakładce Konta.`}
             </FieldHint>
           ) : null}
           {form.toCash ? (

@@ -1,5 +1,6 @@
 // The page's database client: opens the one in-memory database once per page, the single write path and the resets.
 import { showDatabaseCriticalError } from "../../app/critical-error";
+import { isNativeShell } from "../../app/shell";
 import { isDemoMode } from "../../app/demo-mode";
 import * as core from "../../core";
 import {
@@ -15,6 +16,7 @@ import {
   cancelPendingSave,
   cancelSaveRetry,
   flushSave,
+  leaveWithoutAsking,
   registerSaveTriggers,
   resetSaveRetries,
   resetPersistenceForTests,
@@ -200,7 +202,8 @@ async function openDatabase(): Promise<void> {
     }
     dbState.open = true;
     core.setCoreFaultListener(onCoreFault);
-    registerSaveTriggers();
+    // Inside the shell the window's close handshake waits for the last save instead.
+    registerSaveTriggers({ guardLeaving: !isNativeShell() });
   } catch (error) {
     // A failed open abandons the half-made database; nothing of it is ever saved.
     dbState.migrating = false;
@@ -282,6 +285,7 @@ export async function clearAllData(): Promise<void> {
   await initializeDatabase();
   if (wasProtected) fireDbEvent("protection-changed");
   await flushSave();
+  leaveWithoutAsking();
   reloadPage();
 }
 

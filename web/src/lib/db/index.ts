@@ -29,6 +29,8 @@ export {
   flushSave,
   getSaveStatus,
   getStoragePersistence,
+  hasUnsavedChanges,
+  leaveWithoutAsking,
   saveNow,
   saveNow as retrySaveNow,
   scheduleSave,

@@ -22,6 +22,8 @@ let status: SaveStatus = "ok";
 let writeChain: Promise<void> = Promise.resolve();
 // Counts the links appended so far, so that a flush sees the chain grow while it waits.
 let writesStarted = 0;
+// Counts the links that have settled; fewer than started means a write is still running.
+let writesEnded = 0;
 
 export function getSaveStatus(): SaveStatus {
   return status;
@@ -83,10 +85,24 @@ export function saveNow(): void {
 function appendWrite(write: () => Promise<void>): Promise<void> {
   writesStarted += 1;
   const link = writeChain.then(write);
-  writeChain = link.catch((error: unknown) => {
-    console.error("[DB] Persistence failed:", error);
-  });
+  writeChain = link
+    .catch((error: unknown) => {
+      console.error("[DB] Persistence failed:", error);
+    })
+    .finally(() => {
+      writesEnded += 1;
+    });
   return link;
+}
+
+/**
+ * Whether the stored file lags behind the database: a save waits for its debounce, a write is
+ * running, or the last save failed. Where nothing can be saved (no storage, a closed or faulted
+ * database) there is nothing to wait for.
+ */
+export function hasUnsavedChanges(): boolean {
+  if (dbState.storageDisabled || !dbState.open) return false;
+  return saveTimer !== null || writesEnded < writesStarted || status === "failed";
 }
 
 /**
@@ -151,15 +167,35 @@ export async function flushSave(): Promise<void> {
 }
 
 let triggersRegistered = false;
+// Set by a reload the page starts itself after it has saved or chosen to drop what it could not.
+let leavingOnPurpose = false;
 
-/** Saves at once when the page is hidden or left, instead of waiting for the debounce. */
-export function registerSaveTriggers(): void {
+/** Lets the next reload or navigation go without the leave-page question. */
+export function leaveWithoutAsking(): void {
+  leavingOnPurpose = true;
+}
+
+/**
+ * Saves at once when the page is hidden or left, instead of waiting for the debounce. A write
+ * started while the page unloads is cut off with the page, so with `guardLeaving` the browser's
+ * leave-page question holds a page whose changes are not stored yet: staying lets the save land.
+ */
+export function registerSaveTriggers(options: { guardLeaving: boolean }): void {
   if (triggersRegistered) return;
   triggersRegistered = true;
   document.addEventListener("visibilitychange", () => {
     if (document.visibilityState === "hidden") saveNow();
   });
   window.addEventListener("pagehide", () => saveNow());
+  if (!options.guardLeaving) return;
+  window.addEventListener("beforeunload", (event) => {
+    // The earliest moment of a reload or close: start the write before asking.
+    saveNow();
+    if (leavingOnPurpose || !hasUnsavedChanges()) return;
+    event.preventDefault();
+    // Older engines show the question only for a set return value.
+    event.returnValue = "";
+  });
 }
 
 export function getStoragePersistence(): Promise<StoragePersistence> {
@@ -173,4 +209,6 @@ export function resetPersistenceForTests(): void {
   status = "ok";
   writeChain = Promise.resolve();
   writesStarted = 0;
+  writesEnded = 0;
+  leavingOnPurpose = false;
 }

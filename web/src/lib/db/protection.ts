@@ -36,6 +36,7 @@ import {
   chainImageWrite,
   flushSave,
   getSaveStatus,
+  leaveWithoutAsking,
   scheduleSave,
   waitForQuietChain,
 } from "./persistence";
@@ -306,6 +307,8 @@ export function lockSession(): Promise<void> {
       await waitForLandedSave();
     }
     cancelSaveRetry();
+    // Saved, or the person chose to drop what could not be: the browser need not ask again.
+    leaveWithoutAsking();
     platform.reloadPage();
   })();
   return lockSessionPromise;

@@ -10,6 +10,7 @@ import {
   quietMutate,
   saveNow,
 } from "../src/lib/db";
+import { isSaveBusy } from "../src/lib/db/save-activity";
 import { createHarness, tagImage, tags, type Harness } from "./db-harness";
 
 let h: Harness;
@@ -255,6 +256,25 @@ describe("after the open", () => {
     expect(getSaveStatus()).toBe("failed");
     await advance(5000);
     expect(h.storage.attempts).toHaveLength(2);
+  });
+
+  it("is busy while a save is due or a write runs, also while a failed one waits for its retry", async () => {
+    expect(isSaveBusy()).toBe(false);
+    h.storage.hold = true;
+    await change(1);
+    expect(isSaveBusy()).toBe(true); // the debounce runs
+    await advance(1000);
+    expect(tags(h.storage.attempts)).toEqual([1]);
+    expect(isSaveBusy()).toBe(true); // the write runs
+    h.storage.held[0]?.fail(new Error("disk full"));
+    await advance(0);
+    expect(getSaveStatus()).toBe("failed");
+    expect(isSaveBusy()).toBe(true); // the retry is due
+    await advance(5000);
+    h.storage.held[1]?.finish();
+    await advance(0);
+    expect(getSaveStatus()).toBe("ok");
+    expect(isSaveBusy()).toBe(false);
   });
 
   it("saveNow with nothing pending and status ok writes nothing", async () => {

@@ -31,7 +31,7 @@ import {
   resetProtectionForTests,
   resetProtectionState,
 } from "./protection";
-import { seedAssets } from "./seed";
+import { fetchSeedListAhead, seedAssets } from "./seed";
 import { dbState, resetDbStateForTests } from "./state";
 import { getDbStorage } from "./storage";
 
@@ -249,6 +249,8 @@ async function openOnce(): Promise<void> {
     }
   }
 
+  // A new database is seeded after its migration; the list is fetched meanwhile.
+  const seedList = !isDemoMode() && !bytes?.length ? fetchSeedListAhead() : undefined;
   core.openImage(bytes ?? undefined);
   dbState.hasHandle = true;
   console.info("[DB] Database initialized successfully");
@@ -256,7 +258,7 @@ async function openOnce(): Promise<void> {
   // Writes while migrating announce nothing and save nothing; the first later change saves them.
   dbState.migrating = true;
   core.migrate();
-  if (!isDemoMode()) await seedAssets();
+  if (!isDemoMode()) await seedAssets(Date.now, seedList);
   ensureDefaultAccount();
   dbState.migrating = false;
 }

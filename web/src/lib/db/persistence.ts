@@ -2,6 +2,7 @@
 import * as core from "../../core";
 import { fireDbEvent } from "./events";
 import { sealForStorage } from "./protection";
+import { setSaveBusy } from "./save-activity";
 import { dbState } from "./state";
 import { getDbStorage, type StoragePersistence } from "./storage";
 
@@ -25,6 +26,11 @@ let writesStarted = 0;
 // Counts the links that have settled; fewer than started means a write is still running.
 let writesEnded = 0;
 
+// A save is due (debounce or retry) or a write runs: an exit now would lose a change.
+function noteSaveActivity(): void {
+  setSaveBusy(saveTimer !== null || retryTimer !== null || writesEnded < writesStarted);
+}
+
 export function getSaveStatus(): SaveStatus {
   return status;
 }
@@ -42,17 +48,20 @@ export function scheduleSave(): void {
   cancelSaveRetry();
   // saveNow itself clears the timer: it saves only while one is pending.
   saveTimer = setTimeout(saveNow, SAVE_DEBOUNCE_MS);
+  noteSaveActivity();
 }
 
 export function cancelSaveRetry(): void {
   if (retryTimer !== null) clearTimeout(retryTimer);
   retryTimer = null;
+  noteSaveActivity();
 }
 
 /** Cancels a pending debounced save without saving. */
 export function cancelPendingSave(): void {
   if (saveTimer !== null) clearTimeout(saveTimer);
   saveTimer = null;
+  noteSaveActivity();
 }
 
 export function resetSaveRetries(): void {
@@ -84,6 +93,7 @@ export function saveNow(): void {
 
 function appendWrite(write: () => Promise<void>): Promise<void> {
   writesStarted += 1;
+  noteSaveActivity();
   const link = writeChain.then(write);
   writeChain = link
     .catch((error: unknown) => {
@@ -91,6 +101,7 @@ function appendWrite(write: () => Promise<void>): Promise<void> {
     })
     .finally(() => {
       writesEnded += 1;
+      noteSaveActivity();
     });
   return link;
 }
@@ -148,7 +159,9 @@ function handleSaveFailure(): void {
   retryTimer = setTimeout(() => {
     retryTimer = null;
     saveNow();
+    noteSaveActivity();
   }, delay);
+  noteSaveActivity();
 }
 
 /** Resolves once the writes started so far have ended, successfully or not. */
@@ -211,4 +224,5 @@ export function resetPersistenceForTests(): void {
   writesStarted = 0;
   writesEnded = 0;
   leavingOnPurpose = false;
+  noteSaveActivity();
 }

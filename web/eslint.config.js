@@ -28,7 +28,7 @@ export default tseslint.config(
           ],
           patterns: [
             {
-              group: ["**/core/generated/*", "**/core/seam", "**/core/wasm-loader"],
+              group: ["**/core/generated/*", "**/core/seam", "**/core/run", "**/core/wasm-loader"],
               message: "Use the typed functions of src/core instead of the module itself.",
             },
           ],
@@ -52,7 +52,7 @@ export default tseslint.config(
           ],
           patterns: [
             {
-              group: ["**/core/generated/*", "**/core/seam", "**/core/wasm-loader"],
+              group: ["**/core/generated/*", "**/core/seam", "**/core/run", "**/core/wasm-loader"],
               message: "Use the typed functions of src/core instead of the module itself.",
             },
             {

@@ -10,7 +10,7 @@ import {
   savePriceSource,
   type PriceSource,
   type PriceSourceInput,
-} from "../src/core/sources";
+} from "../src/core/source";
 import { HistorySyncService } from "../src/market/history-sync";
 import { refreshCatalog } from "../src/sources/catalog";
 import { HttpStatusError, OwnSourceClient } from "../src/sources/own-source-client";

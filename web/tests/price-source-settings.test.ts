@@ -6,7 +6,7 @@ import {
   inspectPricesTab,
   listPriceSources,
   savePriceSource,
-} from "../src/core/sources";
+} from "../src/core/source";
 import {
   emptyForm,
   formFromSource,

@@ -4,7 +4,7 @@
 import { act, cleanup, renderHook } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import * as core from "../src/core";
-import { recordSourceAttempt, savePriceSource } from "../src/core/sources";
+import { recordSourceAttempt, savePriceSource } from "../src/core/source";
 import { dbEvents, mutateDatabase } from "../src/lib/db";
 import { setNetWorthPriceLookup, useNetWorth, type NetWorthPriceLookup } from "../src/lib/networth";
 import { recordRequest } from "../src/network/logged-fetch";

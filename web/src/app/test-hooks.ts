@@ -1,7 +1,7 @@
 // Handles for the end-to-end tests, built only into their bundle (mode "e2e"), never into the product.
 import {
   buildBackupText,
-  runCommand,
+  recordSourceAttempt,
   type CashMovementType,
   type CashMovementValues,
   type CloseOnDate,
@@ -9,7 +9,7 @@ import {
   type PerformanceData,
   type ReturnsPeriod,
 } from "../core";
-import { savePriceSource } from "../core/sources";
+import { savePriceSource } from "../core/source";
 import {
   flushSave,
   getDatabaseSummary,
@@ -160,7 +160,7 @@ export function installTestHooks(): void {
       ),
     failSourceAttempt: async (sourceId, error) => {
       await mutateDatabase(() =>
-        runCommand("sources.recordAttempt", { sourceId, error, tickers: [], now: Date.now() }),
+        recordSourceAttempt({ sourceId, error, tickers: [], now: Date.now() }),
       );
     },
     writeManualClose: async (ticker, date, amount) => {
@@ -171,7 +171,7 @@ export function installTestHooks(): void {
     historicalClose,
     marketFxRate: (code) => MarketDataService.getInstance().getFXRate(code, "PLN"),
     connectSheet: async (link) => {
-      const sources = await import("../core/sources");
+      const sources = await import("../core/source");
       const { fetchText } = await import("../sources/catalog");
       const { key } = sources.parsePublishedLink(link);
       const index = sources.inspectSheetIndex(
@@ -210,7 +210,7 @@ export function installTestHooks(): void {
       return backup.data[table] ?? [];
     },
     ownSourcePrices: async (id, tickers) => {
-      const sources = await import("../core/sources");
+      const sources = await import("../core/source");
       const { OwnSourceClient } = await import("../sources/own-source-client");
       const source = sources.listPriceSources().find((row) => row.id === id);
       if (!source) throw new Error(`no source ${id}`);

@@ -1,6 +1,6 @@
 // The published-sheet source that tests and the end-to-end hooks save; nothing is fetched from
 // its address.
-import type { PriceSourceInput } from "../core/sources";
+import type { PriceSourceInput } from "../core/source";
 import { HOSTS } from "../network/hosts";
 
 /** A sheet source named `name` that prices `assetTypes`, on the document host this build allows. */

@@ -9,7 +9,7 @@ import {
   type HistoryRow,
   type ManagementMode,
 } from "../core";
-import { searchCatalogEntries, type CatalogEntry } from "../core/sources";
+import { searchCatalogEntries, type CatalogEntry } from "../core/source";
 import { SubPortfolioSelect, useAccounts, useSubPortfolios } from "../lib/accounts";
 import { localDateString, mutateDatabase } from "../lib/db";
 import { formatDatePl } from "../lib/format/dates";

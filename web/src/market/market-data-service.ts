@@ -11,7 +11,7 @@ import type {
   SearchHit,
 } from "../core";
 import { isDemoMode } from "../app/demo-mode";
-import { listPriceSources, type PriceSource } from "../core/sources";
+import { listPriceSources, type PriceSource } from "../core/source";
 import { getQueryDb, isDatabaseInitialized, localDateString, mutateDatabase } from "../lib/db";
 import { NbpClient } from "./nbp-client";
 import { currentPriceAmount, getOwnPriceReader } from "./own-price-reader";

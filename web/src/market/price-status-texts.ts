@@ -1,7 +1,7 @@
 // The texts of price status shared by the dashboard, the positions list and the settings: time
 // formats, NBP route names, ticker and source state texts and the own-source error messages.
 import type { NbpStatus, SourceStatusRow, TickerStatusRow } from "../core";
-import { isHostNotAllowedMessage } from "../core/sources";
+import { isHostNotAllowedMessage } from "../core/source";
 import { HOSTS } from "../network/hosts";
 import type { FxRoute } from "../settings/store";
 

@@ -2,7 +2,7 @@
 // the manual price refresh with the back-off countdown of the own price sources.
 import { useCallback, useEffect, useRef, useState } from "react";
 import type { NbpStatus, PriceStatusSummary, SourcelessAsset } from "../core";
-import { listPriceSources } from "../core/sources";
+import { listPriceSources } from "../core/source";
 import { dbEvents, getQueryDb, isDatabaseInitialized, onDataChanged } from "../lib/db";
 import { HOSTS } from "../network/hosts";
 import type { FxRoute } from "../settings/store";

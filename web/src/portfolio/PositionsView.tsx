@@ -10,7 +10,7 @@ import {
   unpinAsset,
   type PositionRow,
   type PositionsResult,
-} from "../core/portfolio-commands";
+} from "../core/portfolio";
 import { mutateDatabase } from "../lib/db";
 import { formatDatePl } from "../lib/format/dates";
 import { formatMoney } from "../lib/format/money";

@@ -3,7 +3,7 @@ import { useMemo } from "react";
 import { useSearchParams } from "react-router";
 import { fillText, UI_TEXTS } from "../app/texts";
 import type { MoneyAmount } from "../core";
-import { structureItems, type StructureItem } from "../core/portfolio-commands";
+import { structureItems, type StructureItem } from "../core/portfolio";
 import { usePortfolioSelection } from "../lib/accounts";
 import { formatMoney } from "../lib/format/money";
 import { useAllocationGetters, useNetWorth } from "../lib/networth";

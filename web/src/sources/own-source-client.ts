@@ -21,7 +21,7 @@ import {
   type PriceRow,
   type PriceSource,
   type StoredPriceStatus,
-} from "../core/sources";
+} from "../core/source";
 import { addDays, earlierCalendarDate, localDateString, mutateDatabase } from "../lib/db";
 import { isAllowedSourceHost } from "../network/destinations";
 import {

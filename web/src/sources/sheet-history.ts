@@ -6,7 +6,7 @@ import {
   storeSheetHistory,
   type PriceSource,
   type SheetHistoryCounts,
-} from "../core/sources";
+} from "../core/source";
 import { mutateDatabase } from "../lib/db";
 import { fetchText } from "./catalog";
 

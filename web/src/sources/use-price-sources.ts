@@ -16,7 +16,7 @@ import {
   type PriceSource,
   type PriceSourceInput,
   type SheetHistoryCounts,
-} from "../core/sources";
+} from "../core/source";
 import { initializeDatabase, mutateDatabase, onDataChanged } from "../lib/db";
 import { listSourcelessAssets } from "../market/price-status";
 import { refreshCatalog as refreshCatalogOf } from "./catalog";

@@ -2,7 +2,7 @@
 // or CSV address, in add and edit mode. It is mounted afresh each time it opens and cannot be
 // closed while it works.
 import { useState } from "react";
-import type { PriceSource, PriceSourceInput } from "../../core/sources";
+import type { PriceSource, PriceSourceInput } from "../../core/source";
 import type { UsePriceSources, SaveSourceResult } from "../../sources/use-price-sources";
 import { Dialog, DialogContent, DialogHeader, DialogTitle } from "../../ui";
 import { CustomSourceForm } from "./CustomSourceForm";

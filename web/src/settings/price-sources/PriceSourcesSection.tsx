@@ -11,7 +11,7 @@ import {
   type CatalogSummary,
   type PriceableAssetType,
   type PriceSource,
-} from "../../core/sources";
+} from "../../core/source";
 import { formatDatePl } from "../../lib/format/dates";
 import { HistoryImportButton } from "../../market/HistoryImportDialog";
 import { PRICE_STATUS_PATH } from "../../market/price-status-texts";

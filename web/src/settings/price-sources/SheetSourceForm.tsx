@@ -1,7 +1,7 @@
 // Sheet mode of the price source dialog: one published link gives prices and the catalogue.
 // Connecting inspects the sheet first; held instruments switched off in it need a second press.
 import { useState } from "react";
-import { claimedAssetsOf, sheetCsvUrl, type PriceSourceInput } from "../../core/sources";
+import { claimedAssetsOf, sheetCsvUrl, type PriceSourceInput } from "../../core/source";
 import {
   CATALOG_COLUMN_LABELS,
   PRICE_COLUMN_LABELS,
@@ -36,7 +36,7 @@ import {
 } from "./labels";
 import { sheetColumnProblem } from "./column-check";
 import type { ModeProps } from "./PriceSourceDialog";
-import type { CatalogField } from "../../core/sources";
+import type { CatalogField } from "../../core/source";
 import { HOSTS } from "../../network/hosts";
 
 const INSPECTED_ROLES = ["ceny", "katalog", "historia_mies", "historia_rok"] as const;

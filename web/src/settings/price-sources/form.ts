@@ -9,7 +9,7 @@ import {
   type PriceSource,
   type PriceSourceInput,
   type SheetDescriptor,
-} from "../../core/sources";
+} from "../../core/source";
 import { CATALOG_COLUMN_HEADERS, PRICE_COLUMN_HEADERS, type PriceColumnField } from "./labels";
 
 export type Delimiter = "," | ";" | "\t" | "auto";

@@ -1,6 +1,6 @@
 // Puts the database client over a fake core and a fake storage adapter, and records what it announces.
 import { vi } from "vitest";
-import { leaveDemoModeForTests } from "../src/app/demo-mode";
+import { leaveDemoModeForTests } from "../src/lib/demo-mode";
 import { loadCore, unloadCoreForTests } from "../src/core";
 import { resetDatabaseClientForTests, setReloadPageForTests } from "../src/lib/db/client";
 import { dbEvents, type DbEventName } from "../src/lib/db/events";

@@ -1,7 +1,7 @@
 // The two start paths that open a database: the normal start (tab lock, storage, open, bond data) and the demo.
 import type { ComponentType, ReactNode } from "react";
-import { showDatabaseCriticalError } from "./critical-error";
-import { enterDemoMode } from "./demo-mode";
+import { showDatabaseCriticalError } from "../lib/critical-error";
+import { enterDemoMode } from "../lib/demo-mode";
 
 /** What the start shows while it waits. */
 export interface BootViews {

@@ -24,7 +24,7 @@ import { MarketDataService } from "../market/market-data-service";
 import { NbpClient } from "../market/nbp-client";
 import { lastPerformanceRunPlace, runPerformance } from "../performance";
 import { describeRequestUrl, readRequestLog } from "../network/logged-fetch";
-import { setFxSource } from "../settings/store";
+import { setFxSource } from "../lib/settings/store";
 import { sheetSourceInput } from "./test-sheet-source";
 
 /** A request-log row with the recipient the request-log screen shows for it. */
@@ -146,7 +146,7 @@ export function installTestHooks(): void {
     enableProtection: async (password) => {
       const [{ enableProtection }, { generateRecoveryKey }] = await Promise.all([
         import("../lib/db"),
-        import("../protection/envelope"),
+        import("../lib/crypto/envelope"),
       ]);
       await enableProtection({ password, recoveryKey: generateRecoveryKey().bytes });
     },

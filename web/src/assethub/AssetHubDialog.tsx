@@ -13,7 +13,7 @@ import { searchCatalogEntries, type CatalogEntry } from "../core/source";
 import { SubPortfolioSelect, useAccounts, useSubPortfolios } from "../lib/accounts";
 import { localDateString, mutateDatabase } from "../lib/db";
 import { formatDatePl } from "../lib/format/dates";
-import { useNetWorth } from "../lib/networth";
+import { useNetWorth } from "../networth";
 import {
   Button,
   Dialog,

@@ -1,5 +1,5 @@
 // The loaded core module and the one typed door to its commands: `runCommand` over `Commands`.
-import { HOSTS, usesTestHosts } from "../network/hosts";
+import { HOSTS, usesTestHosts } from "../lib/hosts";
 import type { KwintarCoreModule } from "./abi";
 import { Seam } from "./seam";
 

@@ -1,6 +1,6 @@
 // The retirement limit statuses of every IKE and IKZE account, current with the data.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { UI_TEXTS } from "../app/texts";
+import { UI_TEXTS } from "../lib/texts";
 import type { RetirementLimitRow, RetirementLimitStatus } from "../core";
 import { getQueryDb, initializeDatabase, localDateString, onDataChanged } from "../lib/db";
 

@@ -3,7 +3,7 @@
 import { useState } from "react";
 import type { HistoryImportPreview } from "../core";
 import { mutateDatabase } from "../lib/db";
-import { HOSTS } from "../network/hosts";
+import { HOSTS } from "../lib/hosts";
 import { platform } from "../platform";
 import {
   Button,

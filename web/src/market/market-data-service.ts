@@ -10,7 +10,7 @@ import type {
   PriceRoute,
   SearchHit,
 } from "../core";
-import { isDemoMode } from "../app/demo-mode";
+import { isDemoMode } from "../lib/demo-mode";
 import { listPriceSources, type PriceSource } from "../core/source";
 import { getQueryDb, isDatabaseInitialized, localDateString, mutateDatabase } from "../lib/db";
 import { NbpClient } from "./nbp-client";

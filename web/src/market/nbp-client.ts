@@ -2,14 +2,14 @@
 // 4 hours) and the mid rates of a range, straight to NBP or through the application server.
 import type { NbpRate } from "../core";
 import { earlierCalendarDate, getQueryDb, mutateDatabase } from "../lib/db";
-import { APP_SERVER_ORIGIN, NBP_API_ORIGIN } from "../network/hosts";
+import { APP_SERVER_ORIGIN, NBP_API_ORIGIN } from "../lib/hosts";
 import {
   isNetworkBlocked,
   loggedFetch,
   networkBlockedError,
   type RequestPurpose,
 } from "../network/logged-fetch";
-import { getFxSource } from "../settings/store";
+import { getFxSource } from "../lib/settings/store";
 
 export type { NbpRate } from "../core";
 

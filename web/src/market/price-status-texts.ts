@@ -2,8 +2,8 @@
 // formats, NBP route names, ticker and source state texts and the own-source error messages.
 import type { NbpStatus, SourceStatusRow, TickerStatusRow } from "../core";
 import { isHostNotAllowedMessage } from "../core/source";
-import { HOSTS } from "../network/hosts";
-import type { FxRoute } from "../settings/store";
+import { HOSTS } from "../lib/hosts";
+import type { FxRoute } from "../lib/settings/store";
 
 export const PRICE_STATUS_PATH = "/settings/ceny/stan";
 export const NBP_ROUTE_SETTING_PATH = "/settings/ceny#kursy-nbp";

@@ -4,8 +4,8 @@ import { useCallback, useEffect, useRef, useState } from "react";
 import type { NbpStatus, PriceStatusSummary, SourcelessAsset } from "../core";
 import { listPriceSources } from "../core/source";
 import { dbEvents, getQueryDb, isDatabaseInitialized, onDataChanged } from "../lib/db";
-import { HOSTS } from "../network/hosts";
-import type { FxRoute } from "../settings/store";
+import { HOSTS } from "../lib/hosts";
+import type { FxRoute } from "../lib/settings/store";
 import { isBrowserNetworkError } from "./price-status-texts";
 
 export interface PriceStatusReport {

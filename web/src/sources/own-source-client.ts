@@ -30,7 +30,7 @@ import {
   networkBlockedError,
   type RequestPurpose,
 } from "../network/logged-fetch";
-import { allBenchmarkTickers } from "../settings/store";
+import { allBenchmarkTickers } from "../lib/settings/store";
 import { rememberHead } from "./tab-heads";
 
 export type OwnSourcePurpose = Extract<

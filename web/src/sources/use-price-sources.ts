@@ -2,7 +2,7 @@
 // instruments without a source, with the operations that change them. Operations return result
 // records and never throw; what is stored and what moves is decided by the core.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { UI_TEXTS } from "../app/texts";
+import { UI_TEXTS } from "../lib/texts";
 import { CoreError, type SourcelessAsset } from "../core";
 import {
   catalogCounts,

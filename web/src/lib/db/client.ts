@@ -1,6 +1,6 @@
 // The page's database client: opens the one in-memory database once per page, the single write path and the resets.
-import { showDatabaseCriticalError } from "../../app/critical-error";
-import { isDemoMode } from "../../app/demo-mode";
+import { showDatabaseCriticalError } from "../critical-error";
+import { isDemoMode } from "../demo-mode";
 import * as core from "../../core";
 import {
   CoreError,
@@ -15,6 +15,7 @@ import {
   cancelPendingSave,
   cancelSaveRetry,
   flushSave,
+  loadStoredBytes,
   registerSaveTriggers,
   resetSaveRetries,
   resetPersistenceForTests,
@@ -141,22 +142,6 @@ export function notifyDataChanged(): void {
   broadcastDbUpdated();
   fireDbEvent("db-updated");
   scheduleSave();
-}
-
-/** Reads the stored image through the current adapter; null when nothing is (or can be) stored. */
-export async function loadStoredBytes(): Promise<Uint8Array | null> {
-  if (isDemoMode()) {
-    dbState.storageDisabled = true;
-    return null;
-  }
-  const storage = getDbStorage();
-  if (!(await storage.isAvailable())) {
-    dbState.storageDisabled = true;
-    setSaveStatus("disabled");
-    console.info("[DB] Storage unavailable, starting fresh in memory");
-    return null;
-  }
-  return storage.read();
 }
 
 function isProtectionError(error: unknown): boolean {

@@ -28,7 +28,7 @@ import {
   type TickerMapRow,
 } from "./form";
 import { csvColumnProblem } from "./column-check";
-import type { ModeProps } from "./PriceSourceDialog";
+import type { ModeProps } from "./form";
 
 const PLACEHOLDERS = ["{TICKER}", "{FROM}", "{TO}", "{KEY}"] as const;
 

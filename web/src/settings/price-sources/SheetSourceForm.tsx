@@ -35,9 +35,9 @@ import {
   SHEET_ACTIVE_ROW_LIMIT,
 } from "./labels";
 import { sheetColumnProblem } from "./column-check";
-import type { ModeProps } from "./PriceSourceDialog";
+import type { ModeProps } from "./form";
 import type { CatalogField } from "../../core/source";
-import { HOSTS } from "../../network/hosts";
+import { HOSTS } from "../../lib/hosts";
 
 const INSPECTED_ROLES = ["ceny", "katalog", "historia_mies", "historia_rok"] as const;
 

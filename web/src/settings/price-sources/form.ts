@@ -241,3 +241,16 @@ export function sheetSourceInput(args: {
     ...(args.activeRows === undefined ? {} : { activeRows: args.activeRows }),
   };
 }
+
+/** What the dialog hands to the form of each mode. */
+export interface ModeProps {
+  source: PriceSource | null;
+  sources: readonly PriceSource[];
+  busy: boolean;
+  setBusy: (busy: boolean) => void;
+  /** Stores the input as the edited source or a new one: the error text, or null once saved
+   * (the dialog then closes). */
+  save: (input: PriceSourceInput) => Promise<string | null>;
+  onCancel: () => void;
+  onSwitchMode?: () => void;
+}

@@ -3,7 +3,7 @@
 import type { CatalogField, MovedType, PriceableAssetType } from "../../core/source";
 import { formatDatePl } from "../../lib/format/dates";
 import { polishPlural } from "../../lib/format/plural";
-import { HOSTS } from "../../network/hosts";
+import { HOSTS } from "../../lib/hosts";
 import { QUICK_ADD_TYPE_LABELS } from "../../lib/format/asset-labels";
 
 export { QUICK_ADD_TYPE_LABELS };

@@ -1,7 +1,7 @@
 // Asks NBP again for currencies whose cached rate is missing or stale, without flooding the
 // request log: one request per currency at a time, and a currency whose fetch failed waits at
 // least the rate back-off before the next attempt, so an offline page does not ask every 30 s.
-import { NbpClient } from "../../market/nbp-client";
+import { NbpClient } from "../market/nbp-client";
 
 /** The history sync's wait after a failed rate series, used for the current rate too. */
 export const FX_REFETCH_BACKOFF_MS = 900_000;

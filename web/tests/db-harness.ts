@@ -11,6 +11,7 @@ import { FakeStorage } from "./fake-storage";
 
 const EVENTS: DbEventName[] = [
   "db-updated",
+  "bookkeeping-updated",
   "save-status-changed",
   "protection-changed",
   "network-log-updated",

@@ -9,6 +9,7 @@ export {
   loadCore,
   openImage,
   setCoreFaultListener,
+  setCoreWriteListener,
   unloadCoreForTests,
 } from "./run";
 export * from "./account";

@@ -26,6 +26,7 @@ let loading: Promise<void> | null = null;
 const defaultFactory: ModuleFactory = async () => (await import("./wasm-loader")).instantiate();
 let lastFactory: ModuleFactory = defaultFactory;
 let faultListener: (() => void) | null = null;
+let writeListener: (() => void) | null = null;
 
 /**
  * Loads the module once per page; later calls share the first load. Tests pass a factory of
@@ -36,7 +37,11 @@ export function loadCore(factory?: ModuleFactory): Promise<void> {
   if (seam) return Promise.resolve();
   loading ??= lastFactory().then(
     (module) => {
-      seam = new Seam(module, () => faultListener?.());
+      seam = new Seam(
+        module,
+        () => faultListener?.(),
+        () => writeListener?.(),
+      );
       // The core holds the product's document host; a build with stand-in hosts names its own.
       if (usesTestHosts) {
         runCommand("sources.setDocumentHost", { host: HOSTS.sheetsDocumentHost });
@@ -63,6 +68,11 @@ export function isCoreFaulted(): boolean {
 /** Called once when a loaded instance traps. */
 export function setCoreFaultListener(listener: (() => void) | null): void {
   faultListener = listener;
+}
+
+/** Called after every command that the core marks as a write, once it has succeeded. */
+export function setCoreWriteListener(listener: (() => void) | null): void {
+  writeListener = listener;
 }
 
 /** Forgets the loaded instance, so that the next `loadCore` starts a fresh one. */

@@ -1,7 +1,7 @@
 // The one client of the NBP web API: current mid rates (looking back over 7 UTC days, cached for
 // 4 hours) and the mid rates of a range, straight to NBP or through the application server.
 import type { NbpRate } from "../core";
-import { earlierCalendarDate, getQueryDb, mutateDatabase } from "../lib/db";
+import { bookkeepingWrite, earlierCalendarDate, getQueryDb, mutateDatabase } from "../lib/db";
 import { APP_SERVER_ORIGIN, NBP_API_ORIGIN } from "../lib/hosts";
 import {
   isNetworkBlocked,
@@ -129,7 +129,7 @@ export class NbpClient {
 
   async cacheRate(code: string, rate: string): Promise<void> {
     try {
-      await mutateDatabase((db) => db.nbpCacheRate(code, rate, Date.now()));
+      await bookkeepingWrite((db) => db.nbpCacheRate(code, rate, Date.now()));
     } catch (error) {
       console.error("[NBP] Error caching rate:", error);
     }

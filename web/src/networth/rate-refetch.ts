@@ -1,6 +1,7 @@
 // Asks NBP again for currencies whose cached rate is missing or stale, without flooding the
 // request log: one request per currency at a time, and a currency whose fetch failed waits at
 // least the rate back-off before the next attempt, so an offline page does not ask every 30 s.
+import { notifyDataChanged } from "../lib/db";
 import { NbpClient } from "../market/nbp-client";
 
 /** The history sync's wait after a failed rate series, used for the current rate too. */
@@ -9,6 +10,12 @@ export const FX_REFETCH_BACKOFF_MS = 900_000;
 export type RateFetcher = (currency: string) => Promise<unknown>;
 
 let fetcher: RateFetcher | null = null;
+
+// The client caches a fetched rate quietly; the net worth runs again because of this one.
+async function fetchAndAnnounce(currency: string): Promise<void> {
+  await NbpClient.getInstance().fetchMidRate(currency);
+  notifyDataChanged();
+}
 /** currency -> the running fetch, or when the last one failed; page-wide. */
 const attempts = new Map<string, { running: true } | { running: false; failedAt: number }>();
 
@@ -24,11 +31,11 @@ export function resetRateRefetchForTests(): void {
 
 /**
  * Starts a fetch for each currency that has no fetch running and did not fail within the
- * back-off; never waits and never fails. A fetched rate is cached by the client, whose
- * write announces the change.
+ * back-off; never waits and never fails. A fetched rate is cached by the client, and the
+ * change is announced once it is.
  */
 export function refetchStaleRates(currencies: readonly string[], now = Date.now()): void {
-  const fetch = fetcher ?? ((code: string) => NbpClient.getInstance().fetchMidRate(code));
+  const fetch = fetcher ?? fetchAndAnnounce;
   for (const currency of currencies) {
     const last = attempts.get(currency);
     if (last && (last.running || now - last.failedAt < FX_REFETCH_BACKOFF_MS)) continue;

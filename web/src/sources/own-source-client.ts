@@ -22,7 +22,13 @@ import {
   type PriceSource,
   type StoredPriceStatus,
 } from "../core/source";
-import { addDays, earlierCalendarDate, localDateString, mutateDatabase } from "../lib/db";
+import {
+  addDays,
+  bookkeepingWrite,
+  earlierCalendarDate,
+  localDateString,
+  mutateDatabase,
+} from "../lib/db";
 import { isAllowedSourceHost } from "../network/destinations";
 import {
   isNetworkBlocked,
@@ -229,7 +235,7 @@ export class OwnSourceClient {
   ): Promise<void> {
     const now = Date.now();
     try {
-      const { lastError } = await mutateDatabase(() =>
+      const { lastError } = await bookkeepingWrite(() =>
         recordSourceAttempt({
           sourceId: source.id,
           error,

@@ -17,7 +17,7 @@ import {
   type PriceSourceInput,
   type SheetHistoryCounts,
 } from "../core/source";
-import { initializeDatabase, mutateDatabase, onDataChanged } from "../lib/db";
+import { initializeDatabase, mutateDatabase, onBookkeepingChanged, onDataChanged } from "../lib/db";
 import { listSourcelessAssets } from "../market/price-status";
 import { refreshCatalog as refreshCatalogOf } from "./catalog";
 import {
@@ -129,9 +129,11 @@ export function usePriceSources(): UsePriceSources {
     mounted.current = true;
     void refetch();
     const stop = onDataChanged(() => void refetch());
+    const stopBookkeeping = onBookkeepingChanged(() => void refetch());
     return () => {
       mounted.current = false;
       stop();
+      stopBookkeeping();
     };
   }, [refetch]);
 

@@ -10,7 +10,7 @@ import {
   UnsupportedDatabaseError,
   type DatabaseSummary,
 } from "../../core";
-import { broadcastDbUpdated, fireDbEvent } from "./events";
+import { broadcastBookkeepingUpdated, broadcastDbUpdated, fireDbEvent } from "./events";
 import {
   cancelPendingSave,
   cancelSaveRetry,
@@ -100,6 +100,34 @@ export function getDatabaseSummary(): DatabaseSummary {
   return core.summary();
 }
 
+// Where a write that the core marks is announced: `mutateDatabase` announces once when it ends,
+// `bookkeepingWrite` and `quietMutate` only save, and a write outside all three is announced once
+// the running task ends. Writes of the open itself (while migrating) announce nothing.
+let writeScope: "announced" | "quiet" | null = null;
+let announcePending = false;
+
+function onCoreWrite(): void {
+  if (writeScope !== null || announcePending) return;
+  if (!dbState.hasHandle || dbState.migrating) return;
+  announcePending = true;
+  queueMicrotask(() => {
+    announcePending = false;
+    notifyDataChanged();
+  });
+}
+
+core.setCoreWriteListener(onCoreWrite);
+
+function inScope<T>(scope: "announced" | "quiet", run: () => T): T {
+  const outer = writeScope;
+  writeScope = scope;
+  try {
+    return run();
+  } finally {
+    writeScope = outer;
+  }
+}
+
 /**
  * Runs a synchronous write and announces it. A write that throws announces nothing and its
  * error reaches the caller.
@@ -107,7 +135,7 @@ export function getDatabaseSummary(): DatabaseSummary {
 export function mutateDatabase<T>(write: (db: QueryDb) => T): Promise<T> {
   try {
     const db = getQueryDb();
-    const result = write(db);
+    const result = inScope("announced", () => write(db));
     notifyDataChanged();
     return Promise.resolve(result);
   } catch (error) {
@@ -116,12 +144,36 @@ export function mutateDatabase<T>(write: (db: QueryDb) => T): Promise<T> {
 }
 
 /**
+ * A bookkeeping write (a source's attempt, a cached rate): saved and told to the screens that
+ * show it ("bookkeeping-updated"), but no "db-updated", so the net worth does not run again for
+ * it. A write that throws announces nothing and its error reaches the caller.
+ */
+export function bookkeepingWrite<T>(write: (db: QueryDb) => T): Promise<T> {
+  try {
+    const db = getQueryDb();
+    const result = inScope("quiet", () => write(db));
+    notifyBookkeeping();
+    return Promise.resolve(result);
+  } catch (error) {
+    return Promise.reject(error instanceof Error ? error : new Error(String(error)));
+  }
+}
+
+function notifyBookkeeping(): void {
+  if (!dbState.hasHandle || dbState.migrating) return;
+  fireDbEvent("bookkeeping-updated");
+  if (isDemoMode()) return;
+  broadcastBookkeepingUpdated();
+  scheduleSave();
+}
+
+/**
  * A write that is saved but not announced (the request log). Skipped, returning null, until the
  * database is ready.
  */
 export function quietMutate<T>(write: (db: QueryDb) => T): T | null {
   if (!dbState.hasHandle || !isDatabaseReady()) return null;
-  const result = write(core);
+  const result = inScope("quiet", () => write(core));
   scheduleSave();
   fireDbEvent("network-log-updated");
   return result;

@@ -1,7 +1,6 @@
 // Asks NBP again for currencies whose cached rate is missing or stale, without flooding the
 // request log: one request per currency at a time, and a currency whose fetch failed waits at
 // least the rate back-off before the next attempt, so an offline page does not ask every 30 s.
-import { notifyDataChanged } from "../lib/db";
 import { NbpClient } from "../market/nbp-client";
 
 /** The history sync's wait after a failed rate series, used for the current rate too. */
@@ -11,10 +10,9 @@ export type RateFetcher = (currency: string) => Promise<unknown>;
 
 let fetcher: RateFetcher | null = null;
 
-// The client caches a fetched rate quietly; the net worth runs again because of this one.
-async function fetchAndAnnounce(currency: string): Promise<void> {
-  await NbpClient.getInstance().fetchMidRate(currency);
-  notifyDataChanged();
+// A rate fetched here is announced, so that the net worth runs again with it.
+function fetchAndAnnounce(currency: string): Promise<string> {
+  return NbpClient.getInstance().fetchMidRate(currency, { announce: true });
 }
 /** currency -> the running fetch, or when the last one failed; page-wide. */
 const attempts = new Map<string, { running: true } | { running: false; failedAt: number }>();
@@ -31,8 +29,8 @@ export function resetRateRefetchForTests(): void {
 
 /**
  * Starts a fetch for each currency that has no fetch running and did not fail within the
- * back-off; never waits and never fails. A fetched rate is cached by the client, and the
- * change is announced once it is.
+ * back-off; never waits and never fails. A fetched rate is cached by the client, whose
+ * write announces the change.
  */
 export function refetchStaleRates(currencies: readonly string[], now = Date.now()): void {
   const fetch = fetcher ?? fetchAndAnnounce;

@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 BUILD := build
 export NODE_PATH := /usr/share/nodejs
 
-.PHONY: setup build run test bench fuzz core-native core-wasm web shell shell-program \
+.PHONY: setup build run test bench stress fuzz core-native core-wasm web shell shell-program \
         test-core test-wasm test-web test-shell lint clean
 
 setup:
@@ -72,6 +72,13 @@ test: build
 
 bench: build
 	bash scripts/bench.sh
+
+# The core module in the real shell under load for STRESS_MINUTES; not part of test.
+STRESS_MINUTES ?= 10
+stress: build
+	cmake --build $(BUILD)/shell -j $(JOBS) --target kwintar_stress
+	if [ "$$(id -u)" = 0 ]; then export WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS=1; fi; \
+	  bash scripts/with-xvfb.sh $(BUILD)/shell/tests/kwintar_stress $(STRESS_MINUTES)
 
 # libFuzzer harnesses of the core (clang, ASan + UBSan), each run FUZZ_SECONDS; not part of test.
 FUZZ_SECONDS ?= 600

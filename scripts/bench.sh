@@ -28,7 +28,7 @@ if [ -f web/public/sql-wasm-browser.wasm ] && [ -x /usr/bin/chromium ]; then
   page_line=$( (cd web && npx vitest run --config vitest.bench.config.ts bench/networth 2>&1 || true) |
     grep -ao 'networth-page-ms [0-9.]* native [0-9.]* ratio [0-9.]* first [0-9.]* returning [0-9.]*' | tail -1)
   if [ -n "$page_line" ]; then
-    awk '{printf "networth (Chromium, through the seam, once optimised): %s ms, native %s ms, module/native %sx (targets: under 50 ms, within 1.5x); first calculation after loading: %s ms, after loading again (module cached): %s ms\n", $2, $4, $6, $8, $10}' <<<"$page_line"
+    awk '{printf "networth (Chromium, through the seam, once optimised): %s ms, native %s ms, module/native %sx (targets: under 50 ms, within 1.5x); first calculation after loading: %s ms, %.1fx the optimised (target: within 4x); after loading again (module cached): %s ms, %.1fx the optimised\n", $2, $4, $6, $8, $8 / $2, $10, $10 / $2}' <<<"$page_line"
   else
     echo "networth (Chromium): the page measurement failed"
   fi
@@ -97,7 +97,8 @@ else
 fi
 
 # The same save from the page: the module's export of a ~10 MB database, the bridge's round
-# trips timed inside the real page under Xvfb, and the two together against a memcpy.
+# trips timed inside the real page under Xvfb, and the two together against a durable write
+# (write, fsync, rename) of the same bytes.
 export_ms=""
 image_bytes=$((10 * 1024 * 1024))
 if [ -f "$build/core-wasm/kwintar-core.wasm" ]; then

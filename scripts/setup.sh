@@ -10,7 +10,7 @@ APT_PACKAGES=(
   nlohmann-json3-dev libboost-dev
   emscripten
   libgtk-4-dev libwebkitgtk-6.0-dev libbrotli-dev brotli
-  xvfb xauth chromium
+  xvfb xauth chromium dbus-daemon
   clang-format
   clang libclang-rt-14-dev
 )

@@ -21,8 +21,12 @@ trap 'exit 130' INT TERM
 
 # -displayfd makes Xvfb pick a free display number itself and write it once it accepts clients,
 # so there is no race between choosing a number and another server taking it.
+# -noreset: by default the server resets when its last client disconnects, and a client that
+# connects during the reset is dropped ("cannot open display"); a test that kills its only
+# client and starts the next one at once hit that under load.
 mkfifo "$work/display"
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1280x1024x24 3>"$work/display" \
+  2>"$work/xvfb.log" &
 xvfb_pid=$!
 
 display=""

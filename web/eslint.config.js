@@ -79,6 +79,7 @@ export default tseslint.config(
       "e2e/**/*.ts",
       "bench/**/*.mjs",
       "scripts/**/*.mjs",
+      "fuzz/**/*.mjs",
       "*.config.{js,ts}",
     ],
     languageOptions: { globals: globals.node },

@@ -75,15 +75,22 @@ Json checkResponse(std::string_view command, std::string_view response) {
     const char* value = std::getenv("KWINTAR_FUZZ_PLAIN_ERRORS");
     return value && std::string_view(value) == "allow";
   }();
+  static const std::set<std::string, std::less<>> known = [] {
+    const Json list = Json::parse(
+        readFile(std::string(KWINTAR_FUZZ_FIXTURES) + "/error_classes.json"))["classes"];
+    return std::set<std::string, std::less<>>(list.begin(), list.end());
+  }();
   const std::string& name = error["name"].get_ref<const std::string&>();
   const std::string& message = error["message"].get_ref<const std::string&>();
-  if (name == "Error" && message != "Database not initialized") {
-    if (!allowPlain) finding(context + "an error lost its class: " + message.substr(0, 400));
+  if (!known.contains(name)) {
+    if (!allowPlain) {
+      finding(context + "an error lost its class: " + name + ": " + message.substr(0, 400));
+    }
     // Allowed: each kind is reported once, so that the run still lists what it met.
     static std::set<std::string> reported;
-    const std::string kind = std::string(command) + ": " + message.substr(0, 60);
+    const std::string kind = std::string(command) + ": " + name + ": " + message.substr(0, 60);
     if (reported.size() < 100 && reported.insert(kind).second) {
-      std::cerr << "kwintar-fuzz: plain error (allowed): " << kind << std::endl;
+      std::cerr << "kwintar-fuzz: unclassed error (allowed): " << kind << std::endl;
     }
   }
   return record;
@@ -327,6 +334,85 @@ const SeededIds& seededIds() { return seeded().ids; }
 
 std::vector<std::uint8_t> seededImageWithPageSize(int pageSize) {
   return buildSeeded(pageSize).image;
+}
+
+Json sheetSourceForm() {
+  return Json::parse(R"({"name":"Arkusz Kwintara","kind":"sheet",
+    "urlTemplate":"https://docs.google.com/spreadsheets/d/e/2PACX-1vT_key/pub?gid=0&single=true&output=csv",
+    "apiKey":null,"headers":null,
+    "mapping":{"priceColumn":"Cena","tickerColumn":"Ticker","dateColumn":"Data",
+      "currencyColumn":"Waluta","delimiter":",","hasHeader":true,
+      "sheet":{"key":"2PACX-1vT_key","roles":{"spis":"0","ceny":"0","katalog":"111",
+        "historia_mies":"222","historia_rok":"333"},"version":1}},
+    "decimalSeparator":",","assetTypes":["STOCK","ETF"]})");
+}
+
+Json jsonSourceForm() {
+  return Json::parse(R"({"name":"Moje API","kind":"json",
+    "urlTemplate":"https://docs.google.com/q/{TICKER}?from={FROM}&to={TO}&key={KEY}",
+    "apiKey":"tajny klucz","headers":{"Authorization":"Bearer {KEY}"},
+    "mapping":{"rowsPath":"$.data.quotes","datePath":"$.day","pricePath":"$.close",
+      "tickerPath":"$.symbol","currencyPath":"$.ccy"},
+    "currency":"PLN","factor":"1","decimalSeparator":".","assetTypes":["CRYPTO"]})");
+}
+
+Json csvSourceForm() {
+  return Json::parse(R"({"name":"Ceny CSV","kind":"csv",
+    "urlTemplate":"https://docs.google.com/ceny.csv","apiKey":null,"headers":null,
+    "mapping":{"priceColumn":"close","dateColumn":"date","tickerColumn":"symbol","delimiter":";",
+      "hasHeader":true},
+    "currency":"PLN","factor":"0.01","decimalSeparator":",","assetTypes":["ETF"]})");
+}
+
+namespace {
+
+struct WithSources {
+  std::vector<std::uint8_t> image;
+  std::vector<Json> sources;
+};
+
+// Saves the forms into the seeded database and returns them as sources.list gives them.
+std::vector<Json> saveSources(seam::Core& core, const std::vector<Json>& forms) {
+  for (const Json& form : forms) {
+    const Json saved = checkResponse(
+        "sources.save",
+        core.call("sources.save", Json{{"input", form}, {"id", nullptr}, {"now", kNow}}.dump()));
+    if (!succeeded(saved)) finding("seeding: sources.save: " + saved.dump());
+  }
+  const Json listed = checkResponse("sources.list", core.call("sources.list", "{}"));
+  if (!succeeded(listed) || listed["result"].size() != forms.size()) {
+    finding("seeding: sources.list: " + listed.dump());
+  }
+  return {listed["result"].begin(), listed["result"].end()};
+}
+
+const WithSources& withSources() {
+  static const WithSources instance = [] {
+    WithSources out;
+    // A database holds at most two own sources: the image keeps the sheet and the JSON source,
+    // the CSV source is stored in a copy of its own only to read its stored form.
+    seam::Core& core = coreWithImage(seededImage());
+    out.sources = saveSources(core, {sheetSourceForm(), jsonSourceForm()});
+    checkResponse("export", core.exportImage());
+    out.image = core.exported();
+    const std::vector<Json> csv = saveSources(coreWithImage(seededImage()), {csvSourceForm()});
+    out.sources.push_back(csv.front());
+    return out;
+  }();
+  return instance;
+}
+
+}  // namespace
+
+const std::vector<std::uint8_t>& sourcesImage() { return withSources().image; }
+
+const std::vector<Json>& storedSources() { return withSources().sources; }
+
+const Json& storedSource(std::string_view kind) {
+  for (const Json& source : storedSources()) {
+    if (source["kind"] == kind) return source;
+  }
+  finding("no stored " + std::string(kind) + " source");
 }
 
 std::vector<std::uint8_t> migratedImage() {

@@ -48,6 +48,20 @@ std::vector<std::uint8_t> seededImageWithPageSize(int pageSize);
 // The image of a database that is only migrated, without rows.
 std::vector<std::uint8_t> migratedImage();
 
+// Three price sources as the settings dialog sends them: a sheet of the template (with its index,
+// catalogue and both history tabs), a per-ticker JSON source with a key, a CSV source.
+Json sheetSourceForm();
+Json jsonSourceForm();
+Json csvSourceForm();
+
+// The seeded database with the sheet and the JSON source saved (a database holds at most two),
+// and the three sources as sources.list gives them (the stored mapping carries the separator and
+// the factor); only the first two are in the image.
+const std::vector<std::uint8_t>& sourcesImage();
+const std::vector<Json>& storedSources();
+// The stored source of that kind ("sheet", "json" or "csv").
+const Json& storedSource(std::string_view kind);
+
 // The ids of the seeded rows, for harnesses that address them.
 struct SeededIds {
   std::string generalAccount;
@@ -58,9 +72,10 @@ struct SeededIds {
 const SeededIds& seededIds();
 
 // Aborts (so the fuzzer records the input) when a response is not a JSON record of the seam's
-// shape, or when its error lost its class: a plain "Error" other than "Database not
-// initialized" comes from an exception that no rule named. KWINTAR_FUZZ_PLAIN_ERRORS=allow in
-// the environment lets plain errors pass while known ones are being mended. Returns the record.
+// shape, or when its error lost its class: a name outside tests/fixtures/error_classes.json (a
+// plain "Error" above all) comes from an exception that no rule named.
+// KWINTAR_FUZZ_PLAIN_ERRORS=allow in the environment lets them pass, each listed once, while
+// known ones are being mended. Returns the record.
 Json checkResponse(std::string_view command, std::string_view response);
 
 // Runs what the page does with a database it has just opened, and then some: every read

@@ -6,6 +6,7 @@
 //   o  OKI limit and yearly limit amounts    b  the bond and inflation data file (JSON)
 //   g  settings values (JSON)                a  account and sub-portfolio forms (JSON)
 //   k  classification texts, tickers, currency codes
+//   w  "base|exponent": powers, roots, exp and ln of decimals
 // Besides not crashing, what a parser accepts must read back the same: a value it wrote passes
 // it again unchanged.
 #include <cstddef>
@@ -124,6 +125,25 @@ void decimals(std::string_view text) {
   value->toDouble();
 }
 
+// Powers, roots and logarithms must end for any operands, however tiny or huge their exponent.
+void powers(std::string_view text) {
+  const std::size_t bar = text.find('|');
+  const auto base = Decimal::tryParse(text.substr(0, bar));
+  if (!base) return;
+  base->exp();
+  base->ln();
+  for (const std::int64_t degree : {2, 3, 7, 64, 65, 1000}) base->nthRoot(degree);
+  if (bar == std::string_view::npos) return;
+  const auto exponent = Decimal::tryParse(text.substr(bar + 1));
+  if (!exponent) return;
+  base->pow(*exponent);
+  exponent->pow(*base);
+  const Decimal whole = exponent->roundToPlaces(0);
+  if (whole.isFinite() && whole.abs() < Decimal::fromString("1e18")) {
+    base->pow(static_cast<std::int64_t>(whole.toDouble()));
+  }
+}
+
 void limits(std::string_view text) {
   const auto oki = domain::normalizeOkiLimit(text);
   if (oki.ok() && oki.value()) {
@@ -236,6 +256,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
     case 'k':
       classification(text);
+      break;
+    case 'w':
+      powers(text);
       break;
     default:
       break;

@@ -303,12 +303,35 @@ TEST(Seam, CommandsNeedAnOpenDatabase) {
   for (const char* command : {"db.migrate", "seed.check", "db.summary"}) {
     SCOPED_TRACE(command);
     const Json response = call(*core, command);
-    EXPECT_EQ(response["error"]["name"], "Error");
+    EXPECT_EQ(response["error"]["name"], "NotInitializedError");
     EXPECT_EQ(response["error"]["message"], "Database not initialized");
   }
   // The date helpers need no database.
   EXPECT_EQ(testing::ok(*core, "date.addDays", {{"date", "2024-12-31"}, {"days", 1}}),
             "2025-01-01");
+}
+
+// Refusals that need rows first; the single-call ones are in the hostile-input table.
+TEST(Seam, RefusalsAfterEarlierWritesKeepTheirClass) {
+  auto core = migratedCore();
+  const Json hit = {{"ticker", "VWCE.DE"}, {"name", "V"}, {"type", "ETF"}, {"currency", "EUR"}};
+  testing::ok(*core, "market.saveExternalAsset", {{"hit", hit}, {"now", 1}});
+  const Json again = call(*core, "market.saveExternalAsset", {{"hit", hit}, {"now", 2}});
+  EXPECT_EQ(again["error"], Json({{"name", "TickerTakenError"},
+                                  {"message", "Asset VWCE.DE already exists in database"},
+                                  {"detail", {{"ticker", "VWCE.DE"}}}}));
+
+  const Json source = {{"name", "Moje API"},
+                       {"kind", "json"},
+                       {"urlTemplate", "https://docs.google.com/q/{TICKER}"},
+                       {"mapping", {{"rowsPath", "$"}, {"datePath", "$.d"}, {"pricePath", "$.p"}}},
+                       {"currency", "PLN"},
+                       {"decimalSeparator", "."},
+                       {"assetTypes", {"CRYPTO"}}};
+  const Json saved = testing::ok(*core, "sources.save", {{"input", source}, {"now", 1}});
+  const Json tab = call(*core, "catalog.tab", {{"id", saved["id"]}});
+  EXPECT_EQ(tab["error"]["name"], "RefusedError");
+  EXPECT_EQ(tab["error"]["message"], "Źródło nie jest arkuszem Kwintara");
 }
 
 TEST(Seam, InvalidUtf8InAMessageStillGivesValidJson) {
@@ -378,6 +401,11 @@ TEST(Abi, OpenMigrateExportReopen) {
   EXPECT_EQ(response(kw_open(image.data(), static_cast<std::uint32_t>(image.size())))["ok"], true);
   const Json summary = response(kw_call("db.summary", "{}"));
   EXPECT_EQ(summary["result"], (Json{{"assets", 0}, {"accounts", 1}}));
+
+  // A size without bytes (an allocation the page did not get) is refused; the open database stays.
+  const Json refused = response(kw_open(nullptr, 4096));
+  EXPECT_EQ(refused["error"]["message"], "No bytes for an image of 4096 bytes");
+  EXPECT_EQ(response(kw_call("db.summary", "{}"))["result"], summary["result"]);
   EXPECT_EQ(response(kw_call(nullptr, nullptr))["error"]["name"], "UnknownCommandError");
 }
 

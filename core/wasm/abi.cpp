@@ -29,6 +29,12 @@ const char* keep(std::string response) {
 extern "C" {
 
 const char* kw_open(const std::uint8_t* data, std::uint32_t size) {
+  // A size without bytes is memory the caller did not get, never an empty image: opening an empty
+  // database here would let its first save replace the stored one. The open database stays.
+  if (data == nullptr && size > 0) {
+    return keep(R"({"ok":false,"error":{"name":"Error","message":"No bytes for an image of )" +
+                std::to_string(size) + R"( bytes","detail":null},"logs":[]})");
+  }
   const std::span<const std::uint8_t> image =
       data ? std::span<const std::uint8_t>(data, size) : std::span<const std::uint8_t>();
   return keep(core().open(image));

@@ -1,6 +1,7 @@
 // Timing of the command bridge from inside the real page: a db_write of a ~10 MB body to the
 // durable file and the db_read that brings it back, each a whole fetch round trip, and the whole
-// save (the module's export plus that write) against a memcpy of the same bytes.
+// save (the module's export plus that write) against a durable write of the same bytes (write,
+// fsync, rename), which no save can beat.
 // Usage: kwintar_bridge_bench IMAGE_BYTES [EXPORT_MS]; needs a display.
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
@@ -9,7 +10,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -21,6 +21,7 @@
 #include "assets/asset_table.h"
 #include "config/app_config.h"
 #include "storage/db_commands.h"
+#include "storage/db_files.h"
 #include "web_view_script.h"
 #include "window/main_window.h"
 
@@ -85,19 +86,46 @@ Evaluation callAsync(WebKitWebView* view, const std::string& body, std::chrono::
   return *evaluation;
 }
 
-double medianMemcpyMs(std::size_t size) {
-  std::vector<std::uint8_t> from(size, 0x5a);
-  std::vector<std::uint8_t> to(size);
+// The same bytes written as the command writes them, straight to a folder beside the bridge's;
+// run 0 warms up. Negative when a write failed.
+double medianDurableWriteMs(const fs::path& folder, std::size_t size) {
+  std::vector<std::uint8_t> bytes(size);
+  std::uint32_t state = 12345;
+  for (auto& byte : bytes) {
+    state = state * 1664525u + 1013904223u;
+    byte = static_cast<std::uint8_t>(state >> 24);
+  }
   std::vector<double> times;
   for (int run = 0; run <= kRuns; ++run) {
     const auto start = Clock::now();
-    std::memcpy(to.data(), from.data(), size);
-    asm volatile("" : : "r"(to.data()) : "memory");
+    if (kwintar::storage::writeDb(folder, bytes)) return -1.0;
     if (run > 0)
       times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
   }
   std::sort(times.begin(), times.end());
   return times[times.size() / 2];
+}
+
+// The page saves its own new database on its own schedule, to the same file; the round trips
+// start once that file has stood unchanged for two seconds.
+void waitForPageSaves(const fs::path& file) {
+  std::optional<fs::file_time_type> last;
+  auto stable = Clock::now();
+  const auto deadline = Clock::now() + std::chrono::seconds(30);
+  while (Clock::now() < deadline) {
+    std::error_code error;
+    const fs::file_time_type now = fs::last_write_time(file, error);
+    const std::optional<fs::file_time_type> seen =
+        error ? std::nullopt : std::optional<fs::file_time_type>(now);
+    if (seen != last) {
+      last = seen;
+      stable = Clock::now();
+    } else if (seen && Clock::now() - stable >= std::chrono::seconds(2)) {
+      return;
+    }
+    const auto pause = Clock::now() + std::chrono::milliseconds(100);
+    runUntil([&] { return Clock::now() >= pause; }, std::chrono::seconds(1));
+  }
 }
 
 }  // namespace
@@ -154,6 +182,7 @@ int main(int argc, char** argv) {
       fs::remove_all(pattern);
       return 1;
     }
+    waitForPageSaves(folder / kwintar::storage::kDatabaseFile);
     timed = callAsync(main.view,
                       "const size = " + std::to_string(size) +
                           "; const runs = " + std::to_string(kRuns) + ";" + kRoundTrips,
@@ -162,16 +191,20 @@ int main(int argc, char** argv) {
     const auto settle = Clock::now() + std::chrono::milliseconds(100);
     runUntil([&] { return Clock::now() >= settle; }, std::chrono::seconds(1));
   }
+  const double durableMs = medianDurableWriteMs(fs::path(pattern) / "durable", size);
   fs::remove_all(pattern);
   if (timed.failed) {
     std::fprintf(stderr, "kwintar_bridge_bench: %s\n", timed.value.c_str());
+    return 1;
+  }
+  if (durableMs < 0) {
+    std::fprintf(stderr, "kwintar_bridge_bench: the durable write failed\n");
     return 1;
   }
 
   const json result = json::parse(timed.value);
   const double writeMs = result["write"].get<double>();
   const double readMs = result["read"].get<double>();
-  const double memcpyMs = medianMemcpyMs(size);
   std::printf("bridge: body %zu bytes, median of %d runs, timed in the page\n", size, kRuns);
   std::printf("bridge: db_write round trip to durable file: %.2f ms\n", writeMs);
   std::printf("bridge: db_read round trip: %.2f ms\n", readMs);
@@ -179,8 +212,10 @@ int main(int argc, char** argv) {
     const double saveMs = exportMs + writeMs;
     std::printf("save: export %.2f ms + db_write round trip %.2f ms = %.2f ms\n", exportMs, writeMs,
                 saveMs);
-    std::printf("save: memcpy of the same bytes: %.3f ms\n", memcpyMs);
-    std::printf("save: whole save / memcpy ratio: %.1f\n", saveMs / memcpyMs);
+    std::printf("save: durable write (write, fsync, rename) of the same bytes: %.2f ms\n",
+                durableMs);
+    std::printf("save: whole save / durable write ratio: %.2f (target: within 3x)\n",
+                saveMs / durableMs);
   }
   return 0;
 }

@@ -50,7 +50,7 @@ std::optional<std::string> waitFor(const std::shared_ptr<Evaluation>& evaluation
 }
 
 int child(double launchMs) {
-  gtk_init();
+  // GTK is started by the program itself, as in a real launch.
   kwintar::app::ShellOptions options;
   options.beforeLoad = [](WebKitWebView* view) {
     WebKitUserScript* script =
@@ -78,8 +78,8 @@ int child(double launchMs) {
       const double compile = std::stod(*module);
       std::printf(
           "start: shell cold start to first screen %.0f ms (window shown after %.0f ms, page "
-          "from its navigation %.0f ms); module fetch and compile %.0f ms; ratio %.1f, from the "
-          "navigation %.1f\n",
+          "from its navigation %.0f ms); module fetch and compile %.0f ms; ratio %.1f (target: "
+          "within 5x), from the navigation %.1f\n",
           start, windowReady - launchMs, navigation, compile, start / compile,
           navigation / compile);
       status = 0;

@@ -1,6 +1,8 @@
 // The close handshake, the menu, single instance, the context thread and the version, without GTK.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -180,30 +182,55 @@ TEST(AppMenu, LeavesAMenuWithoutLeadingSubmenuUnchanged) {
   EXPECT_EQ(warnings.str(), "");
 }
 
-TEST(SingleInstance, SecondClaimHandsItsMessageToTheFirst) {
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("kwintar-instance-" + std::to_string(getpid()));
-  std::filesystem::remove_all(folder);
-  const std::filesystem::path socket = instanceSocketPath(folder, "pl.kwintar.Test");
+TEST(SingleInstance, SecondClaimHandsItsMessageToTheFirstAtAnyFolderLength) {
+  namespace fs = std::filesystem;
+  const fs::path base =
+      fs::temp_directory_path() / ("kwintar-instance-" + std::to_string(getpid()));
+  // The second folder's socket path is far longer than a socket address can hold.
+  for (const fs::path& folder : {base / "short", base / std::string(150, 'd') / "run"}) {
+    SCOPED_TRACE(folder.string());
+    fs::remove_all(base);
+    const fs::path socket = folder / "pl.kwintar.Test.sock";
 
-  InstanceClaim first = claimInstance(socket, "first");
-  ASSERT_TRUE(first.listener) << first.error;
-  EXPECT_FALSE((*first.listener)->acceptLaunch());  // nobody waiting
+    InstanceClaim first = claimInstance(folder, "pl.kwintar.Test", "first");
+    ASSERT_TRUE(first.listener) << first.error;
+    EXPECT_TRUE(fs::is_socket(socket));
+    EXPECT_EQ(fs::status(socket).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_FALSE(first.listener->acceptLaunch());  // nobody waiting
 
-  const InstanceClaim second = claimInstance(socket, R"({"args":["x"],"cwd":"/"})");
-  EXPECT_TRUE(second.forwarded);
-  EXPECT_FALSE(second.listener);
-  EXPECT_EQ((*first.listener)->acceptLaunch(), R"({"args":["x"],"cwd":"/"})");
+    const InstanceClaim second =
+        claimInstance(folder, "pl.kwintar.Test", R"({"args":["x"],"cwd":"/"})");
+    EXPECT_TRUE(second.forwarded) << second.error;
+    EXPECT_FALSE(second.listener);
+    EXPECT_EQ(first.listener->acceptLaunch(), R"({"args":["x"],"cwd":"/"})");
 
-  // Once the running instance is gone, the next launch takes over, also from a stale socket file.
-  first.listener.reset();
-  EXPECT_FALSE(std::filesystem::exists(socket));
-  { std::ofstream stale(socket); }
-  InstanceClaim third = claimInstance(socket, "third");
-  EXPECT_TRUE(third.listener) << third.error;
-  EXPECT_FALSE(third.forwarded);
-  third.listener.reset();
-  std::filesystem::remove_all(folder);
+    // Once the running instance is gone, the next launch takes over, also from a stale socket
+    // file.
+    first.listener.reset();
+    EXPECT_FALSE(fs::exists(socket));
+    { std::ofstream stale(socket); }
+    InstanceClaim third = claimInstance(folder, "pl.kwintar.Test", "third");
+    EXPECT_TRUE(third.listener) << third.error;
+    EXPECT_FALSE(third.forwarded);
+  }
+  fs::remove_all(base);
+}
+
+TEST(SingleInstance, AHolderThatNeverListensIsReportedNotJoined) {
+  namespace fs = std::filesystem;
+  const fs::path folder =
+      fs::temp_directory_path() / ("kwintar-instance-mute-" + std::to_string(getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  // Another process's lock, without its socket: this launch must neither listen nor hand over.
+  const int held = ::open((folder / "pl.kwintar.Test.sock.lock").c_str(), O_RDWR | O_CREAT, 0600);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  const InstanceClaim claim = claimInstance(folder, "pl.kwintar.Test", "launch");
+  EXPECT_FALSE(claim.listener);
+  EXPECT_FALSE(claim.forwarded);
+  EXPECT_TRUE(claim.error.starts_with("the running instance does not answer")) << claim.error;
+  ::close(held);
+  fs::remove_all(folder);
 }
 
 TEST(ContextThread, RunsTheBuildOnItsOwnEightMebibyteStack) {

@@ -7,12 +7,15 @@
 #include <webkit/webkit.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/application.h"
@@ -325,6 +328,208 @@ TEST(App, NativeSaveDialogChoosesThePathTheUserTyped) {
     shell.handshake->quitApp();
   });
   EXPECT_EQ(runShell(std::move(options)), 0);
+}
+
+// The desktop's session manager, as GTK speaks to it, on the private bus of the test: it hands
+// out inhibit cookies, keeps the ones in force and can announce a log-out. It answers on a thread
+// of its own, since GTK waits for its answers on the main thread.
+class FakeSessionManager {
+ public:
+  static constexpr char kClientPath[] = "/org/gnome/SessionManager/Client1";
+
+  explicit FakeSessionManager(const std::string& busAddress) {
+    thread_ = std::thread([this, busAddress] { serve(busAddress); });
+    std::unique_lock lock(mutex_);
+    ready_.wait(lock, [this] { return state_ != State::kStarting; });
+  }
+  ~FakeSessionManager() {
+    if (loop_ != nullptr) g_main_loop_quit(loop_);
+    thread_.join();
+  }
+
+  bool serving() {
+    std::lock_guard lock(mutex_);
+    return state_ == State::kServing;
+  }
+  bool registered() {
+    std::lock_guard lock(mutex_);
+    return registered_;
+  }
+  // The reasons of the log-out inhibits in force.
+  std::vector<std::string> logoutHolds() {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> reasons;
+    for (const Hold& hold : holds_) {
+      if (hold.flags & GTK_APPLICATION_INHIBIT_LOGOUT) reasons.push_back(hold.reason);
+    }
+    return reasons;
+  }
+  // The first step of a log-out: every client is asked whether the session may end.
+  void queryEndSession() {
+    g_dbus_connection_emit_signal(connection_, nullptr, kClientPath,
+                                  "org.gnome.SessionManager.ClientPrivate", "QueryEndSession",
+                                  g_variant_new("(u)", 0u), nullptr);
+  }
+
+ private:
+  enum class State { kStarting, kServing, kFailed };
+  struct Hold {
+    guint cookie;
+    std::string reason;
+    guint flags;
+  };
+
+  static constexpr char kInterfaces[] = R"(<node>
+  <interface name="org.gnome.SessionManager">
+    <method name="RegisterClient"><arg type="s" direction="in"/><arg type="s" direction="in"/>
+      <arg type="o" direction="out"/></method>
+    <method name="Inhibit"><arg type="s" direction="in"/><arg type="u" direction="in"/>
+      <arg type="s" direction="in"/><arg type="u" direction="in"/><arg type="u" direction="out"/>
+    </method>
+    <method name="Uninhibit"><arg type="u" direction="in"/></method>
+    <method name="IsInhibited"><arg type="u" direction="in"/><arg type="b" direction="out"/></method>
+  </interface>
+  <interface name="org.gnome.SessionManager.ClientPrivate">
+    <method name="EndSessionResponse"><arg type="b" direction="in"/><arg type="s" direction="in"/>
+    </method>
+    <signal name="QueryEndSession"><arg type="u"/></signal>
+    <signal name="EndSession"><arg type="u"/></signal>
+    <signal name="CancelEndSession"/>
+    <signal name="Stop"/>
+  </interface>
+</node>)";
+
+  static void onCall(GDBusConnection*, const char*, const char*, const char*, const char* method,
+                     GVariant* parameters, GDBusMethodInvocation* invocation, gpointer data) {
+    auto& self = *static_cast<FakeSessionManager*>(data);
+    std::lock_guard lock(self.mutex_);
+    const std::string name(method);
+    if (name == "RegisterClient") {
+      self.registered_ = true;
+      g_dbus_method_invocation_return_value(invocation, g_variant_new("(o)", kClientPath));
+    } else if (name == "Inhibit") {
+      const char* reason = nullptr;
+      guint flags = 0;
+      g_variant_get(parameters, "(&su&su)", nullptr, nullptr, &reason, &flags);
+      self.holds_.push_back({++self.lastCookie_, reason, flags});
+      g_dbus_method_invocation_return_value(invocation, g_variant_new("(u)", self.lastCookie_));
+    } else if (name == "Uninhibit") {
+      guint cookie = 0;
+      g_variant_get(parameters, "(u)", &cookie);
+      std::erase_if(self.holds_, [cookie](const Hold& hold) { return hold.cookie == cookie; });
+      g_dbus_method_invocation_return_value(invocation, nullptr);
+    } else if (name == "IsInhibited") {
+      g_dbus_method_invocation_return_value(invocation, g_variant_new("(b)", !self.holds_.empty()));
+    } else {
+      g_dbus_method_invocation_return_value(invocation, nullptr);
+    }
+  }
+
+  void serve(const std::string& busAddress) {
+    GMainContext* context = g_main_context_new();
+    g_main_context_push_thread_default(context);
+    connection_ = g_dbus_connection_new_for_address_sync(
+        busAddress.c_str(),
+        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, nullptr);
+    GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kInterfaces, nullptr);
+    static const GDBusInterfaceVTable vtable{onCall, nullptr, nullptr, {}};
+    GVariant* owned = nullptr;
+    if (connection_ != nullptr && node != nullptr) {
+      g_dbus_connection_register_object(connection_, "/org/gnome/SessionManager",
+                                        node->interfaces[0], &vtable, this, nullptr, nullptr);
+      g_dbus_connection_register_object(connection_, kClientPath, node->interfaces[1], &vtable,
+                                        this, nullptr, nullptr);
+      // DO_NOT_QUEUE: the name is ours at once or never.
+      owned = g_dbus_connection_call_sync(
+          connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+          "RequestName", g_variant_new("(su)", "org.gnome.SessionManager", 4u),
+          G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+    }
+    loop_ = g_main_loop_new(context, FALSE);
+    {
+      std::lock_guard lock(mutex_);
+      state_ = owned != nullptr ? State::kServing : State::kFailed;
+    }
+    ready_.notify_all();
+    if (owned != nullptr) {
+      g_variant_unref(owned);
+      g_main_loop_run(loop_);
+    }
+    if (node != nullptr) g_dbus_node_info_unref(node);
+    if (connection_ != nullptr) {
+      g_dbus_connection_close_sync(connection_, nullptr, nullptr);
+      g_object_unref(connection_);
+    }
+    g_main_loop_unref(loop_);
+    g_main_context_pop_thread_default(context);
+    g_main_context_unref(context);
+  }
+
+  std::thread thread_;
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  State state_ = State::kStarting;
+  GMainLoop* loop_ = nullptr;
+  GDBusConnection* connection_ = nullptr;
+  bool registered_ = false;
+  guint lastCookie_ = 0;
+  std::vector<Hold> holds_;
+};
+
+TEST(App, HoldsTheLogOutWhileASaveIsPendingAndSavesBeforeTheSessionEnds) {
+  // A session bus of the test's own, with the session manager on it.
+  const std::string display = g_getenv("DISPLAY");
+  GTestDBus* bus = g_test_dbus_new(G_TEST_DBUS_NONE);
+  g_test_dbus_up(bus);
+  // GLib clears it so that a test never reaches the user's desktop; this one runs on Xvfb.
+  g_setenv("DISPLAY", display.c_str(), TRUE);
+  {
+    FakeSessionManager session(g_test_dbus_get_bus_address(bus));
+    ASSERT_TRUE(session.serving());
+    const fs::path database = databasePath();
+    fs::remove_all(database.parent_path());
+    ShellOptions options;
+    options.assets = &assets::testPageAssets();
+    std::optional<ino_t> before;
+    using Holds = std::vector<std::string>;
+    options.onWindowReady = scenario([&](ShellRuntime& shell) {
+      WebKitWebView* view = shell.view;
+      ASSERT_TRUE(waitForDatabase(view)["accounts"].is_number());
+      EXPECT_TRUE(session.registered()) << "GTK did not register with the session manager";
+      // Whatever the start-up saved has landed: nothing holds the session.
+      ASSERT_TRUE(
+          runUntil([&] { return session.logoutHolds().empty(); }, std::chrono::seconds(10)));
+
+      // A change waits for its debounced save: the log-out is held until the file is written.
+      before = inodeOf(database);
+      ASSERT_TRUE(callAsync(view, "await window.__kwintarTest.change(); return 'changed';",
+                            std::chrono::seconds(10)));
+      EXPECT_TRUE(
+          runUntil([&] { return !session.logoutHolds().empty(); }, std::chrono::seconds(5)));
+      EXPECT_EQ(session.logoutHolds(), Holds{"Kwintar zapisuje zmiany"});
+      EXPECT_TRUE(runUntil([&] { return session.logoutHolds().empty(); }, std::chrono::seconds(10)))
+          << "the hold outlived the save";
+      EXPECT_NE(inodeOf(database), before) << "released before the change was saved";
+
+      // A log-out while another change waits: the handshake lets the page save, then the
+      // program ends.
+      ASSERT_TRUE(callAsync(view, "await window.__kwintarTest.change(); return 'changed';",
+                            std::chrono::seconds(10)));
+      ASSERT_TRUE(
+          runUntil([&] { return !session.logoutHolds().empty(); }, std::chrono::seconds(5)));
+      before = inodeOf(database);
+      session.queryEndSession();
+    });
+    EXPECT_EQ(runShell(std::move(options)), 0);
+    EXPECT_NE(inodeOf(database), before) << "the change pending at log-out was not saved";
+    EXPECT_TRUE(fileText(database).starts_with(kSqliteHeader));
+    EXPECT_EQ(session.logoutHolds(), Holds{});
+  }
+  // Left up: GTK keeps its bus connection to the end of the process, which stopping the bus would
+  // wait 30 s for. The process ends with this scenario, and GLib's watcher then ends the bus.
+  (void)bus;
 }
 
 }  // namespace

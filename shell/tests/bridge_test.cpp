@@ -19,6 +19,10 @@
 #include "web_view_harness.h"
 #include "window/main_window.h"
 
+namespace kwintar::assets {
+const AssetTable& fixtureAssets();
+}  // namespace kwintar::assets
+
 namespace kwintar::app {
 namespace {
 
@@ -48,8 +52,11 @@ constexpr char kSendAll[] = R"(
 
 class BridgeTest : public testing::Test {
  protected:
+  // A page of the asset origin, under its policy, that never writes on its own: the application
+  // page saves its database whenever its timers say so, and would race the files these tests
+  // write and read.
   static void SetUpTestSuite() {
-    context_ = new ShellWebContext(config::appConfig(), assets::embeddedAssets());
+    context_ = new ShellWebContext(config::appConfig(), assets::fixtureAssets());
   }
   static void TearDownTestSuite() {
     delete context_;
@@ -66,15 +73,12 @@ class BridgeTest : public testing::Test {
 
     main_ = window::createMainWindow(nullptr, config::appConfig(), context_->get());
     gtk_window_present(main_.window);
-    // The application shell, or on a first start the usage-terms gate, renders only once the
-    // database is open.
     const json state = poll(
         main_.view,
-        "JSON.stringify({ready: (document.querySelector('[data-testid=app-header-title]') !== null"
-        " && document.querySelector('[data-testid=main-menu]') !== null)"
-        " || document.querySelector('[data-testid=usage-terms-gate]') !== null})",
+        "JSON.stringify({ready: location.origin === 'kwintar://localhost' &&"
+        " document.readyState === 'complete'})",
         [](const json& s) { return s["ready"] == true; }, std::chrono::seconds(30));
-    ASSERT_EQ(state["ready"], true) << "the page did not open its database";
+    ASSERT_EQ(state["ready"], true) << "the page did not load";
   }
 
   void TearDown() override {
@@ -87,6 +91,27 @@ class BridgeTest : public testing::Test {
     gtk_window_destroy(main_.window);
     main_.window = nullptr;
     runUntil([] { return false; }, std::chrono::milliseconds(100));
+  }
+
+  // The page saves its new database on its own after start (the usage state, its request log);
+  // a test that watches the file waits until that file has stood unchanged for two seconds.
+  void waitForPageSaves() {
+    std::optional<fs::file_time_type> last;
+    auto stable = Clock::now();
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (Clock::now() < deadline) {
+      std::error_code error;
+      const fs::file_time_type now = fs::last_write_time(folder_ / "kwintar.db", error);
+      const std::optional<fs::file_time_type> seen =
+          error ? std::nullopt : std::optional<fs::file_time_type>(now);
+      if (seen != last) {
+        last = seen;
+        stable = Clock::now();
+      } else if (seen && Clock::now() - stable >= std::chrono::seconds(2)) {
+        return;
+      }
+      runUntil([] { return false; }, std::chrono::milliseconds(100));
+    }
   }
 
   json sendAll(const json& requests) {
@@ -159,6 +184,7 @@ TEST_F(BridgeTest, PassesFileErrorsToThePageUnchanged) {
 }
 
 TEST_F(BridgeTest, RoundTripsAnEightMebibyteImageFromThePage) {
+  waitForPageSaves();
   const std::optional<std::string> text = callAsync(main_.view, R"(
     const size = 8 * 1024 * 1024;
     const image = new Uint8Array(size);
@@ -208,8 +234,6 @@ gboolean onLoadChangedCount(WebKitWebView*, WebKitLoadEvent event, gpointer user
 }
 
 TEST_F(BridgeTest, ForeignPagesRunNoCommand) {
-  // The application page saves on its own after start (its request log records the bond-data
-  // check), so it is closed before the file this test watches is written.
   closeMainWindow();
   const storage::Bytes image{83, 81, 76, 1, 2, 3};
   ASSERT_FALSE(storage::writeDb(folder_, image));

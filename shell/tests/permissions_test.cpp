@@ -54,7 +54,7 @@ TEST(NormalisedOrigin, DropsOnlyTheSchemesDefaultPort) {
   EXPECT_EQ(normalisedOrigin(":x"), std::nullopt);
 }
 
-TEST(Permissions, CompiledSetGrantsOnlyDialogsTextFilesAndUrlOpening) {
+TEST(Permissions, CompiledSetGrantsOnlyDialogsTextFilesUrlOpeningAndTheSaveState) {
   const PermissionSet& set = config::appConfig().permissions;
   struct Case {
     std::string command, window;
@@ -66,6 +66,8 @@ TEST(Permissions, CompiledSetGrantsOnlyDialogsTextFilesAndUrlOpening) {
       {"fs:read_text_file", "main", true},
       {"fs:write_text_file", "main", true},
       {"opener:open_url", "main", true},
+      {"session:saving", "main", true},
+      {"session:saving", "other", false},
       {"dialog:open", "other", false},
       {"Dialog:open", "main", false},
       {"dialog:open ", "main", false},

@@ -223,6 +223,24 @@ TEST_F(TempFolder, FolderThatCannotBeCreatedFailsTheWrite) {
   EXPECT_EQ(dbRead(source()).text(), "cannot read kwintar.db: Not a directory (os error 20)");
 }
 
+TEST_F(TempFolder, DataFolderLockAdmitsOneHolderAtATime) {
+  using State = DataFolderLock::State;
+  {
+    const DataFolderLock first = DataFolderLock::take(folder_);
+    ASSERT_EQ(first.state(), State::kHeld) << first.error();
+    EXPECT_EQ(modeOf(folder_), 0700u);
+    EXPECT_EQ(DataFolderLock::take(folder_).state(), State::kBusy);
+  }
+  EXPECT_EQ(DataFolderLock::take(folder_).state(), State::kHeld);
+
+  fs::remove_all(root_);
+  fs::create_directories(root_);
+  putFile(root_ / "share", "a file where the folder belongs");
+  const DataFolderLock refused = DataFolderLock::take(folder_);
+  EXPECT_EQ(refused.state(), State::kFailed);
+  EXPECT_EQ(refused.error(), "Not a directory (os error 20)");
+}
+
 TEST(DbCommands, PassTheDataFolderErrorUnchangedAndTouchNothing) {
   const DataDirSource failing = [] {
     return DataDir{.error = "no app data folder: the user data folder is unknown"};

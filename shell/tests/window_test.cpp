@@ -146,7 +146,9 @@ TEST(AssetScheme, AnswersWithAnErrorWhenNothingCanBeServed) {
   LoadFailure failure;
   const gulong handler = g_signal_connect(view, "load-failed", G_CALLBACK(onLoadFailed), &failure);
   webkit_web_view_load_uri(view, "kwintar://localhost/portfolio");
-  EXPECT_TRUE(runUntil([&] { return failure.failed; }, std::chrono::seconds(10)));
+  // A context of its own starts its own web and network processes first, which on a machine
+  // busy with parallel builds took over ten seconds; the wait ends as soon as the load fails.
+  EXPECT_TRUE(runUntil([&] { return failure.failed; }, std::chrono::seconds(60)));
   EXPECT_EQ(failure.message, "no page to serve for /portfolio");
   g_signal_handler_disconnect(view, handler);
   g_object_unref(view);

@@ -8,6 +8,7 @@ import {
   openImage,
 } from "../src/core";
 import type { PriceAnswer } from "../src/core";
+import { startCoreCompile } from "../src/core/module-compile";
 
 export interface NetWorthBenchArgs {
   /** Calculations before the timed ones: V8 optimises the module's hot functions lazily. */
@@ -25,6 +26,9 @@ declare global {
     kwintarNetWorthBench?: (args: NetWorthBenchArgs) => Promise<number[]>;
   }
 }
+
+// As the page's own start does, before anything else.
+startCoreCompile();
 
 window.kwintarNetWorthBench = async ({ warmups, runs, today, now, answers }) => {
   await loadCore();

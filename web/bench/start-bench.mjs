@@ -1,6 +1,7 @@
 // Cold start of the built page in Debian's Chromium on a fresh profile, as the shell's start bench
 // measures it: from the browser's launch to the frame after the application header exists,
-// against the module's own fetch and compile in the same page.
+// against the module's own fetch and compile in the same page. The page's own share starts at its
+// navigation; the browser's start before it is no work of the page's.
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -42,6 +43,7 @@ try {
       "--no-first-run",
     ],
   });
+  const browserReady = Date.now();
   const page = context.pages()[0] ?? (await context.newPage());
   await page.addInitScript(FIRST_SCREEN);
   await page.goto(url);
@@ -53,7 +55,7 @@ try {
   const compile = await page.evaluate(MODULE_FETCH_AND_COMPILE);
   const start = firstScreen - launched;
   console.log(
-    `start: Chromium cold start to first screen ${start.toFixed(0)} ms (page from its navigation ${fromNavigation.toFixed(0)} ms); module fetch and compile ${compile.toFixed(0)} ms; ratio ${(start / compile).toFixed(1)}, from the navigation ${(fromNavigation / compile).toFixed(1)}`,
+    `start: Chromium cold start to first screen ${start.toFixed(0)} ms (browser started after ${browserReady - launched} ms, page from its navigation ${fromNavigation.toFixed(0)} ms); module fetch and compile ${compile.toFixed(0)} ms; ratio ${(start / compile).toFixed(1)}, from the navigation ${(fromNavigation / compile).toFixed(1)} (target: within 5x)`,
   );
   await context.close();
 } finally {

@@ -22,7 +22,7 @@ export interface OpenOptions {
   /** The test id that says the opened page is there ("app-header-title" unless given). */
   readyTestId?: string;
   /** Runs after the terms are accepted, before the page is opened. */
-  beforeOpen?: () => Promise<void>;
+  beforeOpen?: (page: Page) => Promise<void>;
   /** The browser's locale, such as "en-US" (Chromium's own unless given). */
   locale?: string;
 }
@@ -42,7 +42,7 @@ export async function openE2eApp(options: OpenOptions = {}): Promise<E2eApp> {
   const browser = await launchChromium(options.locale);
   await acceptUsageTerms(browser.context, `${server.url}/`);
   const page = await browser.context.newPage();
-  await options.beforeOpen?.();
+  await options.beforeOpen?.(page);
   await page.goto(`${server.url}${options.path ?? "/"}`);
   await page.getByTestId(options.readyTestId ?? "app-header-title").waitFor({ timeout: 20_000 });
   await page.waitForFunction(

@@ -130,7 +130,7 @@ describe("a new user", () => {
       /^79,26\s?zł$/,
     );
     expect(await row.getByTestId("dividends-projection-source").textContent()).toBe(
-      "z historii (1) wypłata",
+      "z historii (1 wypłata)",
     );
   });
 });

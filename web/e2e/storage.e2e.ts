@@ -11,6 +11,7 @@ const LOCKED_TEXT =
 
 interface TestHooks {
   change(): Promise<void>;
+  flushSave(): Promise<void>;
   saveStatus(): string;
   summary(): { assets: number; accounts: number };
 }
@@ -80,27 +81,14 @@ function errorsIn(logs: string[]): string[] {
 }
 
 describe("storage in the browser", () => {
-  it("stores a change in kwintar.db about a second later, and the next page opens that file", async () => {
+  it("stores a change in kwintar.db, and the next page opens that file", async () => {
     const { page, logs } = await openPage();
     await expect.poll(() => assetCount(page), { timeout: 20_000 }).toBe("31");
-    // What the open wrote (seed, default account) waits for the first change.
-    expect(await storedHeader(page)).toBeNull();
-
-    const elapsed = await page.evaluate(async () => {
-      await window.__kwintarTest.change();
-      const start = performance.now();
-      const root = await navigator.storage.getDirectory();
-      for (;;) {
-        try {
-          await root.getFileHandle("kwintar.db");
-          return performance.now() - start;
-        } catch {
-          await new Promise((resolveWait) => setTimeout(resolveWait, 25));
-        }
-      }
-    });
-    expect(elapsed).toBeGreaterThanOrEqual(950);
-    expect(elapsed).toBeLessThan(3000);
+    // The debounce's timing is the unit tests' (fake timers); here only that the change lands.
+    // What the first screen writes itself may already be stored on a slow machine.
+    await page.evaluate(() => window.__kwintarTest.change());
+    await expect.poll(() => storedHeader(page), { timeout: 20_000 }).toBe(SQLITE_HEADER);
+    await page.evaluate(() => window.__kwintarTest.flushSave());
     expect(await storedHeader(page)).toBe(SQLITE_HEADER);
     expect(await page.evaluate(() => window.__kwintarTest.saveStatus())).toBe("ok");
     expect(logs).toContain("info: [DB] Database saved to OPFS");

@@ -1,5 +1,7 @@
 // The page's entry module: applies the theme, wires the native shell, and takes the public, demo or normal start.
-// First: the validator must be told not to generate code before any schema is built.
+// First the core module's compile, which takes longest; then the validator must be told not to
+// generate code before any schema is built.
+import "./app/early-start";
 import "./platform/schema";
 import { StrictMode, type ComponentType } from "react";
 import { createRoot, type Root } from "react-dom/client";
@@ -28,6 +30,7 @@ function wireNativeShell(): void {
     ([native, facade]) => {
       facade.setPlatform(native.nativePlatform);
       native.installNativeLinkHandler(native.flushOpenDatabase);
+      native.installSaveReport();
       native.installCloseHandshake().catch((error: unknown) => {
         console.warn("[SHELL] The close listener could not subscribe", error);
       });

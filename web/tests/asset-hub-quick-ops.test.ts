@@ -167,6 +167,16 @@ describe.skipIf(!realModuleBuilt)("Asset Hub quick operations", () => {
     );
   });
 
+  it.each([
+    ["PLN", "Brak konta gotówkowego w PLN — dodaj je w zakładce Konta."],
+    ["USD", "Brak konta gotówkowego w PLN lub USD — dodaj je w zakładce Konta."],
+  ])("names each missing cash currency once for a dividend listed in %s", (listing, hint) => {
+    const details = { ...BOND, valuedBond: false, treasuryBond: false, listingCurrency: listing };
+    render(createElement(QuickOperations, props({ details })));
+    fireEvent.click(screen.getByTestId("quick-dividend-btn"));
+    expect(screen.getByTestId("quick-op-dividend-cash-hint").textContent).toBe(hint);
+  });
+
   it("reports a wrong entry before it asks for the rate, and writes nothing without one", async () => {
     vi.spyOn(console, "error").mockImplementation(() => undefined);
     vi.spyOn(MarketDataService.getInstance(), "getLatestPrice").mockRejectedValue(

@@ -17,6 +17,7 @@ import {
   unloadCoreForTests,
   UnsupportedDatabaseError,
 } from "../src/core";
+import coreErrorClasses from "../../core/tests/fixtures/error_classes.json";
 import { createFakeCore, type FakeCore } from "./fake-core";
 
 describe("coerceError", () => {
@@ -48,20 +49,19 @@ describe("coerceError", () => {
     expect(bare.message).toBe(defaultMessage);
   });
 
-  it.each([
-    ["SqliteError", "file is not a database", { code: 26 }],
-    ["RangeError", "Invalid time value", null],
-    ["InvalidArgumentError", "now must be an integer", null],
-    ["UnknownCommandError", "Unknown command: x", null],
-    ["Error", "Database not initialized", null],
-  ])("%s keeps its name, message and detail", (name, message, detail) => {
-    const error = coerceError({ name, message, detail });
-    expect(error).toBeInstanceOf(CoreError);
-    expect(error).toMatchObject({ name, message, detail });
-  });
+  it.each(coreErrorClasses.classes)(
+    "%s from the core keeps its name, message and detail",
+    (name) => {
+      const detail = { kind: "BadResponse", code: 26 };
+      const error = coerceError({ name, message: "Database not initialized", detail });
+      expect(error).toBeInstanceOf(CoreError);
+      expect(error).toMatchObject({ name, message: "Database not initialized", detail });
+    },
+  );
 
   it.each([
     ["an unknown name", { name: "MysteryError", message: "?", detail: null }],
+    ["an exception no rule named", { name: "Error", message: "vector", detail: null }],
     ["a record without a name", { message: "?" }],
     ["no record at all", null],
   ])("turns %s into a logged internal error", (_, record) => {
@@ -130,6 +130,23 @@ describe("the seam over a module", () => {
     fake.HEAPU8.fill(0);
     expect(exported).toEqual(image);
   });
+
+  it.each([
+    ["an open", () => openImage(Uint8Array.from([83, 81, 76]))],
+    ["a command", () => summary()],
+  ])(
+    "treats memory the module refuses during %s as a fault, writing nothing at address 0",
+    (_, run) => {
+      vi.spyOn(console, "error").mockImplementation(() => undefined);
+      fake._malloc = () => 0;
+      fake.HEAPU8.fill(7, 0, 64);
+      expect(run).toThrow(CoreFaultError);
+      expect(isCoreFaulted()).toBe(true);
+      expect(fake.HEAPU8.subarray(0, 64).every((byte) => byte === 7)).toBe(true);
+      expect(fake.image).toBeNull();
+      expect(fake.calls).toEqual([]);
+    },
+  );
 
   it("stops for good after a trap of the module: no later call, open or export reaches it", () => {
     vi.spyOn(console, "error").mockImplementation(() => undefined);

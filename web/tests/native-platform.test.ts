@@ -5,11 +5,14 @@ import {
   fileNameOf,
   installCloseHandshake,
   installNativeLinkHandler,
+  installSaveReport,
   LEAVE_FLUSH_TIMEOUT_MS,
   nativePlatform,
   openFilters,
   saveFilters,
+  SAVING_COMMAND,
 } from "../src/platform/native";
+import { setSaveBusy } from "../src/lib/db/save-activity";
 import { SaveCancelledError } from "../src/platform";
 
 interface Call {
@@ -282,5 +285,39 @@ describe("close handshake", () => {
 
   it("rejects when the shell's dispatcher is missing", async () => {
     await expect(installCloseHandshake()).rejects.toThrow();
+  });
+});
+
+describe("installSaveReport", () => {
+  afterEach(() => setSaveBusy(false));
+
+  it("reports at once, then one change at a time, ending on the latest state", async () => {
+    const sent: boolean[] = [];
+    const pending: (() => void)[] = [];
+    const invoke = (command: string, body?: Uint8Array | Record<string, unknown>) => {
+      expect(command).toBe(SAVING_COMMAND);
+      sent.push((body as { saving: boolean }).saving);
+      return new Promise<Response>((resolve) => pending.push(() => resolve(new Response("null"))));
+    };
+    const answer = async () => {
+      pending.shift()?.();
+      await vi.waitFor(() => undefined);
+    };
+    installSaveReport(invoke);
+    await Promise.resolve();
+    expect(sent).toEqual([false]);
+
+    // While the first report travels: busy, idle and busy again within one task, then idle.
+    setSaveBusy(true);
+    setSaveBusy(false);
+    setSaveBusy(true);
+    await answer();
+    expect(sent).toEqual([false, true]);
+    setSaveBusy(false);
+    await answer();
+    expect(sent).toEqual([false, true, false]);
+    await answer();
+    expect(pending).toEqual([]);
+    expect(sent).toEqual([false, true, false]);
   });
 });

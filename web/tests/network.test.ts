@@ -21,6 +21,7 @@ import {
   describeRequestUrl,
   loggedFetch,
   readRequestLog,
+  requestLogCsv,
   resetRequestLogForTests,
 } from "../src/network/logged-fetch";
 import { setFxSource } from "../src/lib/settings/store";
@@ -100,6 +101,44 @@ describe.skipIf(!realModuleBuilt)("logged fetch", () => {
       ["https://b.test/", null, "failed to reach https://b.test/?k=***", 0],
       ["https://a.test/", null, "timeout", 0],
     ]);
+  });
+
+  it.each([
+    {
+      what: "a key with an apostrophe, given as typed",
+      url: "https://docs.google.com/q/CDR?key=s3cr'et-KEY",
+      secret: "s3cr'et-KEY",
+      sent: "https://docs.google.com/q/CDR?key=s3cr%27et-KEY",
+      recorded: "https://docs.google.com/q/CDR?key=***",
+    },
+    {
+      what: "a key with an apostrophe, given encoded",
+      url: "https://docs.google.com/q/CDR?key=s3cr'et-KEY&k2=s3cr%27et-KEY",
+      secret: "s3cr%27et-KEY",
+      sent: "https://docs.google.com/q/CDR?key=s3cr%27et-KEY&k2=s3cr%27et-KEY",
+      recorded: "https://docs.google.com/q/CDR?key=***&k2=***",
+    },
+    {
+      what: "a key with a blank in the path and the query",
+      url: "https://h.test/x y/?k=x y",
+      secret: "x%20y",
+      sent: "https://h.test/x%20y/?k=x%20y",
+      recorded: "https://h.test/***/?k=***",
+    },
+  ])("sends the parsed address and records it with $what masked", async (c) => {
+    const fetchSpy = stubFetch(() => Promise.reject(new TypeError(`failed: ${c.sent}`)));
+    await expect(
+      loggedFetch(c.url, {}, "own-source-price", { secret: c.secret }),
+    ).rejects.toThrow();
+    expect(fetchSpy).toHaveBeenCalledWith(c.sent, {});
+    const rows = readRequestLog();
+    expect(rows[0]).toMatchObject({
+      url: c.recorded,
+      error: `failed: ${c.recorded}`,
+      hasSecret: 1,
+    });
+    expect(requestLogCsv(rows)).toContain(`"${c.recorded}"`);
+    expect(JSON.stringify(rows) + requestLogCsv(rows)).not.toMatch(/s3cr|x y|x%20y/);
   });
 
   it("never fetches in the demo and records the refusal", async () => {

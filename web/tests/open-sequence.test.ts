@@ -10,8 +10,10 @@ import {
 } from "../src/lib/db";
 import { resetDatabaseClientForTests } from "../src/lib/db/client";
 import { SEED_URL } from "../src/lib/db/seed";
+import { opfsStorage, setDbStorage } from "../src/lib/db/storage";
 import seedList from "../src/lib/db/seeds/assets_seed.json";
 import { createFakeCore, type FakeCore } from "./fake-core";
+import { FakeStorage } from "./fake-storage";
 
 const CRITICAL_TEXT =
   "Błąd bazy danych. Zapisane dane nie zostały zmienione — zamknij inne karty Kwintara i odśwież stronę.";
@@ -76,12 +78,31 @@ describe("initializeDatabase", () => {
     expect(fetchMock).toHaveBeenCalledOnce();
   });
 
-  it("skips the seed fetch when the instrument table is not empty", async () => {
-    fake.handlers["seed.check"] = () => ({ result: { count: 5, needed: false } });
-    await initializeDatabase();
+  it("skips the seed fetch when the stored database has instruments", async () => {
+    const storage = new FakeStorage();
+    storage.stored = new Uint8Array([1, 2, 3]);
+    setDbStorage(storage);
+    try {
+      fake.handlers["seed.check"] = () => ({ result: { count: 5, needed: false } });
+      await initializeDatabase();
+    } finally {
+      setDbStorage(opfsStorage);
+    }
     expect(fetchMock).not.toHaveBeenCalled();
     expect(fake.calls).not.toContain("seed.assets");
     expect(isDatabaseReady()).toBe(true);
+  });
+
+  it("fetches the seed list of a new database while it is migrated", async () => {
+    let fetchedBeforeMigrating = false;
+    fake.handlers["db.migrate"] = () => {
+      fetchedBeforeMigrating = fetchMock.mock.calls.length === 1;
+      return { result: null };
+    };
+    await initializeDatabase();
+    expect(fetchedBeforeMigrating).toBe(true);
+    expect(fetchMock).toHaveBeenCalledExactlyOnceWith(SEED_URL);
+    expect(getDatabaseSummary()).toEqual({ assets: 31, accounts: 1 });
   });
 
   it.each([

@@ -13,6 +13,7 @@ import {
 } from "../src/core/source";
 import { HistorySyncService } from "../src/market/history-sync";
 import { refreshCatalog } from "../src/sources/catalog";
+import { readRequestLog, requestLogCsv } from "../src/network/logged-fetch";
 import { HttpStatusError, OwnSourceClient } from "../src/sources/own-source-client";
 import { realModuleBuilt, useRealDatabase } from "./real-database";
 import { sheetSourceInput } from "../src/app/test-sheet-source";
@@ -125,6 +126,19 @@ describe.skipIf(!realModuleBuilt)("own-source client", () => {
       "Failed to fetch https://docs.google.com/q/BTC?key=*** (***)",
     );
     expect(source.lastError).toBe(listPriceSources()[0]?.lastError);
+  });
+
+  it("keeps a key with an apostrophe out of the request log and its CSV", async () => {
+    const source = saved({ ...PER_TICKER, apiKey: "s3cr'et-KEY" });
+    const calls = deferredFetch();
+    const read = client.fetchCurrent(source, [asset("CDR")]);
+    await vi.waitFor(() => expect(calls).toHaveLength(1));
+    expect(calls[0]?.url).toBe("https://docs.google.com/q/CDR?key=s3cr%27et-KEY");
+    calls[0]?.resolve(new Response(QUOTES));
+    expect((await read).get("CDR")).toMatchObject({ asOfDate: "2026-12-01" });
+    const rows = readRequestLog();
+    expect(rows[0]).toMatchObject({ url: "https://docs.google.com/q/CDR?key=***", hasSecret: 1 });
+    expect(requestLogCsv(rows)).not.toContain("s3cr");
   });
 
   it("refuses a port on the allowed host before any request", async () => {

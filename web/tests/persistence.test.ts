@@ -5,10 +5,12 @@ import {
   flushSave,
   getSaveStatus,
   initializeDatabase,
+  leaveWithoutAsking,
   mutateDatabase,
   quietMutate,
   saveNow,
 } from "../src/lib/db";
+import { isSaveBusy } from "../src/lib/db/save-activity";
 import { createHarness, tagImage, tags, type Harness } from "./db-harness";
 
 let h: Harness;
@@ -20,6 +22,13 @@ async function change(tag: number): Promise<void> {
 
 async function advance(ms: number): Promise<void> {
   await vi.advanceTimersByTimeAsync(ms);
+}
+
+/** Whether the page would ask before a reload or a close (its leave-page guard). */
+function leaveAsks(): boolean {
+  const event = new Event("beforeunload", { cancelable: true });
+  window.dispatchEvent(event);
+  return event.defaultPrevented;
 }
 
 function setVisibility(state: DocumentVisibilityState): void {
@@ -89,6 +98,40 @@ describe("after the open", () => {
     // The debounce was cancelled by the save.
     await advance(2000);
     expect(h.storage.attempts).toHaveLength(1);
+  });
+
+  it("asks before leaving until a change is stored, and starts its save at the question", async () => {
+    expect(leaveAsks()).toBe(false);
+    h.storage.hold = true;
+    await change(1);
+    expect(leaveAsks()).toBe(true);
+    await advance(0);
+    // The question started the write without waiting for the debounce; it runs.
+    expect(tags(h.storage.attempts)).toEqual([1]);
+    expect(leaveAsks()).toBe(true);
+    h.storage.held[0]?.finish();
+    await advance(0);
+    expect(leaveAsks()).toBe(false);
+
+    // A failed save keeps the question; asking retries at once.
+    h.storage.hold = false;
+    h.storage.failWith = "disk full";
+    await change(2);
+    await advance(1000);
+    expect(getSaveStatus()).toBe("failed");
+    h.storage.failWith = null;
+    expect(leaveAsks()).toBe(true);
+    await advance(0);
+    expect(getSaveStatus()).toBe("ok");
+    expect(leaveAsks()).toBe(false);
+    expect(tags(h.storage.attempts)).toEqual([1, 2, 2]);
+
+    // A reload the page starts itself after saving goes without the question.
+    h.storage.failWith = "disk full";
+    await change(3);
+    await flushSave();
+    leaveWithoutAsking();
+    expect(leaveAsks()).toBe(false);
   });
 
   it("ignores a visibility change that does not hide the page", async () => {
@@ -215,6 +258,25 @@ describe("after the open", () => {
     expect(h.storage.attempts).toHaveLength(2);
   });
 
+  it("is busy while a save is due or a write runs, also while a failed one waits for its retry", async () => {
+    expect(isSaveBusy()).toBe(false);
+    h.storage.hold = true;
+    await change(1);
+    expect(isSaveBusy()).toBe(true); // the debounce runs
+    await advance(1000);
+    expect(tags(h.storage.attempts)).toEqual([1]);
+    expect(isSaveBusy()).toBe(true); // the write runs
+    h.storage.held[0]?.fail(new Error("disk full"));
+    await advance(0);
+    expect(getSaveStatus()).toBe("failed");
+    expect(isSaveBusy()).toBe(true); // the retry is due
+    await advance(5000);
+    h.storage.held[1]?.finish();
+    await advance(0);
+    expect(getSaveStatus()).toBe("ok");
+    expect(isSaveBusy()).toBe(false);
+  });
+
   it("saveNow with nothing pending and status ok writes nothing", async () => {
     saveNow();
     await flushSave();
@@ -284,6 +346,8 @@ describe("where nothing is stored", () => {
       expect(h.fake.exports).toBe(0);
 
       expect(quietMutate((db) => db.summary())).toEqual({ assets: 0, accounts: 1 });
+      // Nothing is ever stored here, so leaving loses nothing worth a question.
+      expect(leaveAsks()).toBe(false);
       await advance(1000);
       expect(h.fake.exports).toBe(1);
       expect(h.storage.attempts).toEqual([]);

@@ -1,6 +1,8 @@
 // The price source settings: the origin label of a shown price, the sourceless count and move
 // notice texts, and the dialog's form conversions against the real core's checks.
-import { describe, expect, it } from "vitest";
+import { cleanup, render, screen } from "@testing-library/react";
+import { createElement } from "react";
+import { afterEach, describe, expect, it } from "vitest";
 import {
   checkPriceSource,
   inspectPricesTab,
@@ -24,6 +26,14 @@ import {
 import { csvColumnProblem } from "../src/settings/price-sources/column-check";
 import { sourceHost } from "../src/settings/price-sources/PriceSourcesSection";
 import { rememberHead } from "../src/sources/tab-heads";
+import { HistoryFileHelp } from "../src/market/HistoryImportDialog";
+import {
+  configuredAddress,
+  HISTORY_WIZARD_COPY_URL,
+  PRICE_SHEET_TEMPLATE_COPY_URL,
+} from "../src/lib/hosts";
+import { SheetHelp } from "../src/settings/price-sources/SheetSourceForm";
+import { Dialog, DialogContent, DialogTitle } from "../src/ui";
 import { realModuleBuilt, useRealDatabase } from "./real-database";
 
 const SOURCES = [
@@ -81,6 +91,61 @@ describe("settings texts", () => {
     ["nie adres", "nie adres"],
   ])("host of %s", (template, host) => {
     expect(sourceHost(template)).toBe(host);
+  });
+});
+
+describe("template links", () => {
+  const COPY = "https://docs.google.com/spreadsheets/d/szablon/copy";
+  afterEach(cleanup);
+
+  it.each([
+    [undefined, null],
+    ["", null],
+    ["   ", null],
+    ["nie adres", null],
+    ["http://docs.google.com/spreadsheets/d/szablon/copy", null],
+    ["javascript:alert(1)", null],
+    [` ${COPY} `, COPY],
+  ])("the configured value %o gives %o", (value, address) => {
+    expect(configuredAddress(value)).toBe(address);
+  });
+
+  it("ships no template address: neither link is offered", () => {
+    expect(PRICE_SHEET_TEMPLATE_COPY_URL).toBeNull();
+    expect(HISTORY_WIZARD_COPY_URL).toBeNull();
+  });
+
+  it("explains the sheet's layout instead of a copy link while none is configured", () => {
+    render(createElement(SheetHelp, { templateUrl: null }));
+    expect(screen.queryByTestId("sheet-template-copy-link")).toBeNull();
+    const layout = screen.getByTestId("sheet-layout-help").textContent;
+    expect(layout).toContain("„#kwintar:spis:v1”");
+    expect(layout).toContain("„#kwintar:ceny:v1”, kolumny „Ticker”, „Cena”, „Waluta”, „Data”");
+    cleanup();
+
+    render(createElement(SheetHelp, { templateUrl: COPY }));
+    expect(screen.getByTestId("sheet-template-copy-link").getAttribute("href")).toBe(COPY);
+    expect(screen.queryByTestId("sheet-layout-help")).toBeNull();
+  });
+
+  it.each([
+    [null, 0, 1],
+    [COPY, 1, 0],
+  ])("the history import with the wizard %o", (wizardUrl, links, layouts) => {
+    render(
+      createElement(
+        Dialog,
+        { open: true },
+        createElement(
+          DialogContent,
+          null,
+          createElement(DialogTitle, null, "Import historii cen"),
+          createElement(HistoryFileHelp, { wizardUrl }),
+        ),
+      ),
+    );
+    expect(screen.queryAllByTestId("history-wizard-copy-link")).toHaveLength(links);
+    expect(screen.queryAllByTestId("history-layout-help")).toHaveLength(layouts);
   });
 });
 

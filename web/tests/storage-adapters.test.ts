@@ -1,7 +1,14 @@
 // The storage adapters: the origin-private file against a small fake file system, the shell's commands against a mocked fetch.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { nativeStorage } from "../src/lib/db/native-storage";
-import { getDbStorage, opfsStorage, selectDbStorage, setDbStorage } from "../src/lib/db/storage";
+import type { OpfsWriteReply, OpfsWriteRequest } from "../src/lib/db/opfs-file";
+import {
+  getDbStorage,
+  OpfsWriter,
+  opfsStorage,
+  selectDbStorage,
+  setDbStorage,
+} from "../src/lib/db/storage";
 
 function notFound(name: string): DOMException {
   return new DOMException(`${name} not found`, "NotFoundError");
@@ -203,6 +210,74 @@ describe("origin-private file adapter", () => {
     expect(logged("warn")).toEqual([
       "[DB] Persistence request timed out after 2000ms. Continuing...",
     ]);
+  });
+});
+
+describe("the writer worker", () => {
+  /** A worker that keeps what it is sent; the test answers for it or makes it fail. */
+  class HeldWorker {
+    static last: HeldWorker | null = null;
+    received: OpfsWriteRequest[] = [];
+    terminated = false;
+    onmessage: ((event: MessageEvent<OpfsWriteReply>) => void) | null = null;
+    onerror: ((event: ErrorEvent) => void) | null = null;
+    constructor() {
+      HeldWorker.last = this;
+    }
+    postMessage(request: OpfsWriteRequest) {
+      this.received.push(request);
+    }
+    terminate() {
+      this.terminated = true;
+    }
+    answer(reply: OpfsWriteReply) {
+      this.onmessage?.(new MessageEvent("message", { data: reply }));
+    }
+    fail() {
+      this.onerror?.(new ErrorEvent("error", { message: "script failed", cancelable: true }));
+    }
+  }
+
+  function started(): HeldWorker {
+    const worker = HeldWorker.last;
+    if (!worker) throw new Error("Expected a worker");
+    return worker;
+  }
+
+  beforeEach(() => {
+    HeldWorker.last = null;
+    vi.stubGlobal("Worker", HeldWorker);
+  });
+
+  it("hands each write to the worker and passes on its answer, failures with their class", async () => {
+    const writer = new OpfsWriter();
+    const first = writer.write(Uint8Array.of(1));
+    const second = writer.write(Uint8Array.of(2));
+    const worker = started();
+    expect(worker.received.map((request) => [...request.bytes])).toEqual([[1], [2]]);
+    const [one, two] = worker.received.map((request) => request.id);
+    worker.answer({ id: two ?? 0, ok: false, name: "QuotaExceededError", message: "quota" });
+    worker.answer({ id: one ?? 0, ok: true });
+    await expect(first).resolves.toBeUndefined();
+    await expect(second).rejects.toMatchObject({ name: "QuotaExceededError", message: "quota" });
+    expect(root.files.size).toBe(0);
+  });
+
+  it("writes in the page, in order, what a worker that failed left unanswered, and from then on", async () => {
+    const writer = new OpfsWriter();
+    const first = writer.write(Uint8Array.of(1));
+    const second = writer.write(Uint8Array.of(2, 2));
+    const worker = started();
+    worker.fail();
+    await Promise.all([first, second]);
+    expect(worker.terminated).toBe(true);
+    expect(root.files.get("kwintar.db")).toEqual(Uint8Array.of(2, 2));
+
+    HeldWorker.last = null;
+    await writer.write(Uint8Array.of(3));
+    expect(HeldWorker.last).toBeNull();
+    expect(root.files.get("kwintar.db")).toEqual(Uint8Array.of(3));
+    expect(logged("warn")).toEqual(["[DB] OPFS writer failed, saving in the page:"]);
   });
 });
 

@@ -1,4 +1,4 @@
-// The kit's class merging, variants echoed as attributes, asChild, the delayed select blur, the dialogs and the tap tooltip.
+// The kit's class merging, variants echoed as attributes, asChild, the labelled field, the delayed select blur, the dialogs and the tap tooltip.
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { createElement as h } from "react";
@@ -17,6 +17,9 @@ import {
   DialogDescription,
   DialogFooter,
   DialogTitle,
+  Field,
+  FieldError,
+  Input,
   mergeClasses,
   Select,
   SELECT_BLUR_DELAY_MS,
@@ -106,6 +109,37 @@ describe("small parts", () => {
     );
     const card = screen.getByTestId("cash-card");
     expect(card.querySelector("h3")?.textContent).toBe("Gotówka");
+  });
+});
+
+describe("Field", () => {
+  it("names its control, in a column of its own or in the surrounding one", () => {
+    const { container } = render(
+      h("form", null, [
+        h(Field, { key: 1, label: "Kwota", htmlFor: "amount" }, h(Input, { id: "amount" })),
+        h(Field, { key: 2, bare: true, label: "Data", htmlFor: "date" }, h(Input, { id: "date" })),
+      ]),
+    );
+    const amount = screen.getByLabelText("Kwota");
+    expect(amount.parentElement?.dataset.slot).toBe("field");
+    expect(amount.parentElement?.className).toBe("flex flex-col gap-1");
+    expect(screen.getByLabelText("Data").parentElement).toBe(container.querySelector("form"));
+  });
+
+  it.each([
+    [{ message: null }, null],
+    [{ message: "" }, null],
+    [{ message: "Błąd zapisu" }, "alert"],
+    [{ message: "Nieprawidłowa kwota", alert: false }, ""],
+  ])("draws the error %j with the role %j", (props, role) => {
+    const { container } = render(h(FieldError, props));
+    const line = container.querySelector("p");
+    if (role === null) {
+      expect(line).toBeNull();
+      return;
+    }
+    expect(line?.textContent).toBe(props.message);
+    expect(line?.getAttribute("role") ?? "").toBe(role);
   });
 });
 

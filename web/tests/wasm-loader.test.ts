@@ -44,6 +44,26 @@ describe.skipIf(!built)("core module loader", () => {
     },
   );
 
+  it("starts the first instance from the compile begun as the page starts, a later one anew", async () => {
+    serve(new Uint8Array(readFileSync(WASM)), { headers: { "Content-Type": "application/wasm" } });
+    const { startCoreCompile } = await import("../src/core/module-compile");
+    const { instantiate } = await import("../src/core/wasm-loader");
+    startCoreCompile();
+    startCoreCompile();
+    await instantiate();
+    expect(fetch).toHaveBeenCalledTimes(1);
+    await instantiate();
+    expect(fetch).toHaveBeenCalledTimes(2);
+  });
+
+  it("leaves a failed early compile to the load that takes it", async () => {
+    serve(new Uint8Array(), { status: 404, statusText: "Not Found" });
+    const { startCoreCompile } = await import("../src/core/module-compile");
+    const { instantiate } = await import("../src/core/wasm-loader");
+    startCoreCompile();
+    await expect(instantiate()).rejects.toThrow(/Failed to load .*404/);
+  });
+
   it("refuses a module the server does not have", async () => {
     serve(new Uint8Array(), { status: 404, statusText: "Not Found" });
     const { instantiate } = await import("../src/core/wasm-loader");

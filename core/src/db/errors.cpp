@@ -17,6 +17,8 @@ CoreError invalidArgument(const std::string& message) {
 
 CoreError invalidTimeValue() { return CoreError("RangeError", "Invalid time value"); }
 
-CoreError databaseNotInitialized() { return CoreError("Error", "Database not initialized"); }
+CoreError databaseNotInitialized() {
+  return CoreError("NotInitializedError", "Database not initialized");
+}
 
 }  // namespace kwintar

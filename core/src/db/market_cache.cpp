@@ -40,6 +40,14 @@ std::optional<std::string> cachedCurrency(Database& db, std::string_view ticker)
   return stmt.columnText(0);
 }
 
+std::map<std::string, std::string, std::less<>> readCachedAsOfDates(Database& db) {
+  std::map<std::string, std::string, std::less<>> out;
+  Statement stmt = db.prepare("SELECT ticker, as_of_date FROM " + tableName() +
+                              " WHERE ticker IS NOT NULL AND as_of_date IS NOT NULL");
+  while (stmt.step()) out[stmt.columnText(0)] = stmt.columnText(1);
+  return out;
+}
+
 void upsertCachedPrice(Database& db, std::string_view ticker, double price,
                        std::string_view currency, std::int64_t timestamp) {
   Statement stmt = db.prepare("INSERT INTO " + tableName() +

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +42,9 @@ void upsertCachedPrice(Database& db, std::string_view ticker, double price,
 
 // Writes a PLN rate under its cache key, keeping the row's other columns.
 void putCachedRate(Database& db, std::string_view key, double rate, std::int64_t timestamp);
+
+// ticker -> the as-of date of its cached price, for the rows that have one.
+std::map<std::string, std::string, std::less<>> readCachedAsOfDates(Database& db);
 
 // The rate rows (tickers ending in "=X"), newest first, and their removal.
 struct CachedRateRow {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "domain/classification.h"
+#include "domain/text_fold.h"
 
 namespace kwintar::domain {
 
@@ -65,8 +66,10 @@ MoneyRecord AllocationEngine::calculateCurrencyAllocation(
   }
   for (const AllocationManualLiability& liability : breakdown.manualLiabilityPositions) {
     const Money value = convertToBaseCurrency(liability.currentValue);
-    addTo(result, liability.asset.currency.value_or(getBaseCurrency()),
-          Money(value.getAmount().negated(), value.getCurrency()));
+    // Stored metadata may write the code in lower case; it belongs under the same code as the rest.
+    const std::string currency = liability.asset.currency ? toUpperText(*liability.asset.currency)
+                                                          : std::string(getBaseCurrency());
+    addTo(result, currency, Money(value.getAmount().negated(), value.getCurrency()));
   }
   for (const ValuedPosition& position : breakdown.assetValuation.positions) {
     std::string currency;

@@ -81,9 +81,14 @@ Int fromWide(Wide v) {
   return out;
 }
 
-// 10^n for n >= 0. Powers up to a few hundred cover every rounding of ordinary values; larger
-// ones are rare (long text input, big powers, deep logarithms) and computed on demand into one
-// buffer, so such a reference is valid only until the next call.
+// The largest power of ten ever built. Every caller passes a count of digits that it holds
+// (at most a few thousand: text is limited, exact powers stop at kExactPowerDigits, results are
+// rounded); a larger request is a bug, refused rather than computed for minutes.
+constexpr std::int64_t kMaxPowerOfTen = 100'000;
+
+// 10^n for 0 <= n <= kMaxPowerOfTen. Powers up to a few hundred cover every rounding of ordinary
+// values; larger ones are rare (long text input, big powers, deep logarithms) and computed on
+// demand into one buffer, so such a reference is valid only until the next call.
 const Int& powerOfTen(std::int64_t n) {
   static const std::vector<Int> table = [] {
     std::vector<Int> t(400);
@@ -92,6 +97,9 @@ const Int& powerOfTen(std::int64_t n) {
     return t;
   }();
   if (n >= 0 && n < static_cast<std::int64_t>(table.size())) return table[n];
+  if (n < 0 || n > kMaxPowerOfTen) {
+    throw std::length_error("Decimal: power of ten out of range: " + std::to_string(n));
+  }
   thread_local Int scratch;
   scratch = boost::multiprecision::pow(Int(10), static_cast<unsigned>(n));
   return scratch;
@@ -1050,9 +1058,16 @@ Decimal Decimal::pow(const Decimal& exponent) const {
   if (yDigits > 18) return (*this > Decimal(1)) != exponent.negative_ ? infinity(false) : Decimal();
   int places = kPrecision + kGuardDigits + static_cast<int>(yDigits);
   Int logarithm = lnScaled(*this, places);
-  // y * ln x at `places`: y's own digits are exact, so scale them in fully.
+  // y * ln x at `places`: y's own digits are exact, so scale them in fully. A product with
+  // fewer digits than y has fraction digits truncates to zero: a tiny y (1e-1000000) never
+  // builds its power of ten.
   std::int64_t yFraction = std::max<std::int64_t>(0, -exponent.exponent_);
-  Int product = logarithm * scaled(exponent, yFraction) / powerOfTen(yFraction);
+  Int product = logarithm * scaled(exponent, yFraction);
+  if (yFraction > digitCount(boost::multiprecision::abs(product))) {
+    product = 0;
+  } else {
+    product /= powerOfTen(yFraction);
+  }
   return expOfScaled(product, places);
 }
 

@@ -2,8 +2,8 @@
 #include "guide/start_guide.h"
 
 #include <algorithm>
-#include <map>
 #include <optional>
+#include <set>
 
 #include "db/accounts.h"
 #include "db/app_settings.h"
@@ -12,13 +12,12 @@
 #include "db/price_sources.h"
 #include "db/schema.h"
 #include "market/bond_ticker.h"
+#include "market/price_status_report.h"
 #include "settings/settings.h"
 
 namespace kwintar::guide {
 
 namespace {
-
-using domain::Decimal;
 
 bool isPriceable(std::string_view type) {
   return std::find(db::kPriceableAssetTypes.begin(), db::kPriceableAssetTypes.end(), type) !=
@@ -40,18 +39,11 @@ bool someSourcePrices(const std::vector<Json>& sources, std::string_view type) {
 // Held, priceable assets whose route is "none" without sources (not manual, not a treasury
 // bond), kept when no real source prices them either or when no price is stored for them.
 std::int64_t countAssetsWithoutPrice(db::Database& db, const std::vector<Json>& sources) {
-  std::map<std::string, Decimal, std::less<>> held;
-  for (const domain::TransactionRow& t : db::readTransactionsNewestFirst(db)) {
-    if (t.type == "BUY") {
-      held[t.assetId] = held[t.assetId] + t.quantity;
-    } else if (t.type == "SELL") {
-      held[t.assetId] = held[t.assetId] - t.quantity;
-    }
-  }
+  const std::vector<std::string> heldIds = market::heldAssetIds(db);
+  const std::set<std::string, std::less<>> held(heldIds.begin(), heldIds.end());
   std::int64_t count = 0;
   for (const domain::NetWorthAsset& asset : db::readNetWorthAssets(db)) {
-    const auto it = held.find(asset.valuation.id);
-    if (it == held.end() || !it->second.isPositive()) continue;
+    if (!held.contains(asset.valuation.id)) continue;
     if (!isPriceable(asset.valuation.type) || asset.isManual ||
         market::isTreasuryBondTicker(asset.valuation.ticker)) {
       continue;

@@ -38,8 +38,10 @@ void assertCompletedDay(std::string_view date, std::string_view earlierToday) {
   requireDate(date);
   requireDate(earlierToday);
   if (!(date < earlierToday)) {
-    throw CoreError("Error", "Historical quote requested for " + std::string(date) +
-                                 ", which is not a completed day");
+    throw CoreError(
+        "InvalidDateError",
+        "Historical quote requested for " + std::string(date) + ", which is not a completed day",
+        Json{{"date", date}});
   }
 }
 
@@ -129,7 +131,8 @@ RateOnDate storeFetchedRates(db::Database& db, std::string_view currency, std::s
     if (rate.date <= date && (!best || rate.date > best->date)) best = &rate;
   }
   if (!best) {
-    throw CoreError("Error", "No NBP rate for " + code.code + " on or before " + std::string(date));
+    throw CoreError("NotFoundError",
+                    "No NBP rate for " + code.code + " on or before " + std::string(date));
   }
   RateOnDate answer{best->mid, best->date};
   if (code.minorUnit) answer.rate = minorUnitRate(answer.rate);

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 
+#include "db/market_cache.h"
 #include "db/portfolio_rows.h"
 #include "db/schema.h"
 #include "domain/calendar.h"
@@ -461,6 +463,18 @@ Json listSourcelessAssets(db::Database& db) {
   const std::vector<std::string> heldIds = heldAssetIds(db);
   const std::set<std::string> held(heldIds.begin(), heldIds.end());
   const auto history = newestHistory(db);
+  const auto cacheDates = db::readCachedAsOfDates(db);
+  // The later of the newest close and the cached price's as-of date; a stored text that is no
+  // calendar date is no date.
+  const auto lastPriceDate = [&](const std::string& ticker) -> Json {
+    std::optional<std::string> best;
+    const auto consider = [&best](const std::string& date) {
+      if (domain::parseCalendarDate(date) && (!best || date > *best)) best = date;
+    };
+    if (const auto it = history.find(ticker); it != history.end()) consider(it->second.first);
+    if (const auto it = cacheDates.find(ticker); it != cacheDates.end()) consider(it->second);
+    return best ? Json(*best) : Json(nullptr);
+  };
   std::vector<Json> rows;
   for (const StoredAsset& asset : readAssets(db)) {
     if (!held.contains(asset.id)) continue;
@@ -470,12 +484,10 @@ Json listSourcelessAssets(db::Database& db) {
     }
     if (resolvePriceRoute({asset.ticker, asset.type, asset.isManual}, sources).kind != "none")
       continue;
-    const auto it = history.find(asset.ticker);
-    rows.push_back(
-        {{"assetId", asset.id},
-         {"ticker", asset.ticker},
-         {"name", asset.name},
-         {"lastPriceDate", it == history.end() ? Json(nullptr) : Json(it->second.first)}});
+    rows.push_back({{"assetId", asset.id},
+                    {"ticker", asset.ticker},
+                    {"name", asset.name},
+                    {"lastPriceDate", lastPriceDate(asset.ticker)}});
   }
   std::stable_sort(rows.begin(), rows.end(), [](const Json& a, const Json& b) {
     const std::string& x = a["ticker"].get_ref<const std::string&>();

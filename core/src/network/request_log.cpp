@@ -6,6 +6,7 @@
 
 #include "db/schema.h"
 #include "db/table_io.h"
+#include "domain/json_text.h"
 
 namespace kwintar::network {
 
@@ -47,13 +48,12 @@ const std::string& textField(const Json& json, const char* key) {
 std::optional<std::int64_t> integerField(const Json& json, const char* key, bool nullable) {
   const auto it = json.find(key);
   if (nullable && (it == json.end() || it->is_null())) return std::nullopt;
-  if (it != json.end() && it->is_number()) {
-    const double value = it->get<double>();
-    // Whole milliseconds and status codes inside JavaScript's safe integer range.
-    if (value == static_cast<double>(static_cast<std::int64_t>(value)) && value >= -9.007e15 &&
-        value <= 9.007e15) {
-      return static_cast<std::int64_t>(value);
-    }
+  if (it != json.end()) {
+    // Whole milliseconds and status codes inside JavaScript's safe integer range; wholeNumber
+    // checks the range before any cast.
+    constexpr std::int64_t kSafe = 9'007'199'254'740'991;
+    const std::optional<std::int64_t> value = domain::wholeNumber(*it);
+    if (value && *value >= -kSafe && *value <= kSafe) return *value;
   }
   throw invalidArgument(std::string("Request record needs an integer \"") + key + "\"");
 }

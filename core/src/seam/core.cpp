@@ -2,6 +2,7 @@
 #include "seam/core.h"
 
 #include <exception>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -92,9 +93,16 @@ std::string Core::respond(bool write, Fn&& fn) {
 }
 
 std::string Core::open(std::span<const std::uint8_t> image) {
-  // The bytes may be those of the last export, which the call below releases.
-  const std::vector<std::uint8_t> bytes(image.begin(), image.end());
+  // The bytes may be those of the last export, which respond releases first; the copy is made
+  // before that, and a failure to make it is an error record like any other.
+  std::optional<std::vector<std::uint8_t>> copy;
+  try {
+    copy.emplace(image.begin(), image.end());
+  } catch (const std::bad_alloc&) {
+  }
   return respond(false, [&]() -> Json {
+    if (!copy) throw std::bad_alloc();
+    const std::vector<std::uint8_t>& bytes = *copy;
     database_.reset();
     database_.emplace(db::Database::open(bytes));
     return nullptr;

@@ -24,6 +24,15 @@ std::optional<std::string> optionalStringArg(const Json& args, const char* key) 
   return stringArg(args, key);
 }
 
+// A whole-number argument within [low, high], checked before it is narrowed to an int.
+int smallIntArg(const Json& args, const char* key, int low, int high) {
+  const std::int64_t value = integerArg(args, key);
+  if (value < low || value > high) {
+    throw invalidArgument(std::string("Argument \"") + key + "\" is out of range");
+  }
+  return static_cast<int>(value);
+}
+
 Json ratesJson(const std::vector<NbpRate>& rates) {
   Json out = Json::array();
   for (const NbpRate& rate : rates) out.push_back({{"date", rate.date}, {"mid", rate.mid}});
@@ -166,12 +175,17 @@ void registerMarketDataCommands(CommandTable& table) {
         const std::string& currency = stringArg(args, "currency");
         const auto code = market::rateCurrencyOf(currency);
         std::optional<std::string> rate = optionalStringArg(args, "majorRate");
-        if (!rate) {
+        if (rate) {
+          const auto fetched = domain::Decimal::tryParse(*rate);
+          if (!fetched || !fetched->isFinite() || !fetched->isPositive()) {
+            throw invalidArgument("Argument \"majorRate\" must be a positive decimal");
+          }
+        } else {
           rate = market::storedRecentRate(ctx.database(), code.code,
-                                          static_cast<int>(integerArg(args, "utcOffsetMinutes")),
+                                          smallIntArg(args, "utcOffsetMinutes", -24 * 60, 24 * 60),
                                           stringArg(args, "localToday"));
         }
-        if (!rate) throw CoreError("Error", "Brak kursu NBP " + code.code);
+        if (!rate) throw CoreError("NotFoundError", "Brak kursu NBP " + code.code);
         return code.minorUnit ? market::minorUnitRate(*rate) : *rate;
       });
 
@@ -255,7 +269,7 @@ void registerMarketDataCommands(CommandTable& table) {
   // {status, body, now, localToday, downloadedText?} -> {accepted: file text|null}
   table.add("bonds.acceptAnswer", Access::Write, [](CommandContext& ctx, const Json& args) -> Json {
     const auto accepted = market::acceptBondDataAnswer(
-        ctx.database(), static_cast<int>(integerArg(args, "status")), stringArg(args, "body"),
+        ctx.database(), smallIntArg(args, "status", 0, 999), stringArg(args, "body"),
         epochMsArg(args, "now"), stringArg(args, "localToday"),
         optionalStringArg(args, "downloadedText"), ctx.log());
     return {{"accepted", accepted ? Json(*accepted) : Json(nullptr)}};

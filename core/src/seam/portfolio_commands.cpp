@@ -60,8 +60,12 @@ Money moneyValue(const Json& value, const std::string& what) {
   if (!value.is_object() || !value.contains("amount") || !value.contains("currency")) {
     throw invalidArgument(what + " must be {amount, currency}");
   }
-  return Money(decimalValue(value["amount"], what + " amount"),
-               currencyValue(value["currency"], what + " currency"));
+  const std::string code = currencyValue(value["currency"], what + " currency");
+  // Amounts the page passes back were converted to their major unit; a Money never holds GBp.
+  if (domain::majorCurrencyOf(code)) {
+    throw invalidArgument(what + " cannot be in the minor-unit currency " + code);
+  }
+  return Money(decimalValue(value["amount"], what + " amount"), code);
 }
 
 std::optional<Money> optionalMoneyIn(const Json& object, std::string_view where, const char* key) {

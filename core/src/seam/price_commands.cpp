@@ -105,7 +105,8 @@ void registerPriceCommands(CommandTable& table) {
             db::Statement stmt = database.prepare("SELECT 1 FROM assets WHERE ticker = ?");
             stmt.bindText(1, ticker);
             if (stmt.step()) {
-              throw CoreError("Error", "Asset " + ticker + " already exists in database");
+              throw CoreError("TickerTakenError", "Asset " + ticker + " already exists in database",
+                              Json{{"ticker", ticker}});
             }
           }
           Json metadata = Json::object();
@@ -129,7 +130,7 @@ void registerPriceCommands(CommandTable& table) {
           stmt.bindText(1, row["id"].get<std::string>());
           const auto rows = db::readRows(stmt, db::tables::assets);
           if (rows.empty()) {
-            throw CoreError("Error", "Asset " + ticker + " was not found after saving");
+            throw CoreError("NotFoundError", "Asset " + ticker + " was not found after saving");
           }
           return rows.front();
         });

@@ -3,6 +3,7 @@
 // cached, so that a failure anywhere leaves nothing behind.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -259,6 +260,14 @@ ResolvedPrice resolvedPrice(const Json& args) {
   resolved.currency = currencyValue(requireArg(value, "currency"), "Resolved \"currency\"");
   resolved.fxRate = decimalValue(requireArg(value, "fxRate"), "Resolved \"fxRate\"");
   if (resolved.fxRate <= Decimal(0)) throw invalidArgument("Resolved \"fxRate\" must be positive");
+  // Both are stored as REALs: beyond a double they would be kept as infinity or zero.
+  for (const auto& [number, what] :
+       {std::pair{&resolved.price, "price"}, std::pair{&resolved.fxRate, "fxRate"}}) {
+    const double stored = number->toDouble();
+    if (!std::isfinite(stored) || stored <= 0) {
+      throw invalidArgument(std::string("Resolved \"") + what + "\" is beyond a stored number");
+    }
+  }
   resolved.closeDate = optionalText(value, "closeDate");
   if (resolved.closeDate && !db::parseIsoDate(*resolved.closeDate)) {
     throw invalidArgument("Resolved \"closeDate\" must be a date YYYY-MM-DD");

@@ -249,8 +249,10 @@ domain::Money moneyArg(const Json& value, const char* what) {
   }
   const auto decimal = domain::Decimal::tryParse(amount->get_ref<const std::string&>());
   const std::string& code = currency->get_ref<const std::string&>();
-  const bool letters = code.size() == 3 && std::all_of(code.begin(), code.end(),
-                                                       [](char c) { return c >= 'A' && c <= 'Z'; });
+  // A minor-unit code (GBX, ILA) is three letters too, but a Money never holds one.
+  const bool letters =
+      code.size() == 3 && !domain::majorCurrencyOf(code) &&
+      std::all_of(code.begin(), code.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
   // The tables store prices as REAL: an amount beyond a double would be stored as infinity.
   if (!decimal || !decimal->isFinite() || !std::isfinite(decimal->toDouble()) || !letters) {
     throw invalidArgument(std::string(what) + " must be a finite amount in a currency code");
@@ -431,10 +433,12 @@ void registerSourceCommands(CommandTable& table) {
     const std::string today = dateArg(args, "today");
     std::vector<DroppedRow> dropped;
     Json statuses = Json::array();
+    // The body is read once, on the first ticker: without tickers it is not read at all.
+    std::optional<DocumentRows> rows;
     for (const Json& ticker : arrayArg(args, "tickers")) {
       if (!ticker.is_string()) throw invalidArgument("Argument \"tickers\" must hold texts");
-      const TickerStatus status =
-          tickerPriceStatus(body, source, today, ticker.get_ref<const std::string&>(), dropped);
+      if (!rows) rows.emplace(body, source, today);
+      const TickerStatus status = rows->statusOf(ticker.get_ref<const std::string&>(), dropped);
       statuses.push_back({{"ticker", ticker},
                           {"status", status.status},
                           {"detail", status.detail ? Json(*status.detail) : Json(nullptr)},

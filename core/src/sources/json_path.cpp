@@ -79,7 +79,7 @@ bool isValidJsonPath(std::string_view path) { return parseJsonPath(path).has_val
 
 std::vector<const Json*> evaluateJsonPath(const Json& root, std::string_view path) {
   const auto segments = parseJsonPath(path);
-  if (!segments) throw CoreError("Error", "Unsupported path: " + std::string(path));
+  if (!segments) throw invalidArgument("Unsupported path: " + std::string(path));
   std::vector<const Json*> current{&root};
   for (const PathSegment& segment : *segments) {
     std::vector<const Json*> next;

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <regex>
+#include <unordered_map>
 
 #include "domain/text_fold.h"
 #include "domain/value_parsing.h"
@@ -301,6 +303,15 @@ std::vector<PriceRow> normalizePriceRows(const std::vector<RawPriceRow>& rows,
   return out;
 }
 
+// The key as the address carries it: URL-encoded, and with "'" escaped too. A browser escapes
+// an apostrophe in the query of an https address when it reads the address, so only this form
+// is what is sent, and what the request log must find to hide.
+std::string addressKey(std::string_view key) {
+  std::string encoded = encodeUriComponent(key);
+  replaceAll(encoded, "'", "%27");
+  return encoded;
+}
+
 }  // namespace
 
 Json parseJsonBody(std::string_view body) {
@@ -320,13 +331,13 @@ SourceRequest buildSourceRequest(const Json& source, const RequestParams& params
   if (needsApiKey(source)) throw missingApiKey();
   const std::string* apiKey = textField(source, "apiKey");
   const std::string key = apiKey ? *apiKey : "";
-  const std::string encodedKey = encodeUriComponent(key);
+  const std::string encodedKey = addressKey(key);
   const std::string* urlTemplate = textField(source, "urlTemplate");
   std::string url = urlTemplate ? *urlTemplate : "";
 
   if (url.find("{TICKER}") != std::string::npos) {
     if (!params.sourceTicker) {
-      throw CoreError("Error", "Template needs {TICKER} but no ticker was given");
+      throw invalidArgument("Template needs {TICKER} but no ticker was given");
     }
     replaceAll(url, "{TICKER}", encodeUriComponent(*params.sourceTicker));
   }
@@ -334,7 +345,7 @@ SourceRequest buildSourceRequest(const Json& source, const RequestParams& params
     const std::string placeholder = "{" + std::string(name) + "}";
     if (url.find(placeholder) == std::string::npos) continue;
     if (!*value || !isIsoDateShape(**value)) {
-      throw CoreError("Error", "Template needs " + placeholder + " as YYYY-MM-DD");
+      throw invalidArgument("Template needs " + placeholder + " as YYYY-MM-DD");
     }
     replaceAll(url, placeholder, **value);
   }
@@ -370,15 +381,13 @@ std::string maskSourceKey(std::string_view text, const Json& source) {
   std::string out(text);
   const std::string* key = textField(source, "apiKey");
   if (key == nullptr || key->empty()) return out;
-  // The longer form first, so that a key that is part of its own encoding is masked whole.
-  const std::string encoded = encodeUriComponent(*key);
-  if (encoded.size() >= key->size()) {
-    replaceAll(out, encoded, "***");
-    replaceAll(out, *key, "***");
-  } else {
-    replaceAll(out, *key, "***");
-    replaceAll(out, encoded, "***");
-  }
+  // Every form the key may take in a message: as typed, encoded for a component, as the address
+  // carries it. The longer forms first, so that a key that is part of its own encoding is masked
+  // whole.
+  std::vector<std::string> forms{*key, encodeUriComponent(*key), addressKey(*key)};
+  std::stable_sort(forms.begin(), forms.end(),
+                   [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+  for (const std::string& form : forms) replaceAll(out, form, "***");
   return out;
 }
 
@@ -414,22 +423,63 @@ bool isLoadingText(std::string_view text) {
   return false;
 }
 
+struct DocumentRows::Rows {
+  std::vector<RawPriceRow> rows;
+  bool anyTicker = false;
+  // Row positions by trimmed upper-case ticker, in body order.
+  std::unordered_map<std::string, std::vector<std::size_t>> byTicker;
+  Json mapping;
+  std::string today;
+  // Read on the first ticker that has rows, as a read of that ticker alone would.
+  mutable std::optional<Normalization> normalization;
+};
+
+DocumentRows::DocumentRows(std::string_view body, const Json& source, std::string_view today)
+    : rows_(std::make_unique<Rows>()) {
+  rows_->rows = readBodyRows(body, source);
+  rows_->mapping = source.at("mapping");
+  rows_->today = std::string(today);
+  for (std::size_t i = 0; i < rows_->rows.size(); ++i) {
+    const RawPriceRow& row = rows_->rows[i];
+    if (!row.ticker) continue;
+    rows_->anyTicker = true;
+    rows_->byTicker[upperTrimmed(*row.ticker)].push_back(i);
+  }
+}
+
+DocumentRows::~DocumentRows() = default;
+
+TickerStatus DocumentRows::statusOf(std::string_view sourceTicker,
+                                    std::vector<DroppedRow>& dropped) const {
+  // Without a ticker column every row belongs to the one ticker asked for.
+  std::vector<RawPriceRow> own;
+  if (rows_->anyTicker) {
+    const auto it = rows_->byTicker.find(upperTrimmed(sourceTicker));
+    if (it == rows_->byTicker.end()) return {"not-in-sheet", std::nullopt, {}};
+    own.reserve(it->second.size());
+    for (const std::size_t i : it->second) own.push_back(rows_->rows[i]);
+  } else {
+    own = rows_->rows;
+  }
+  if (!rows_->normalization) {
+    rows_->normalization = normalizationOf(rows_->mapping, rows_->today);
+  }
+  std::vector<DroppedRow> fresh;
+  std::vector<PriceRow> rows = normalizePriceRows(own, *rows_->normalization, &fresh);
+  dropped.insert(dropped.end(), fresh.begin(), fresh.end());
+  if (rows.empty() && !fresh.empty()) {
+    const DroppedRow& blocking = fresh.front();
+    const std::string detail = "wiersz " + std::to_string(blocking.row) + ": " +
+                               std::string(trimWhiteSpace(blocking.value));
+    return {isLoadingText(blocking.value) ? "sheet-loading" : "unreadable", detail, {}};
+  }
+  if (rows.empty()) return {"inactive-row", std::nullopt, {}};
+  return {"ok", std::nullopt, std::move(rows)};
+}
+
 TickerStatus tickerPriceStatus(std::string_view body, const Json& source, std::string_view today,
                                std::string_view sourceTicker, std::vector<DroppedRow>& dropped) {
-  try {
-    std::vector<PriceRow> rows =
-        parseSourceBody(body, source, {std::string(today), std::string(sourceTicker), &dropped});
-    if (rows.empty()) return {"inactive-row", std::nullopt, {}};
-    return {"ok", std::nullopt, std::move(rows)};
-  } catch (const CoreError& error) {
-    if (!isOwnSourceError(error, "NoRowsForTicker")) throw;
-    const auto it = error.detail().find("dropped");
-    if (it == error.detail().end()) return {"not-in-sheet", std::nullopt, {}};
-    const std::string value((*it)["value"].get<std::string>());
-    const std::string detail = "wiersz " + std::to_string((*it)["row"].get<std::int64_t>()) + ": " +
-                               std::string(trimWhiteSpace(value));
-    return {isLoadingText(value) ? "sheet-loading" : "unreadable", detail, {}};
-  }
+  return DocumentRows(body, source, today).statusOf(sourceTicker, dropped);
 }
 
 SheetRowCount countSheetRows(std::string_view body, const Json& mapping) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,6 +67,22 @@ struct TickerStatus {
 };
 TickerStatus tickerPriceStatus(std::string_view body, const Json& source, std::string_view today,
                                std::string_view sourceTicker, std::vector<DroppedRow>& dropped);
+
+// A whole-document body read once for the statuses of many tickers: the body's structural
+// problems are thrown by the constructor, and statusOf answers as tickerPriceStatus would.
+class DocumentRows {
+ public:
+  DocumentRows(std::string_view body, const Json& source, std::string_view today);
+  ~DocumentRows();
+  DocumentRows(const DocumentRows&) = delete;
+  DocumentRows& operator=(const DocumentRows&) = delete;
+
+  TickerStatus statusOf(std::string_view sourceTicker, std::vector<DroppedRow>& dropped) const;
+
+ private:
+  struct Rows;
+  std::unique_ptr<Rows> rows_;
+};
 
 struct SheetRowCount {
   std::int64_t active = 0;

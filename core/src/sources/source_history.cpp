@@ -155,7 +155,7 @@ bool sheetHistoryDue(const Json& source, std::int64_t nowMs) {
 SheetHistoryResult storeSheetHistory(db::Database& db, std::string_view sourceId,
                                      const std::vector<FetchedTab>& tabs, std::int64_t nowMs) {
   const Json source = requireSource(db, sourceId);
-  if (!sheetOf(source)) throw CoreError("Error", "Źródło nie jest arkuszem Kwintara");
+  if (!sheetOf(source)) throw CoreError("RefusedError", "Źródło nie jest arkuszem Kwintara");
   char separator = 0;
   const std::string mappingSeparator = source["mapping"].value("decimalSeparator", "");
   if (mappingSeparator == "," || mappingSeparator == ".") separator = mappingSeparator[0];

@@ -163,7 +163,7 @@ CatalogTabRef catalogTabOf(const Json& source) {
   const auto mapping = source.find("mapping");
   if (mapping == source.end() || !mapping->is_object() || !mapping->contains("sheet") ||
       !(*mapping)["sheet"].is_object()) {
-    throw CoreError("Error", "Źródło nie jest arkuszem Kwintara");
+    throw CoreError("RefusedError", "Źródło nie jest arkuszem Kwintara");
   }
   const Json& sheet = (*mapping)["sheet"];
   const auto key = sheet.find("key");
@@ -173,7 +173,7 @@ CatalogTabRef catalogTabOf(const Json& source) {
     throw missingRole("katalog");
   }
   if (key == sheet.end() || !key->is_string()) {
-    throw CoreError("Error", "Źródło nie jest arkuszem Kwintara");
+    throw CoreError("RefusedError", "Źródło nie jest arkuszem Kwintara");
   }
   const std::string gid = (*roles)["katalog"].get<std::string>();
   return {sheetCsvUrl(key->get<std::string>(), gid), gid};

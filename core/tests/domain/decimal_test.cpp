@@ -398,6 +398,14 @@ TEST(Decimal, FractionalPowersAndRoots) {
       {"0", "0.5", "0"},
       {"1", "123.456", "1"},
       {"7", "0", "1"},
+      // Exponents so small that y ln x vanishes below the working precision: exactly 1, without
+      // building the exponent's power of ten (the smallest exponent would need 9e15 digits).
+      {"1.1", "1e-1000000", "1"},
+      {"1.1", "-1e-1000000", "1"},
+      {"1.1", "1e-8999999999999999", "1"},
+      {"0.5", "1.5e-50", "1"},
+      {"2", "1e-30", "1"},
+      {"2", "1e-19", "1.0000000000000000001"},
   };
   for (const auto& c : powers) {
     SCOPED_TRACE(std::string(c.base) + "^" + c.exponent);

@@ -111,6 +111,8 @@ TEST_F(GuideCommand, UnpricedCountsHeldPriceableAssetsWithoutARoute) {
   asset("cash", "GOT", "CASH");                           // not priceable
   asset("own", "OWN", "STOCK");                           // source, history: priced
   asset("own2", "OWN2", "STOCK");                         // source, nothing stored
+  asset("adj", "ADJ", "ETF");                             // held through a correction only
+  tx({"p-adj", "adj", "a1", "PRICE_ADJUSTMENT", kJune15 - 3 * kDay, "4", "0"});
   for (const char* id : {"etf", "sold", "man", "bond", "cash", "own", "own2"}) {
     tx({std::string("b-") + id, id, "a1", "BUY", kJune15 - 10 * kDay, "2", "10"});
   }
@@ -121,7 +123,7 @@ TEST_F(GuideCommand, UnpricedCountsHeldPriceableAssetsWithoutARoute) {
   sql("INSERT INTO market_cache (ticker, price, currency, timestamp) VALUES "
       "('OWN', 1, 'PLN', 0)");
   const Json facts = decide()["facts"];
-  EXPECT_EQ(facts["assetsWithoutPrice"], 2);  // ETF1 and OWN2
+  EXPECT_EQ(facts["assetsWithoutPrice"], 3);  // ETF1, OWN2 and ADJ
   EXPECT_TRUE(facts["hasPriceSource"].get<bool>());
 }
 

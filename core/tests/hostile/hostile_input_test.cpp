@@ -1,6 +1,7 @@
 // The table of hostile inputs through the seam: each is answered by a record of its class.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -11,12 +12,14 @@
 namespace kwintar::testing {
 namespace {
 
-Json hostileCases() {
-  std::ifstream in(KWINTAR_TEST_FIXTURES "/hostile_inputs.json");
+Json fixture(const std::string& name) {
+  std::ifstream in(KWINTAR_TEST_FIXTURES "/" + name);
   std::stringstream text;
   text << in.rdbuf();
-  return Json::parse(text.str())["cases"];
+  return Json::parse(text.str());
 }
+
+Json hostileCases() { return fixture("hostile_inputs.json")["cases"]; }
 
 std::string argumentText(const Json& pieces) {
   std::string out;
@@ -44,8 +47,12 @@ bool contains(const Json& actual, const Json& expected) {
 }
 
 TEST(HostileInput, EachCaseIsAnsweredByARecordOfItsClass) {
+  const Json classes = fixture("error_classes.json")["classes"];
   for (const Json& c : hostileCases()) {
     SCOPED_TRACE(c["name"].get<std::string>());
+    if (c.contains("error")) {
+      EXPECT_NE(std::find(classes.begin(), classes.end(), c["error"]), classes.end());
+    }
     auto core = makeCore();
     if (c.contains("database")) {
       expectOk(core->open(damagedImage(c["database"].get<std::string>())));

@@ -122,6 +122,46 @@ TEST_F(PriceStatusTest, ReportsHeldTickersSourcesAndBenchmarks) {
   EXPECT_EQ(sourceless[0]["ticker"], "CRY");
 }
 
+TEST_F(PriceStatusTest, SourcelessLastPriceDateIsTheLaterOfHistoryAndCache) {
+  account("acc", "Konto", "REGULAR");
+  struct Case {
+    const char* ticker;
+    const char* historyDate;  // nullptr: no close
+    const char* cacheDate;    // nullptr: no cache row; "" a row without an as-of date
+    Json expected;
+  };
+  const Case cases[] = {
+      {"C1", "2025-06-10", nullptr, "2025-06-10"},
+      {"C2", nullptr, "2025-06-12", "2025-06-12"},
+      {"C3", "2025-06-10", "2025-06-12", "2025-06-12"},
+      {"C4", "2025-06-13", "2025-06-12", "2025-06-13"},
+      {"C5", nullptr, "", nullptr},
+      {"C6", "2025-06-10", "zepsute", "2025-06-10"},
+      {"C7", nullptr, nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    held(std::string("id-") + c.ticker, c.ticker, "CRYPTO");
+    if (c.historyDate) {
+      sql(std::string(
+              "INSERT INTO price_history (ticker, date, close, currency, source) VALUES (") +
+          quoted(c.ticker) + ", " + quoted(c.historyDate) + ", 1, 'PLN', 'manual')");
+    }
+    if (c.cacheDate) {
+      sql(std::string("INSERT INTO market_cache (ticker, price, currency, timestamp, as_of_date) "
+                      "VALUES (") +
+          quoted(c.ticker) + ", 1, 'PLN', 0, " +
+          (*c.cacheDate ? quoted(c.cacheDate) : std::string("NULL")) + ")");
+    }
+  }
+  const Json sourceless = ok(*core_, "prices.sourcelessAssets");
+  ASSERT_EQ(sourceless.size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].ticker);
+    EXPECT_EQ(sourceless[i]["ticker"], cases[i].ticker);
+    EXPECT_EQ(sourceless[i]["lastPriceDate"], cases[i].expected);
+  }
+}
+
 TEST_F(PriceStatusTest, ReportCases) {
   const Json okSource = {{"id", "s1"},
                          {"name", "A"},

@@ -11,6 +11,7 @@
 #include "sources/source_errors.h"
 #include "sources/source_record.h"
 #include "sources/sources_test_support.h"
+#include "test_support.h"
 
 namespace kwintar::sources {
 namespace {
@@ -83,6 +84,21 @@ TEST(SourceRequest, HostCheckBeforeEveryRequestAndKeyMasking) {
   const Json source = stored(jsonForm());
   EXPECT_EQ(maskSourceKey("GET ...key=tajny%20klucz failed; tajny klucz", source),
             "GET ...key=*** failed; ***");
+}
+
+// A browser escapes an apostrophe in the query of an https address: the address and its secret
+// carry the key in that form already, so that the request log finds what is sent.
+TEST(SourceRequest, KeyWithAnApostropheIsTheSecretAsSent) {
+  const Json args = Json::parse(sourceFixture("request-apostrophe-key.json"));
+  const SourceRequest request =
+      buildSourceRequest(args["source"], {args["sourceTicker"].get<std::string>(), {}, {}});
+  EXPECT_EQ(request.url, "https://docs.google.com/q/CDR?key=s3cr%27et-KEY");
+  EXPECT_EQ(request.secret, "s3cr%27et-KEY");
+  EXPECT_EQ(maskSourceKey("s3cr'et-KEY | s3cr%27et-KEY", args["source"]), "*** | ***");
+
+  Json key = args["source"];
+  key["apiKey"] = "a'b c!(*)~";
+  EXPECT_EQ(buildSourceRequest(key, {"X", {}, {}}).secret, "a%27b%20c!(*)~");
 }
 
 TEST(JsonPath, SubsetAndEvaluation) {
@@ -271,15 +287,21 @@ TEST(SheetBody, StatusesOfEachTickerInOneBody) {
       {"PKO", "sheet-loading", "wiersz 7: Ładuję…", {}},
       {"MSFT", "not-in-sheet", std::nullopt, {}},
   };
+  // Each ticker read on its own, and all of them from one reading of the body.
   std::vector<DroppedRow> dropped;
+  std::vector<DroppedRow> droppedOnce;
+  const DocumentRows once(body, source, kToday);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ticker);
-    const TickerStatus status = tickerPriceStatus(body, source, kToday, c.ticker, dropped);
-    EXPECT_EQ(status.status, c.status);
-    EXPECT_EQ(status.detail, c.detail);
-    EXPECT_EQ(rowsText(status.rows), c.rows);
+    for (const TickerStatus& status : {tickerPriceStatus(body, source, kToday, c.ticker, dropped),
+                                       once.statusOf(c.ticker, droppedOnce)}) {
+      EXPECT_EQ(status.status, c.status);
+      EXPECT_EQ(status.detail, c.detail);
+      EXPECT_EQ(rowsText(status.rows), c.rows);
+    }
   }
   EXPECT_EQ(dropped.size(), 2u);
+  EXPECT_EQ(droppedOnce.size(), 2u);
 
   const SheetRowCount count = countSheetRows(body, source["mapping"]);
   EXPECT_EQ(count.active, 7);
@@ -296,6 +318,38 @@ TEST(SheetBody, StatusesOfEachTickerInOneBody) {
               parseSourceBody(body, source, {kToday, "SPL", &own});
             })["message"],
             "Brak ceny dla tickera SPL: wiersz 6 zawiera „#N/A”");
+}
+
+// 500 tickers of a 500-row prices tab, all read from one reading of the body. The mapping names
+// no decimal separator, so each "12,5" is a cell that blocks its ticker's price.
+TEST(SheetBody, StatusesOfFiveHundredTickers) {
+  auto core = testing::makeCore();
+  const Json response =
+      Json::parse(core->call("sources.tickerStatuses", sourceFixture("statuses-500-tickers.json")));
+  ASSERT_TRUE(response["ok"].get<bool>()) << response.dump().substr(0, 400);
+  const Json& statuses = response["result"]["statuses"];
+  ASSERT_EQ(statuses.size(), 500u);
+  for (std::size_t i = 0; i < statuses.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(statuses[i]["ticker"], "T" + std::to_string(i));
+    EXPECT_EQ(statuses[i]["status"], "unreadable");
+    EXPECT_EQ(statuses[i]["detail"], "wiersz " + std::to_string(i + 3) + ": 12,5");
+  }
+  EXPECT_EQ(response["result"]["dropped"].size(), 500u);
+
+  // With the separator the same body gives every ticker its price.
+  Json args = Json::parse(sourceFixture("statuses-500-tickers.json"));
+  args["source"]["mapping"]["decimalSeparator"] = ",";
+  const Json priced = Json::parse(core->call("sources.tickerStatuses", args.dump()));
+  ASSERT_TRUE(priced["ok"].get<bool>()) << priced.dump().substr(0, 400);
+  for (const Json& status : priced["result"]["statuses"]) {
+    SCOPED_TRACE(status["ticker"].get<std::string>());
+    EXPECT_EQ(status["status"], "ok");
+    const Json row = {{"date", "2026-12-16"},
+                      {"price", {{"amount", "12.5"}, {"currency", "PLN"}}},
+                      {"ticker", status["ticker"]}};
+    EXPECT_EQ(status["rows"], Json::array({row}));
+  }
 }
 
 std::string pricesTab(int activeRows) {

@@ -122,6 +122,19 @@ TEST(Allocation, ByCurrencyAddsCashLiabilitiesAndPositionsAndChecksTheSum) {
   }
 }
 
+TEST(Allocation, ByCurrencyPutsALowerCaseLiabilityUnderItsUpperCaseCode) {
+  Fixture f;
+  domain::NetWorthBreakdown breakdown;
+  breakdown.cashBreakdown = {{Money("100", "USD"), "USD"}};
+  domain::AllocationManualLiability loan;
+  loan.asset.currency = "usd";
+  loan.currentValue = Money("40", "PLN");
+  breakdown.manualLiabilityPositions = {loan};
+  breakdown.totalNetWorth = Money("360", "PLN");
+  EXPECT_EQ(text(f.engine.calculateCurrencyAllocation(breakdown)), "USD=360 PLN; ");
+  EXPECT_TRUE(f.warnings.empty());
+}
+
 TEST(Allocation, CommandsReadTheValuationTheyWereGiven) {
   auto core = testing::makeCore();
   const Json valuation =

@@ -18,6 +18,7 @@
 
 #include "app/app_menu.h"
 #include "app/context_thread.h"
+#include "app/drawing.h"
 #include "app/single_instance.h"
 #include "app/web_context.h"
 #include "commands/permissions.h"
@@ -25,6 +26,7 @@
 #include "config/version.h"
 #include "storage/data_dir.h"
 #include "storage/db_commands.h"
+#include "storage/db_files.h"
 #include "window/main_window.h"
 #include "window/window_icon.h"
 
@@ -82,6 +84,8 @@ struct Shell {
   std::optional<window::MainWindow> main;
   ShellRuntime runtime;
   std::unique_ptr<InstanceListener> instance;
+  guint logoutHold = 0;  // the session's log-out inhibit while the page saves, or 0
+  bool withoutGl = false;
 };
 
 void requestExit(const std::shared_ptr<ExitState>& state, int code) {
@@ -241,6 +245,20 @@ UriLauncher systemBrowser(Shell& shell) {
   };
 }
 
+// While the page has a save pending or running, the session is asked not to log out; a log-out
+// then waits and reaches the close handshake, which lets the page finish. Without a session
+// manager the request is refused (0) and asked again at the next save.
+void holdLogout(Shell& shell, bool saving) {
+  if (saving && shell.logoutHold == 0) {
+    shell.logoutHold =
+        gtk_application_inhibit(shell.app, shell.main ? shell.main->window : nullptr,
+                                GTK_APPLICATION_INHIBIT_LOGOUT, "Kwintar zapisuje zmiany");
+  } else if (!saving && shell.logoutHold != 0) {
+    gtk_application_uninhibit(shell.app, shell.logoutHold);
+    shell.logoutHold = 0;
+  }
+}
+
 BridgeCommands bridgeCommands(Shell& shell) {
   const config::AppConfig& config = *shell.context.config;
   auto own = std::make_shared<commands::CommandTable>();
@@ -275,6 +293,17 @@ BridgeCommands bridgeCommands(Shell& shell) {
                       : commands::Answer::null());
         });
       });
+  platform->addOnMainThread(
+      "session:saving", [&shell](commands::Request request, commands::Reply reply) {
+        const nlohmann::json body =
+            nlohmann::json::parse(request.body.begin(), request.body.end(), nullptr, false);
+        if (!body.is_object() || !body.contains("saving") || !body["saving"].is_boolean()) {
+          reply(commands::Answer::error("invalid arguments: expected {\"saving\": boolean}"));
+          return;
+        }
+        holdLogout(shell, body["saving"].get<bool>());
+        reply(commands::Answer::null());
+      });
   return {.shell = std::move(own),
           .platform = std::move(platform),
           .permissions = &config.permissions,
@@ -307,8 +336,15 @@ void onActivate(GtkApplication* app, gpointer userData) {
     const config::AppConfig& config = *shell.context.config;
     shell.webContext =
         std::make_unique<ShellWebContext>(config, *shell.context.assets, bridgeCommands(shell));
-    shell.main =
-        window::createMainWindow(app, config, shell.webContext->get(), shell.options.beforeLoad);
+    std::function<void(WebKitWebView*)> beforeLoad = shell.options.beforeLoad;
+    if (shell.withoutGl) {
+      beforeLoad = [next = std::move(beforeLoad)](WebKitWebView* view) {
+        webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view),
+                                                         WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+        if (next) next(view);
+      };
+    }
+    shell.main = window::createMainWindow(app, config, shell.webContext->get(), beforeLoad);
   } catch (const std::exception& error) {
     fatal(std::string("error while setting up window \"main\": ") + error.what());
   }
@@ -346,14 +382,28 @@ int runShell(ShellOptions options) {
   const config::AppConfig& config = config::appConfig();
 
   // Single instance first: a second launch hands over and ends before anything is built.
-  InstanceClaim claim =
-      claimInstance(instanceSocketPath(g_get_user_runtime_dir(), config.identifier),
-                    launchMessage(shell->options.arguments));
+  InstanceClaim claim = claimInstance(g_get_user_runtime_dir(), config.identifier,
+                                      launchMessage(shell->options.arguments));
   if (claim.forwarded) return 0;
-  if (claim.listener) {
-    shell->instance = std::move(*claim.listener);
-  } else {
-    g_warning("running without single instance: %s", claim.error.c_str());
+  shell->instance = std::move(claim.listener);
+  if (!shell->instance) g_warning("no single-instance socket: %s", claim.error.c_str());
+  // Whatever became of the socket, one process at a time works on the database.
+  std::optional<storage::DataFolderLock> dataLock;
+  if (const storage::DataDir data = storage::dataDir(config.identifier); !data.error) {
+    dataLock.emplace(storage::DataFolderLock::take(data.folder));
+    if (dataLock->state() == storage::DataFolderLock::State::kBusy) {
+      std::fprintf(stderr, "Kwintar already runs on %s; this launch ends\n", data.folder.c_str());
+      return 1;
+    }
+    if (dataLock->state() == storage::DataFolderLock::State::kFailed) {
+      // Without the socket nothing else tells whether another instance writes this data.
+      if (!shell->instance) {
+        std::fprintf(stderr, "cannot tell whether Kwintar already runs on %s: %s\n",
+                     data.folder.c_str(), dataLock->error().c_str());
+        return 1;
+      }
+      g_warning("cannot lock %s: %s", data.folder.c_str(), dataLock->error().c_str());
+    }
   }
 
   try {
@@ -367,6 +417,17 @@ int runShell(ShellOptions options) {
   const assets::AssetTable& assets =
       shell->options.assets != nullptr ? *shell->options.assets : assets::embeddedAssets();
   runOnContextThread([&] { shell->context = buildContext(assets); });
+
+  // Decided before GTK starts, while no other thread reads the environment; the web view's half
+  // is set when the window is made.
+  shell->withoutGl =
+      drawWithoutGl(hasRenderNode(), g_getenv("GSK_RENDERER"), g_getenv("GDK_DEBUG"));
+  if (shell->withoutGl) {
+    // GTK 4.8 has no call that turns GL off, only this debug flag (GDK_DISABLE=gl from 4.16);
+    // the renderer is named too, so that GTK does not try GL first and log the refusal.
+    g_setenv("GDK_DEBUG", "gl-disable", TRUE);
+    g_setenv("GSK_RENDERER", "cairo", TRUE);
+  }
 
   const std::string identifier(config.identifier);
   // Single instance is the shell's own socket, not the session bus, which may be missing.
@@ -391,6 +452,9 @@ int runShell(ShellOptions options) {
   g_object_set(app, "register-session", TRUE, nullptr);
   const gulong queryEnd =
       g_signal_connect_swapped(app, "query-end", G_CALLBACK(onSystemQuit), shell.get());
+  // Before GTK lets go of the session (its own shutdown handler runs last).
+  const gulong shutdown = g_signal_connect_swapped(
+      app, "shutdown", G_CALLBACK(+[](Shell* shell) { holdLogout(*shell, false); }), shell.get());
   const guint launches =
       shell->instance ? g_unix_fd_add(shell->instance->fd(), G_IO_IN, onLaunch, shell.get()) : 0;
 
@@ -399,6 +463,7 @@ int runShell(ShellOptions options) {
 
   if (launches != 0) g_source_remove(launches);
   for (const guint source : signals) g_source_remove(source);
+  g_signal_handler_disconnect(app, shutdown);
   g_signal_handler_disconnect(app, queryEnd);
   g_signal_handler_disconnect(app, activate);
   g_signal_handler_disconnect(app, startup);

@@ -1,8 +1,9 @@
-// Single instance over a Unix domain socket in the user's runtime folder: the first launch listens,
-// a later launch hands its arguments to it and ends.
+// Single instance over a Unix domain socket in the user's runtime folder: the first launch holds
+// the instance lock and listens, a later launch hands its arguments to it and ends.
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,8 +12,9 @@ namespace kwintar::app {
 
 class InstanceListener {
  public:
-  explicit InstanceListener(int fd, std::filesystem::path socketPath)
-      : fd_(fd), socketPath_(std::move(socketPath)) {}
+  // Takes ownership of the three descriptors: the runtime folder, the held lock and the socket.
+  InstanceListener(int folderFd, int lockFd, int fd, std::string socketName)
+      : folderFd_(folderFd), lockFd_(lockFd), fd_(fd), socketName_(std::move(socketName)) {}
   ~InstanceListener();
   InstanceListener(const InstanceListener&) = delete;
   InstanceListener& operator=(const InstanceListener&) = delete;
@@ -24,26 +26,27 @@ class InstanceListener {
   std::optional<std::string> acceptLaunch() const;
 
  private:
+  int folderFd_;
+  int lockFd_;
   int fd_;
-  std::filesystem::path socketPath_;
+  std::string socketName_;
 };
 
 struct InstanceClaim {
   // Set when this process is the running instance.
-  std::optional<std::unique_ptr<InstanceListener>> listener;
+  std::unique_ptr<InstanceListener> listener;
   // Set when another instance took the message; this launch should end with status 0.
   bool forwarded = false;
-  // Set when neither worked (no folder, no socket): the launch runs without single instance.
+  // Set when neither worked (no folder, no socket, a running instance that never answered).
   std::string error;
 };
 
-// The socket of `identifier` in `folder`: "<folder>/<identifier>.sock".
-std::filesystem::path instanceSocketPath(const std::filesystem::path& folder,
-                                         std::string_view identifier);
-
-// Becomes the running instance at `socketPath`, or hands `message` to the one that runs. The
-// decision is taken under an exclusive lock on "<socketPath>.lock", so that two launches at once
-// cannot both listen; a socket left by a dead instance is replaced.
-InstanceClaim claimInstance(const std::filesystem::path& socketPath, std::string_view message);
+// Becomes the running instance of `identifier` in `folder`, or hands `message` to the one that
+// runs. The running instance holds an exclusive lock on "<identifier>.sock.lock" for its whole
+// life and listens on "<identifier>.sock"; a socket file found by the lock's new holder was left
+// by an instance that ended and is replaced. A folder whose path is too long for a socket
+// address is reached through the process's own descriptor of it, so any path works.
+InstanceClaim claimInstance(const std::filesystem::path& folder, std::string_view identifier,
+                            std::string_view message);
 
 }  // namespace kwintar::app

@@ -2,11 +2,13 @@
 #include "storage/db_files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace kwintar::storage {
 namespace {
@@ -25,6 +27,7 @@ class Descriptor {
   Descriptor& operator=(const Descriptor&) = delete;
   int get() const { return fd_; }
   bool valid() const { return fd_ >= 0; }
+  int release() { return std::exchange(fd_, -1); }
   // Closes now and returns the errno of a failed close, or 0.
   int close() {
     const int fd = fd_;
@@ -142,5 +145,28 @@ std::optional<std::string> removeDb(const fs::path& folder) {
   }
   return std::nullopt;
 }
+
+DataFolderLock DataFolderLock::take(const fs::path& folder) {
+  if (const int error = createFolders(folder)) return {State::kFailed, -1, osErrorText(error)};
+  const fs::path path = folder / kLockFile;
+  Descriptor file(openRetrying(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW, 0600));
+  if (!file.valid()) return {State::kFailed, -1, osErrorText(errno)};
+  int locked;
+  do {
+    locked = ::flock(file.get(), LOCK_EX | LOCK_NB);
+  } while (locked != 0 && errno == EINTR);
+  if (locked != 0) {
+    if (errno == EWOULDBLOCK) return {State::kBusy, -1, ""};
+    return {State::kFailed, -1, osErrorText(errno)};
+  }
+  return {State::kHeld, file.release(), ""};
+}
+
+DataFolderLock::~DataFolderLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+DataFolderLock::DataFolderLock(DataFolderLock&& other) noexcept
+    : state_(other.state_), fd_(std::exchange(other.fd_, -1)), error_(std::move(other.error_)) {}
 
 }  // namespace kwintar::storage

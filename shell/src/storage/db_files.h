@@ -14,6 +14,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 inline constexpr char kDatabaseFile[] = "kwintar.db";
 inline constexpr char kTemporaryFile[] = "kwintar.db.tmp";
+inline constexpr char kLockFile[] = "kwintar.lock";
 
 // The text of an operating system error: its description followed by " (os error N)".
 std::string osErrorText(int errorNumber);
@@ -40,5 +41,32 @@ std::optional<std::string> writeDb(const std::filesystem::path& folder,
 // Removes "kwintar.db", then "kwintar.db.tmp", in `folder`; a missing file is not an error. A
 // failure on the database file stops before the temporary file is tried.
 std::optional<std::string> removeDb(const std::filesystem::path& folder);
+
+// An exclusive lock on "kwintar.lock" in the data folder, held until it is destroyed, so that
+// one process at a time works on the database there.
+class DataFolderLock {
+ public:
+  enum class State { kHeld, kBusy, kFailed };
+
+  // Creates the folder like writeDb and takes the lock without waiting: kBusy when another
+  // process holds it, kFailed (with `error()`) when it cannot be taken at all.
+  static DataFolderLock take(const std::filesystem::path& folder);
+
+  ~DataFolderLock();
+  DataFolderLock(DataFolderLock&& other) noexcept;
+  DataFolderLock& operator=(DataFolderLock&&) = delete;
+  DataFolderLock(const DataFolderLock&) = delete;
+  DataFolderLock& operator=(const DataFolderLock&) = delete;
+
+  State state() const { return state_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  DataFolderLock(State state, int fd, std::string error)
+      : state_(state), fd_(fd), error_(std::move(error)) {}
+  State state_;
+  int fd_;
+  std::string error_;
+};
 
 }  // namespace kwintar::storage

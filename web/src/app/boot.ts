@@ -2,6 +2,7 @@
 import type { ComponentType, ReactNode } from "react";
 import { showDatabaseCriticalError } from "../lib/critical-error";
 import { enterDemoMode } from "../lib/demo-mode";
+import { isNativeShell } from "../lib/shell";
 
 /** What the start shows while it waits. */
 export interface BootViews {
@@ -12,13 +13,24 @@ export interface BootViews {
   showUnlock(screen: ReactNode): void;
 }
 
+type BondDataModule = typeof import("../market/bond-data-refresh");
+
+/**
+ * Starts fetching a module that a later step needs, so that no step waits for a chunk after the
+ * one before it: each step still awaits its own, and a failure counts at that step.
+ */
+function fetchAhead<T>(module: Promise<T>): Promise<T> {
+  module.catch(() => undefined);
+  return module;
+}
+
 export const DEMO_FAILURE_HTML =
   '<div id="db-critical-error">Nie udało się uruchomić demo — odśwież stronę.</div>';
 
-async function startBondData(): Promise<void> {
-  let bonds: typeof import("../market/bond-data-refresh");
+async function startBondData(module: Promise<BondDataModule>): Promise<void> {
+  let bonds: BondDataModule;
   try {
-    bonds = await import("../market/bond-data-refresh");
+    bonds = await module;
   } catch (error) {
     console.warn("[BONDS] Bond data module failed to load, the bundled data is used", error);
     return;
@@ -34,6 +46,13 @@ async function startBondData(): Promise<void> {
 
 /** Resolves with the application root; on failure the page body already holds the notice. */
 export async function bootApp(views: BootViews): Promise<ComponentType> {
+  const ahead = {
+    database: fetchAhead(import("../lib/db")),
+    storage: fetchAhead(import("../lib/db/storage")),
+    bonds: fetchAhead(import("../market/bond-data-refresh")),
+  };
+  // Inside the shell the storage choice loads the native adapter.
+  if (isNativeShell()) fetchAhead(import("../lib/db/native-storage"));
   let root: ComponentType;
   try {
     const [rootModule, { acquireTabLock }, gateModule] = await Promise.all([
@@ -49,10 +68,7 @@ export async function bootApp(views: BootViews): Promise<ComponentType> {
     });
     if (blocked) views.showLoading();
     // The database is opened only once this page holds the lock.
-    const [database, { selectDbStorage }] = await Promise.all([
-      import("../lib/db"),
-      import("../lib/db/storage"),
-    ]);
+    const [database, { selectDbStorage }] = await Promise.all([ahead.database, ahead.storage]);
     await selectDbStorage();
     await gateModule.openOrUnlockDatabase(database, (initial) =>
       gateModule.runUnlockGate(initial, database, views.showUnlock),
@@ -61,7 +77,7 @@ export async function bootApp(views: BootViews): Promise<ComponentType> {
     showDatabaseCriticalError();
     throw error;
   }
-  await startBondData();
+  await startBondData(ahead.bonds);
   return root;
 }
 

@@ -1,6 +1,11 @@
 // Handles for the end-to-end tests, built only into their bundle (mode "e2e"), never into the product.
 import {
   buildBackupText,
+  discardCoreInstance,
+  exportImage,
+  loadCore,
+  migrate,
+  openImage,
   recordSourceAttempt,
   type CashMovementType,
   type CashMovementValues,
@@ -19,6 +24,7 @@ import {
   mutateDatabase,
   type SaveStatus,
 } from "../lib/db";
+import { dbState } from "../lib/db/state";
 import { historicalClose } from "../market/closes";
 import { MarketDataService } from "../market/market-data-service";
 import { NbpClient } from "../market/nbp-client";
@@ -91,6 +97,8 @@ export interface TestHooks {
   addCashMovement(type: CashMovementType, values: CashMovementValues): Promise<string>;
   /** Writes the image now, without the debounce. */
   flushSave(): Promise<void>;
+  /** Moves the open database into a fresh core instance, as a retried open does: load, open, migrate. */
+  reopenCore(): Promise<void>;
   /** Adds a sub-portfolio through the one write path; resolves with its id. */
   addSubPortfolio(name: string): Promise<string>;
   /** Opens the Asset Hub of the stored asset with this ticker. */
@@ -250,6 +258,21 @@ export function installTestHooks(): void {
     addCashMovement: async (type, values) =>
       (await mutateDatabase((db) => db.insertCashMovement(type, values, Date.now()))).id,
     flushSave,
+    reopenCore: async () => {
+      await flushSave();
+      // As in the open: no save starts while no instance, or a half-migrated one, is there.
+      dbState.migrating = true;
+      try {
+        const image = exportImage();
+        discardCoreInstance();
+        await loadCore();
+        openImage(image);
+        migrate();
+      } finally {
+        dbState.migrating = false;
+      }
+      await flushSave();
+    },
     performanceData: async (period) => {
       const data = await runPerformance({
         subPortfolioId: null,

@@ -9,7 +9,7 @@ import {
   type InventoryEntry,
 } from "../core";
 import { mutateDatabase } from "../lib/db";
-import { Button, Label, Select } from "../ui";
+import { Button, Field, FieldError, Select } from "../ui";
 import { formatNumberPl, messageOf } from "./fx";
 
 export interface InventoryTabProps {
@@ -114,32 +114,30 @@ export function InventoryTab({ details, accounts, entry }: InventoryTabProps) {
                 <tr key={`${row.accountId}-move`}>
                   <td colSpan={5}>
                     <div data-testid="inventory-reassign-panel" className="flex flex-col gap-2 p-2">
-                      <Label htmlFor="inventory-reassign-target">Konto docelowe</Label>
-                      <Select
-                        id="inventory-reassign-target"
-                        data-testid="inventory-reassign-target"
-                        value={target}
-                        onChange={(e) => setTarget(e.target.value)}
-                      >
-                        <option value="">Wybierz konto docelowe</option>
-                        {accounts
-                          .filter(
-                            (a) => a.id !== editing && a.type !== "CASH" && a.type !== "LIABILITY",
-                          )
-                          .map((a) => (
-                            <option key={a.id} value={a.id}>
-                              {a.name}
-                            </option>
-                          ))}
-                      </Select>
+                      <Field bare label="Konto docelowe" htmlFor="inventory-reassign-target">
+                        <Select
+                          id="inventory-reassign-target"
+                          data-testid="inventory-reassign-target"
+                          value={target}
+                          onChange={(e) => setTarget(e.target.value)}
+                        >
+                          <option value="">Wybierz konto docelowe</option>
+                          {accounts
+                            .filter(
+                              (a) =>
+                                a.id !== editing && a.type !== "CASH" && a.type !== "LIABILITY",
+                            )
+                            .map((a) => (
+                              <option key={a.id} value={a.id}>
+                                {a.name}
+                              </option>
+                            ))}
+                        </Select>
+                      </Field>
                       <p data-testid="inventory-reassign-count" className="text-xs">
                         Zmieni konto w {count} transakcjach tego aktywa.
                       </p>
-                      {error ? (
-                        <p role="alert" className="text-sm text-destructive">
-                          {error}
-                        </p>
-                      ) : null}
+                      <FieldError message={error} />
                       <div className="flex gap-2">
                         <Button
                           size="sm"

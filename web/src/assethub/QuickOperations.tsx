@@ -16,24 +16,20 @@ import {
   type HistoryRow,
   type InventoryEntry,
   type ManagementMode,
-  type MoneyAmount,
   type SubPortfolio,
 } from "../core";
-import { SubPortfolioSelect } from "../lib/accounts";
 import { localDateString, mutateDatabase } from "../lib/db";
-import { FundingSelector } from "../lib/funding/FundingSelector";
 import { MarketDataService } from "../market/market-data-service";
-import { Button, Input, Label, Select } from "../ui";
-import { formatNumberPl, messageOf, transactionRate } from "./fx";
-
-type Operation = "BUY" | "SELL" | "ADJUSTMENT" | "DIVIDEND" | "TRANSFER";
-
-const HEADINGS: Record<Exclude<Operation, "TRANSFER">, string> = {
-  BUY: "Nowa transakcja: Zakup",
-  SELL: "Nowa transakcja: Sprzedaż",
-  DIVIDEND: "Nowa transakcja: Dywidenda",
-  ADJUSTMENT: "Korekta stanu posiadania",
-};
+import { Button } from "../ui";
+import { messageOf, transactionRate } from "./fx";
+import { OperationForm } from "./OperationForm";
+import { TransferForm } from "./TransferForm";
+import {
+  useQuickOperations,
+  type OpForm,
+  type Operation,
+  type OperationStatus,
+} from "./use-quick-operations";
 
 export interface QuickOperationsProps {
   details: AssetHubDetails;
@@ -48,23 +44,6 @@ export interface QuickOperationsProps {
   reloadHistory: () => void;
   onSuccess: () => void;
 }
-
-interface OpForm {
-  direction: "increase" | "decrease";
-  date: string;
-  quantity: string;
-  price: string;
-  accountId: string;
-  subPortfolioId: string;
-  external: boolean;
-  toCash: boolean;
-  cashAccountId: string;
-}
-
-const utcMidnight = (date: string) => Date.parse(`${date}T00:00:00Z`);
-
-const FIFO_WARNING =
-  "Wycena zakłada sprzedaż najstarszych partii (FIFO). Jeśli wykupujesz inne zakupy, popraw cenę ręcznie.";
 
 const NO_PROPOSAL = { price: "", fifoWarning: false };
 
@@ -112,30 +91,20 @@ function proposedDividendAccount(inventory: InventoryEntry | null): string {
 
 export function QuickOperations(props: QuickOperationsProps) {
   const { details, mode, accounts, subPortfolios, inventory } = props;
-  const [operation, setOperation] = useState<Operation | null>(null);
-  const [form, setForm] = useState<OpForm | null>(null);
-  const [shortfall, setShortfall] = useState<MoneyAmount | null>(null);
-  const [error, setError] = useState<string | null>(null);
-  const [busy, setBusy] = useState(false);
+  const [state, dispatch] = useQuickOperations();
+  const { operation, form, transfer } = state;
   const request = useRef(0);
-  const [transfer, setTransfer] = useState({ source: "", target: "", quantity: "" });
-  const [moving, setMoving] = useState(false);
+  const setStatus = (changes: Partial<OperationStatus>) => dispatch({ type: "status", changes });
   const listing = details.listingCurrency;
   const cashAccounts = accounts.filter(
     (a) => a.type === "CASH" && (a.currency === "PLN" || a.currency === listing),
   );
   const assetAccounts = accounts.filter((a) => a.type !== "CASH" && a.type !== "LIABILITY");
 
-  const change = (changes: Partial<OpForm>) => {
-    if (form) setForm({ ...form, ...changes });
-    setShortfall(null);
-  };
+  const change = (changes: Partial<OpForm>) => dispatch({ type: "change", changes });
 
   const open = (next: Operation) => {
     const ticket = ++request.current;
-    setOperation(next);
-    setShortfall(null);
-    setError(null);
     const initial: OpForm = {
       direction: "increase",
       date: localDateString(),
@@ -147,21 +116,20 @@ export function QuickOperations(props: QuickOperationsProps) {
       toCash: false,
       cashAccountId: cashAccounts[0]?.id ?? "",
     };
-    setForm(initial);
+    const begin = (form: OpForm) => dispatch({ type: "open", operation: next, form });
+    begin(initial);
     if (next === "TRANSFER") {
-      setTransfer({ source: "", target: "", quantity: "" });
       props.reloadHistory();
       return;
     }
     if (next !== "BUY" && next !== "SELL") return;
     if (details.valuedBond) {
       const price = next === "BUY" ? "100" : saleProposal(inventory, initial.accountId).price;
-      setForm({ ...initial, price });
+      begin({ ...initial, price });
       return;
     }
     if (details.isManual) {
-      if (details.latestManualClose)
-        setForm({ ...initial, price: details.latestManualClose.close });
+      if (details.latestManualClose) begin({ ...initial, price: details.latestManualClose.close });
       return;
     }
     // A lookup that finishes after a newer opening is dropped.
@@ -169,7 +137,7 @@ export function QuickOperations(props: QuickOperationsProps) {
       .getLatestPrice(details.asset.ticker, { type: details.asset.type, isManual: false })
       .then((latest) => {
         if (request.current !== ticket) return;
-        setForm((current) => (current ? { ...current, price: String(latest.price) } : current));
+        dispatch({ type: "propose", price: String(latest.price) });
       })
       .catch(() => undefined);
   };
@@ -192,7 +160,7 @@ export function QuickOperations(props: QuickOperationsProps) {
     setSeenInventory(inventory);
     if (bondSale && form && form.price === "" && form.accountId) {
       const price = saleProposal(inventory, form.accountId).price;
-      if (price) setForm({ ...form, price });
+      if (price) dispatch({ type: "propose", price });
     }
   }
 
@@ -203,10 +171,7 @@ export function QuickOperations(props: QuickOperationsProps) {
 
   const close = () => {
     request.current += 1;
-    setOperation(null);
-    setForm(null);
-    setError(null);
-    setShortfall(null);
+    dispatch({ type: "close" });
   };
 
   const granular = mode === "GRANULAR";
@@ -235,8 +200,7 @@ export function QuickOperations(props: QuickOperationsProps) {
 
   const submit = async (topUp = false) => {
     if (!form || !operation || operation === "TRANSFER") return;
-    setBusy(true);
-    setError(null);
+    setStatus({ busy: true, error: null });
     try {
       if (operation === "DIVIDEND") {
         const accountId = form.toCash ? form.cashAccountId : form.accountId;
@@ -278,21 +242,21 @@ export function QuickOperations(props: QuickOperationsProps) {
           "transakcji",
         );
         if (outcome.status === "shortfall") {
-          setShortfall(outcome.shortfall);
+          setStatus({ shortfall: outcome.shortfall });
           return;
         }
       }
       close();
       props.onSuccess();
     } catch (failure) {
-      setError(
-        messageOf(
+      setStatus({
+        error: messageOf(
           failure,
           operation === "DIVIDEND" ? "Błąd zapisu dywidendy" : "Błąd zapisu transakcji",
         ),
-      );
+      });
     } finally {
-      setBusy(false);
+      setStatus({ busy: false });
     }
   };
 
@@ -319,8 +283,7 @@ export function QuickOperations(props: QuickOperationsProps) {
     pools.fits;
 
   const submitTransfer = async () => {
-    setMoving(true);
-    setError(null);
+    setStatus({ moving: true, error: null });
     try {
       await mutateDatabase(() =>
         transferUnits({
@@ -336,9 +299,9 @@ export function QuickOperations(props: QuickOperationsProps) {
       close();
       props.reloadHistory();
     } catch (failure) {
-      setError(messageOf(failure, "Błąd transferu"));
+      setStatus({ error: messageOf(failure, "Błąd transferu") });
     } finally {
-      setMoving(false);
+      setStatus({ moving: false });
     }
   };
 
@@ -403,268 +366,41 @@ export function QuickOperations(props: QuickOperationsProps) {
       </div>
 
       {operation && operation !== "TRANSFER" && form ? (
-        <div data-testid="quick-op-form" className="flex flex-col gap-2 rounded-lg border p-3">
-          <p className="font-medium">{HEADINGS[operation]}</p>
-          {operation === "ADJUSTMENT" ? (
-            <div className="flex items-center gap-2 text-sm">
-              <span>Kierunek korekty</span>
-              <Button
-                size="sm"
-                variant={form.direction === "increase" ? "default" : "outline"}
-                data-testid="quick-op-adjust-increase"
-                onClick={() => change({ direction: "increase" })}
-              >
-                + Zwiększ
-              </Button>
-              <Button
-                size="sm"
-                variant={form.direction === "decrease" ? "default" : "outline"}
-                data-testid="quick-op-adjust-decrease"
-                onClick={() => change({ direction: "decrease" })}
-              >
-                − Zmniejsz
-              </Button>
-            </div>
-          ) : null}
-          {operation === "DIVIDEND" ? (
-            <>
-              <Label htmlFor="quick-op-dividend-amount-input">Kwota netto ({listing})</Label>
-              <Input
-                id="quick-op-dividend-amount-input"
-                data-testid="quick-op-dividend-amount-input"
-                inputMode="decimal"
-                placeholder="np. 12,50"
-                value={form.price}
-                onChange={(e) => change({ price: e.target.value })}
-              />
-            </>
-          ) : (
-            <>
-              <Label htmlFor="quick-op-quantity-input">
-                {operation === "ADJUSTMENT" ? "Liczba jednostek" : "Ilość"}
-              </Label>
-              <Input
-                id="quick-op-quantity-input"
-                data-testid="quick-op-quantity-input"
-                inputMode="decimal"
-                placeholder="np. 1"
-                value={form.quantity}
-                onChange={(e) => change({ quantity: e.target.value })}
-              />
-              {operation !== "ADJUSTMENT" ? (
-                <>
-                  <Label htmlFor="quick-op-price-input">Cena ({listing})</Label>
-                  <Input
-                    id="quick-op-price-input"
-                    data-testid="quick-op-price-input"
-                    inputMode="decimal"
-                    placeholder="np. 100"
-                    value={form.price}
-                    onChange={(e) => change({ price: e.target.value })}
-                  />
-                  {fifoWarning ? (
-                    <p data-testid="quick-op-fifo-warning" className="text-xs text-amber-600">
-                      {FIFO_WARNING}
-                    </p>
-                  ) : null}
-                </>
-              ) : null}
-            </>
-          )}
-          <Label htmlFor="quick-op-date-input">Data</Label>
-          <Input
-            id="quick-op-date-input"
-            type="date"
-            data-testid="quick-op-date-input"
-            value={form.date}
-            onChange={(e) => change({ date: e.target.value })}
-          />
-          <Label htmlFor="quick-op-account-select">Konto</Label>
-          <Select
-            id="quick-op-account-select"
-            data-testid="quick-op-account-select"
-            value={form.accountId}
-            disabled={busy || props.accountsLoading || (operation === "DIVIDEND" && form.toCash)}
-            onChange={(e) => changeAccount(e.target.value)}
-          >
-            <option value="">Wybierz konto</option>
-            {(operation === "DIVIDEND" ? assetAccounts : accounts).map((a) => (
-              <option key={a.id} value={a.id}>
-                {a.name} ({a.currency})
-              </option>
-            ))}
-          </Select>
-          {sellAvailable !== null ? (
-            <p data-testid="quick-op-available-qty" className="text-xs text-muted-foreground">
-              Dostępne na tym koncie: {formatNumberPl(sellAvailable, 4)} szt.
-            </p>
-          ) : null}
-          {overLimit ? (
-            <p data-testid="quick-op-overlimit-msg" className="text-xs text-destructive">
-              Ilość przekracza stan posiadania na tym koncie.
-            </p>
-          ) : null}
-          {granular ? (
-            <>
-              <Label htmlFor="quick-op-sub-portfolio-select">Sub-portfel (wymagany)</Label>
-              <SubPortfolioSelect
-                id="quick-op-sub-portfolio-select"
-                data-testid="quick-op-sub-portfolio-select"
-                subPortfolios={subPortfolios}
-                emptyLabel="Wybierz sub-portfel"
-                value={form.subPortfolioId}
-                onValueChange={(subPortfolioId) => change({ subPortfolioId })}
-              />
-            </>
-          ) : (
-            <p data-testid="quick-op-locked-notice" className="text-xs text-muted-foreground">
-              Portfel dziedziczony z ustawień aktywa (tryb globalny).
-            </p>
-          )}
-          {operation === "DIVIDEND" ? (
-            <>
-              <label className="flex items-center gap-2 text-sm">
-                <input
-                  type="checkbox"
-                  data-testid="quick-op-dividend-cash-checkbox"
-                  disabled={cashAccounts.length === 0}
-                  checked={form.toCash}
-                  onChange={(e) => {
-                    const inList = cashAccounts.some((a) => a.id === form.cashAccountId);
-                    change({
-                      toCash: e.target.checked,
-                      cashAccountId: inList ? form.cashAccountId : (cashAccounts[0]?.id ?? ""),
-                    });
-                  }}
-                />
-                Wpłyń na konto gotówkowe
-              </label>
-              {cashAccounts.length === 0 ? (
-                <p
-                  data-testid="quick-op-dividend-cash-hint"
-                  className="text-xs text-muted-foreground"
-                >
-                  Brak konta gotówkowego w PLN lub {listing} — dodaj je w zakładce Konta.
-                </p>
-              ) : null}
-              {form.toCash ? (
-                <Select
-                  data-testid="quick-op-dividend-cash-account-select"
-                  value={form.cashAccountId}
-                  onChange={(e) => change({ cashAccountId: e.target.value })}
-                >
-                  {cashAccounts.map((a) => (
-                    <option key={a.id} value={a.id}>
-                      {a.name} ({a.currency})
-                    </option>
-                  ))}
-                </Select>
-              ) : null}
-            </>
-          ) : null}
-          {operation === "BUY" ? (
-            <FundingSelector
-              compact
-              testIdPrefix="quick-op-funding"
-              external={form.external}
-              onExternalChange={(external) => change({ external })}
-              accountId={form.accountId}
-              date={utcMidnight(form.date)}
-              shortfall={shortfall}
-              onTopUp={() => void submit(true)}
-              disabled={busy}
-            />
-          ) : null}
-          {operation === "ADJUSTMENT" ? (
-            <p data-testid="quick-op-adjustment-note" className="text-xs text-muted-foreground">
-              Korekta nie wpływa na saldo konta gotówkowego.
-            </p>
-          ) : null}
-          {error ? (
-            <p role="alert" data-testid="quick-op-error" className="text-sm text-destructive">
-              {error}
-            </p>
-          ) : null}
-          <div className="flex gap-2">
-            <Button
-              data-testid="quick-op-submit"
-              disabled={busy || overLimit}
-              onClick={() => void submit()}
-            >
-              {busy
-                ? "Zapisywanie..."
-                : operation === "DIVIDEND"
-                  ? "Dodaj dywidendę"
-                  : "Dodaj transakcję"}
-            </Button>
-            <Button variant="outline" data-testid="quick-op-cancel" onClick={close}>
-              Anuluj
-            </Button>
-          </div>
-        </div>
+        <OperationForm
+          operation={operation}
+          form={form}
+          status={state}
+          listing={listing}
+          accounts={accounts}
+          assetAccounts={assetAccounts}
+          cashAccounts={cashAccounts}
+          accountsLoading={props.accountsLoading}
+          subPortfolios={subPortfolios}
+          granular={granular}
+          fifoWarning={fifoWarning}
+          sellAvailable={sellAvailable}
+          overLimit={overLimit}
+          change={change}
+          changeAccount={changeAccount}
+          onSubmit={(topUp) => void submit(topUp)}
+          onClose={close}
+        />
       ) : null}
 
       {operation === "TRANSFER" ? (
-        <div data-testid="transfer-form" className="flex flex-col gap-2 rounded-lg border p-3">
-          <p className="font-medium">Transfer między portfelami</p>
-          <Label htmlFor="transfer-source-select">Z portfela</Label>
-          <Select
-            id="transfer-source-select"
-            data-testid="transfer-source-select"
-            disabled={moving || props.historyLoading}
-            value={transfer.source}
-            onChange={(e) => setTransfer({ ...transfer, source: e.target.value })}
-          >
-            <option value="">Wybierz portfel źródłowy</option>
-            {sources.map((s) => (
-              <option key={s.id} value={s.id}>
-                {s.name}
-              </option>
-            ))}
-          </Select>
-          <Label htmlFor="transfer-quantity-input">
-            Ilość
-            {pools.available !== null
-              ? ` (Dostępne: ${formatNumberPl(pools.available, 0, 10)} szt.)`
-              : ""}
-          </Label>
-          <Input
-            id="transfer-quantity-input"
-            data-testid="transfer-quantity-input"
-            inputMode="decimal"
-            disabled={!transfer.source}
-            value={transfer.quantity}
-            onChange={(e) => setTransfer({ ...transfer, quantity: e.target.value })}
-          />
-          <Label htmlFor="transfer-target-select">Do portfela</Label>
-          <SubPortfolioSelect
-            id="transfer-target-select"
-            data-testid="transfer-target-select"
-            subPortfolios={subPortfolios}
-            emptyLabel="Wybierz portfel docelowy"
-            value={transfer.target}
-            onValueChange={(target) => setTransfer({ ...transfer, target })}
-          >
-            <option value={GENERAL_POOL}>Ogólny portfel (Nieprzypisane)</option>
-          </SubPortfolioSelect>
-          {error ? (
-            <p role="alert" data-testid="transfer-error" className="text-sm text-destructive">
-              {error}
-            </p>
-          ) : null}
-          <div className="flex gap-2">
-            <Button
-              data-testid="transfer-submit"
-              disabled={!transferReady || moving}
-              onClick={() => void submitTransfer()}
-            >
-              {moving ? "Przenoszenie..." : "Przenieś"}
-            </Button>
-            <Button variant="outline" data-testid="transfer-cancel" onClick={close}>
-              Anuluj
-            </Button>
-          </div>
-        </div>
+        <TransferForm
+          transfer={transfer}
+          dispatch={dispatch}
+          sources={sources}
+          available={pools.available}
+          ready={transferReady}
+          moving={state.moving}
+          historyLoading={props.historyLoading}
+          subPortfolios={subPortfolios}
+          error={state.error}
+          onSubmit={() => void submitTransfer()}
+          onClose={close}
+        />
       ) : null}
     </section>
   );

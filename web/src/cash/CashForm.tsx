@@ -4,7 +4,7 @@ import { useEffect, useId, useMemo, useRef, useState, type FormEvent } from "rea
 import type { Account, CashLedgerTransaction, CashMovementType, CashMovementValues } from "../core";
 import { SubPortfolioSelect, useAccounts, useSubPortfolios } from "../lib/accounts";
 import { initializeDatabase, isoDateUtc, localDateString } from "../lib/db";
-import { Button, Input, Label, Select, mergeClasses } from "../ui";
+import { Button, Field, Input, Select, mergeClasses } from "../ui";
 import { insertCashMovement, updateCashMovement } from "./cash-movements";
 
 export interface CashFormProps {
@@ -140,8 +140,7 @@ export function CashForm({
       >
         {withdrawal ? "Wypłata" : "Wpłata"}
       </div>
-      <div className="flex flex-col gap-1">
-        <Label htmlFor={ids.account}>Konto</Label>
+      <Field label="Konto" htmlFor={ids.account}>
         <Select
           id={ids.account}
           data-testid="cash-deposit-account-select"
@@ -156,9 +155,8 @@ export function CashForm({
             </option>
           ))}
         </Select>
-      </div>
-      <div className="flex flex-col gap-1">
-        <Label htmlFor={ids.amount}>{`Kwota (${currency})`}</Label>
+      </Field>
+      <Field label={`Kwota (${currency})`} htmlFor={ids.amount}>
         {/* Text, not a number field: the browser would read "," by its own locale. */}
         <Input
           id={ids.amount}
@@ -171,9 +169,8 @@ export function CashForm({
           disabled={busy}
           onChange={(event) => setAmount(event.target.value)}
         />
-      </div>
-      <div className="flex flex-col gap-1">
-        <Label htmlFor={ids.date}>Data</Label>
+      </Field>
+      <Field label="Data" htmlFor={ids.date}>
         <Input
           id={ids.date}
           data-testid="cash-date-input"
@@ -183,9 +180,8 @@ export function CashForm({
           disabled={busy}
           onChange={(event) => setDate(event.target.value)}
         />
-      </div>
-      <div className="flex flex-col gap-1">
-        <Label htmlFor={ids.sub}>Sub-portfel (opcjonalnie)</Label>
+      </Field>
+      <Field label="Sub-portfel (opcjonalnie)" htmlFor={ids.sub}>
         <SubPortfolioSelect
           id={ids.sub}
           data-testid="cash-deposit-sub-portfolio-select"
@@ -195,9 +191,8 @@ export function CashForm({
           disabled={subPortfoliosLoading || busy}
           onValueChange={setSubPortfolioId}
         />
-      </div>
-      <div className="flex flex-col gap-1">
-        <Label htmlFor={ids.notes}>Notatka (opcjonalnie)</Label>
+      </Field>
+      <Field label="Notatka (opcjonalnie)" htmlFor={ids.notes}>
         <Input
           id={ids.notes}
           data-testid="cash-notes-input"
@@ -206,7 +201,7 @@ export function CashForm({
           disabled={busy}
           onChange={(event) => setNotes(event.target.value)}
         />
-      </div>
+      </Field>
       {withdrawal && all.some(isRetirement) && (
         <p className="text-sm text-muted-foreground" data-testid="cash-withdrawal-retirement-hint">
           Konta IKE i IKZE nie są tu wymienione: wypłaty z nich się nie zapisuje (nie przywraca

@@ -23,7 +23,8 @@ import {
   DialogContent,
   DialogHeader,
   DialogTitle,
-  Label,
+  Field,
+  FieldError,
   Select,
   Skeleton,
   mergeClasses,
@@ -246,8 +247,7 @@ export function CashLedgerPage() {
         <p className="text-sm text-muted-foreground">{T.SUBTITLE}</p>
       </div>
       <div className="flex flex-wrap items-end gap-3">
-        <div className="flex flex-col gap-1">
-          <Label htmlFor={accountSelectId}>{T.ACCOUNT_LABEL}</Label>
+        <Field label={T.ACCOUNT_LABEL} htmlFor={accountSelectId}>
           <Select
             id={accountSelectId}
             data-testid="cash-ledger-account-select"
@@ -261,7 +261,7 @@ export function CashLedgerPage() {
               </option>
             ))}
           </Select>
-        </div>
+        </Field>
         <Button
           type="button"
           variant={dividendsOnly ? "default" : "outline"}
@@ -320,15 +320,7 @@ export function CashLedgerPage() {
               onError={setEditError}
             />
           )}
-          {editError && (
-            <p
-              className="text-sm text-destructive"
-              role="alert"
-              data-testid="cash-ledger-edit-error"
-            >
-              {editError}
-            </p>
-          )}
+          <FieldError message={editError} data-testid="cash-ledger-edit-error" />
         </DialogContent>
       </Dialog>
 

@@ -104,9 +104,11 @@ const DATABASE_ERRORS: Record<string, new (message?: string) => Error> = {
   ProtectionUnavailableError,
 };
 
-/** Names the core uses for its own failures; each keeps its name, message and detail. */
+/**
+ * Names the core uses for its own failures; each keeps its name, message and detail. A plain
+ * "Error" is an exception no rule of the core named: it becomes a logged internal error.
+ */
 const CORE_ERROR_NAMES = new Set([
-  "Error",
   "SqliteError",
   "RangeError",
   "SyntaxError",
@@ -114,6 +116,12 @@ const CORE_ERROR_NAMES = new Set([
   "ValidationError",
   "UnknownCommandError",
   "NotFoundError",
+  "NotInitializedError",
+  "DataError",
+  "CalculationError",
+  "InvalidDateError",
+  "FutureDateError",
+  "TickerTakenError",
   // Refusals and currency conflicts carry a Polish message meant for the person.
   "RefusedError",
   "CurrencyMismatchError",

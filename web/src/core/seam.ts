@@ -66,7 +66,7 @@ export class Seam {
   open(image?: Uint8Array): void {
     this.guarded(() => {
       const size = image?.length ?? 0;
-      const dataPtr = size > 0 ? this.module._malloc(size) : 0;
+      const dataPtr = size > 0 ? this.allocate(size) : 0;
       if (size > 0 && image) this.module.HEAPU8.set(image, dataPtr);
       try {
         return this.module.UTF8ToString(this.module._kw_open(dataPtr, size));
@@ -109,9 +109,20 @@ export class Seam {
     return this.read(text);
   }
 
+  /**
+   * Memory from the module's allocator. A refusal (0) is a fault of the instance: written
+   * anyway, the bytes would land on the module's own data at address 0, and an image passed as
+   * a null pointer would open as an empty database.
+   */
+  private allocate(size: number): Pointer {
+    const ptr = this.module._malloc(size);
+    if (ptr === 0) throw new RangeError(`The core module could not allocate ${size} bytes`);
+    return ptr;
+  }
+
   private writeString(text: string): Pointer {
     const size = this.module.lengthBytesUTF8(text) + 1;
-    const ptr = this.module._malloc(size);
+    const ptr = this.allocate(size);
     this.module.stringToUTF8(text, ptr, size);
     return ptr;
   }

@@ -17,7 +17,10 @@ const money = (value: MoneyAmount) => formatMoney(value.amount, value.currency);
 function sourceLabel(item: DividendProjectionItem): string {
   if (item.source === "manual") return T.SOURCE_MANUAL;
   const n = item.paymentsCount;
-  return `${fillText(T.SOURCE_HISTORY, { n })} ${polishPlural(n, "wypłata", "wypłaty", "wypłat")}`;
+  // The word goes inside the brackets with its count: "z historii (1 wypłata)".
+  return fillText(T.SOURCE_HISTORY, {
+    n: `${n} ${polishPlural(n, "wypłata", "wypłaty", "wypłat")}`,
+  });
 }
 
 function Summary({ report }: { report: DividendReport }) {

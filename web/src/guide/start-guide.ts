@@ -1,9 +1,10 @@
 // The start guide's state: the card the data calls for, and the two settings that hide the guide
 // and skip its price-source step.
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useCallback } from "react";
 import { isDemoMode } from "../lib/demo-mode";
 import type { GuideCard, GuideSettingKey } from "../core";
-import { getQueryDb, initializeDatabase, mutateDatabase, onDataChanged } from "../lib/db";
+import { getQueryDb, mutateDatabase } from "../lib/db";
+import { useCoreQuery } from "../lib/use-core-query";
 
 export const NO_GUIDE: GuideCard = Object.freeze({ card: null, items: [] }) as GuideCard;
 
@@ -17,6 +18,8 @@ export function writeGuideSetting(key: GuideSettingKey, value: number): Promise<
   return mutateDatabase((db) => db.storeGuideSetting(key, value));
 }
 
+const decideGuide = (): GuideCard => getQueryDb().decideGuide(localMidnight()).decision;
+
 export interface UseStartGuide {
   decision: GuideCard;
   hide: () => Promise<void>;
@@ -28,28 +31,12 @@ export interface UseStartGuide {
  * keeps the previous decision. In the demo there is never a card.
  */
 export function useStartGuide(): UseStartGuide {
-  const [decision, setDecision] = useState<GuideCard>(NO_GUIDE);
-  const mounted = useRef(true);
-
-  useEffect(() => {
-    mounted.current = true;
-    if (isDemoMode()) return;
-    const decide = async () => {
-      try {
-        await initializeDatabase();
-        const next = getQueryDb().decideGuide(localMidnight()).decision;
-        if (mounted.current) setDecision(next);
-      } catch {
-        // The previous decision stays; the guide is a hint, not worth a message.
-      }
-    };
-    void decide();
-    const stop = onDataChanged(() => void decide());
-    return () => {
-      mounted.current = false;
-      stop();
-    };
-  }, []);
+  // A failed read keeps the previous decision; the guide is a hint, not worth a message.
+  const { data: decision } = useCoreQuery(decideGuide, {
+    initial: NO_GUIDE,
+    failure: "",
+    enabled: !isDemoMode(),
+  });
 
   const hide = useCallback(() => writeGuideSetting("guide_hidden_at", Date.now()), []);
   const skipSource = useCallback(

@@ -20,3 +20,24 @@ export const HOSTS: Readonly<NetworkHosts> = Object.freeze(
 
 export const APP_SERVER_ORIGIN = `https://${HOSTS.appServer}`;
 export const NBP_API_ORIGIN = `https://${HOSTS.nbpApi}`;
+
+/**
+ * A configured outside address, or null when none is configured: only an https address counts,
+ * so an empty or malformed value hides the link instead of shipping a broken one.
+ */
+export function configuredAddress(value: unknown): string | null {
+  if (typeof value !== "string" || value.trim() === "") return null;
+  try {
+    const url = new URL(value.trim());
+    return url.protocol === "https:" ? url.href : null;
+  } catch {
+    return null;
+  }
+}
+
+const { templates } = config;
+
+/** The copy page of the maker's price-sheet template, when the product configures one. */
+export const PRICE_SHEET_TEMPLATE_COPY_URL = configuredAddress(templates.priceSheetCopyUrl);
+/** The copy page of the maker's history-wizard template, when the product configures one. */
+export const HISTORY_WIZARD_COPY_URL = configuredAddress(templates.historyWizardCopyUrl);

@@ -1,8 +1,8 @@
 // The retirement limit statuses of every IKE and IKZE account, current with the data.
-import { useCallback, useEffect, useRef, useState } from "react";
 import { UI_TEXTS } from "../lib/texts";
 import type { RetirementLimitRow, RetirementLimitStatus } from "../core";
-import { getQueryDb, initializeDatabase, localDateString, onDataChanged } from "../lib/db";
+import { getQueryDb, localDateString } from "../lib/db";
+import { useCoreQuery } from "../lib/use-core-query";
 
 export interface UseRetirementLimits {
   statuses: RetirementLimitStatus[];
@@ -11,43 +11,21 @@ export interface UseRetirementLimits {
   loadError: string | null;
 }
 
+const NONE: Pick<UseRetirementLimits, "statuses" | "limits"> = { statuses: [], limits: [] };
+
+function readLimits(): Pick<UseRetirementLimits, "statuses" | "limits"> {
+  const { statuses, limits } = getQueryDb().retirementLimitStatuses(localDateString());
+  return { statuses, limits };
+}
+
 /**
  * Reads the statuses for today's local date at once and again, without debounce, on every change
  * notice of this page or another tab. A failed read keeps the previous statuses.
  */
 export function useRetirementLimits(): UseRetirementLimits {
-  const [state, setState] = useState<UseRetirementLimits>({
-    statuses: [],
-    limits: [],
-    loading: true,
-    loadError: null,
+  const query = useCoreQuery(readLimits, {
+    initial: NONE,
+    failure: UI_TEXTS.PL.ERRORS.FETCH_RETIREMENT_LIMITS,
   });
-  const mounted = useRef(true);
-
-  const load = useCallback(async () => {
-    try {
-      await initializeDatabase();
-      const { statuses, limits } = getQueryDb().retirementLimitStatuses(localDateString());
-      if (mounted.current) setState({ statuses, limits, loading: false, loadError: null });
-    } catch (error) {
-      const message =
-        error instanceof Error && error.message
-          ? error.message
-          : UI_TEXTS.PL.ERRORS.FETCH_RETIREMENT_LIMITS;
-      if (mounted.current) setState((prev) => ({ ...prev, loading: false, loadError: message }));
-    }
-  }, []);
-
-  useEffect(() => {
-    mounted.current = true;
-    const onChange = () => void load();
-    onChange();
-    const stop = onDataChanged(onChange);
-    return () => {
-      mounted.current = false;
-      stop();
-    };
-  }, [load]);
-
-  return state;
+  return { ...query.data, loading: query.loading, loadError: query.error };
 }

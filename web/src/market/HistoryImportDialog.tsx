@@ -3,7 +3,7 @@
 import { useState } from "react";
 import type { HistoryImportPreview } from "../core";
 import { mutateDatabase } from "../lib/db";
-import { HOSTS } from "../lib/hosts";
+import { HISTORY_WIZARD_COPY_URL } from "../lib/hosts";
 import { platform } from "../platform";
 import {
   Button,
@@ -16,8 +16,35 @@ import {
 } from "../ui";
 import { getQueryDb } from "../lib/db";
 
-/** The copy page of the history-wizard spreadsheet template (a configuration value). */
-export const HISTORY_WIZARD_COPY_URL = `https://${HOSTS.sheetsDocumentHost}/spreadsheets/d/kwintar-kreator-historii/copy`;
+/** What the file must hold: the maker's wizard when the product names one, else the layout. */
+export function HistoryFileHelp({ wizardUrl }: { wizardUrl: string | null }) {
+  if (!wizardUrl) {
+    return (
+      <DialogDescription data-testid="history-layout-help">
+        Plik CSV w formacie zakładki historia_mies lub historia_rok: w komórce A1 znacznik
+        „#kwintar:historia_mies:v1” albo „#kwintar:historia_rok:v1”, w wierszu 2 nagłówki „Ticker”,
+        „Data”, „Cena” (opcjonalnie „Min”, „Max”, „Waluta”), od wiersza 3 jedno zamknięcie w
+        wierszu. Plik zostaje na tym urządzeniu.
+      </DialogDescription>
+    );
+  }
+  return (
+    <DialogDescription>
+      Plik CSV w formacie zakładki historia_mies lub historia_rok (np. pobrany z Twojego kreatora
+      historii). Plik zostaje na tym urządzeniu.{" "}
+      <a
+        href={wizardUrl}
+        target="_blank"
+        rel="noopener noreferrer"
+        data-testid="history-wizard-copy-link"
+        className="underline"
+      >
+        Kreator historii
+      </a>{" "}
+      (skopiuj na swoje konto, nie publikuj).
+    </DialogDescription>
+  );
+}
 
 export function parseHistoryCsv(text: string): HistoryImportPreview {
   return getQueryDb().parseHistoryImport(text);
@@ -88,20 +115,7 @@ export function HistoryImportDialog({
       <DialogContent data-testid="history-import-dialog" className="sm:max-w-lg">
         <DialogHeader>
           <DialogTitle>Import historii cen</DialogTitle>
-          <DialogDescription>
-            Plik CSV w formacie zakładki historia_mies lub historia_rok (np. pobrany z Twojego
-            kreatora historii). Plik zostaje na tym urządzeniu.{" "}
-            <a
-              href={HISTORY_WIZARD_COPY_URL}
-              target="_blank"
-              rel="noopener noreferrer"
-              data-testid="history-wizard-copy-link"
-              className="underline"
-            >
-              Kreator historii
-            </a>{" "}
-            (skopiuj na swoje konto, nie publikuj).
-          </DialogDescription>
+          <HistoryFileHelp wizardUrl={HISTORY_WIZARD_COPY_URL} />
         </DialogHeader>
         <Button
           variant="outline"

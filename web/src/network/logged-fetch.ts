@@ -45,18 +45,66 @@ export function networkBlockedError(): Error {
   return new Error("demo: offline");
 }
 
-/** Every occurrence of the secret replaced by "***". */
-export function maskSecret(text: string, secret: string | undefined): string {
-  return secret ? text.split(secret).join("***") : text;
+/**
+ * The forms a secret can take in an address or a message, longest first: as given, decoded,
+ * URL-encoded, and with "'" escaped as a browser writes it into the query of an address.
+ */
+function secretForms(secret: string | undefined): string[] {
+  if (!secret) return [];
+  const forms = new Set<string>([secret]);
+  try {
+    forms.add(decodeURIComponent(secret));
+  } catch {
+    // Not an encoded text: the other forms still apply.
+  }
+  for (const form of [...forms]) {
+    forms.add(encodeURIComponent(form));
+    for (const text of [form, encodeURIComponent(form)]) forms.add(text.split("'").join("%27"));
+  }
+  forms.delete("");
+  return [...forms].sort((a, b) => b.length - a.length);
 }
 
-function errorText(error: unknown, secret: string | undefined): string {
+/** Every occurrence of each form replaced by the replacement ("***" unless given). */
+function maskForms(text: string, forms: string[], replacement = "***"): string {
+  return forms.reduce((masked, form) => masked.split(form).join(replacement), text);
+}
+
+/** The address as fetch sends it: an absolute URL in the platform's own serialisation. */
+function sentAddress(url: string): string {
+  try {
+    return new URL(url).href;
+  } catch {
+    return url;
+  }
+}
+
+/**
+ * What is sent and what is recorded of it. The secret is swapped for a marker before the address
+ * is serialised, so the recorded text never holds the key in whatever form the parser gives it.
+ */
+function addressesOf(
+  url: string,
+  forms: string[],
+): { sent: string; recorded: string; hasSecret: boolean } {
+  const sent = sentAddress(url);
+  const hasSecret = forms.some((form) => url.includes(form) || sent.includes(form));
+  if (!hasSecret) return { sent, recorded: sent, hasSecret };
+  let marker = "kwintarsecret";
+  while (url.includes(marker)) marker += "x";
+  const recorded = sentAddress(maskForms(url, forms, marker))
+    .split(marker)
+    .join("***");
+  return { sent, recorded: maskForms(recorded, forms), hasSecret };
+}
+
+function errorText(error: unknown, forms: string[]): string {
   if (error instanceof Error || (typeof error === "object" && error !== null && "name" in error)) {
     const { name, message } = error as { name?: unknown; message?: unknown };
     if (name === "AbortError") return "timeout";
-    return maskSecret(String(message ?? ""), secret);
+    return maskForms(String(message ?? ""), forms);
   }
-  return maskSecret(String(error), secret);
+  return maskForms(String(error), forms);
 }
 
 function databaseReady(): boolean {
@@ -78,16 +126,15 @@ export async function loggedFetch(
   options: LoggedFetchOptions = {},
 ): Promise<Response> {
   const at = Date.now();
-  const secret = options.secret || undefined;
-  const hasSecret = secret !== undefined && url.includes(secret);
-  const recordedUrl = hasSecret ? maskSecret(url, secret) : url;
+  const forms = secretForms(options.secret || undefined);
+  const { sent, recorded: recordedUrl, hasSecret } = addressesOf(url, forms);
   const method = (init.method ?? "GET").toUpperCase();
   const started = performance.now();
   const elapsed = () => Math.round(performance.now() - started);
   let response: Response;
   try {
     if (isNetworkBlocked()) throw networkBlockedError();
-    response = await fetch(url, init);
+    response = await fetch(sent, init);
   } catch (error) {
     recordRequest({
       url: recordedUrl,
@@ -95,7 +142,7 @@ export async function loggedFetch(
       purpose,
       statusCode: null,
       responseTimeMs: elapsed(),
-      error: errorText(error, secret),
+      error: errorText(error, forms),
       at,
       hasSecret,
     });

@@ -88,6 +88,8 @@ export interface UseNetWorth {
   /** Resolves when the run it started or joined has finished. */
   refresh: (options?: { force?: boolean }) => Promise<void>;
   engine: NetWorthEngine;
+  /** The price answers the shown breakdown was calculated with; null until one is shown. */
+  prices: Readonly<Record<string, PriceAnswer>> | null;
   selectedSubPortfolioId: string | null;
   staleCurrencies: ReadonlySet<string>;
   priceSources: { id: string; name: string }[];
@@ -106,6 +108,7 @@ export function useNetWorth(subPortfolioId: string | null): UseNetWorth {
   const [error, setError] = useState<string | null>(null);
   const [staleCurrencies, setStaleCurrencies] = useState<ReadonlySet<string>>(() => new Set());
   const [priceSources, setPriceSources] = useState<{ id: string; name: string }[]>([]);
+  const [prices, setPrices] = useState<Readonly<Record<string, PriceAnswer>> | null>(null);
   const currentScope = useRef(subPortfolioId);
   const shown = useRef(false);
   const running = useRef(false);
@@ -149,6 +152,7 @@ export function useNetWorth(subPortfolioId: string | null): UseNetWorth {
           console.error("Net worth calculation validation failed:", errors);
           if (current()) {
             setError(ERRORS.VALIDATION_FAILED + errors.join(", "));
+            setPrices(prices);
             setBreakdown(result.breakdown);
           }
           return;
@@ -159,6 +163,7 @@ export function useNetWorth(subPortfolioId: string | null): UseNetWorth {
         setStaleCurrencies(new Set(result.staleCurrencies));
         setPriceSources(loadPriceSources().sources.map(({ id, name }) => ({ id, name })));
         shown.current = true;
+        setPrices(prices);
         setBreakdown(result.breakdown);
         setError(null);
       } catch (failure) {
@@ -258,6 +263,7 @@ export function useNetWorth(subPortfolioId: string | null): UseNetWorth {
     error,
     refresh,
     engine,
+    prices,
     selectedSubPortfolioId: subPortfolioId,
     staleCurrencies,
     priceSources,

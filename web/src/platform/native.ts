@@ -1,5 +1,6 @@
 // The native shell's side of the page: its platform implementation, link handler and close handshake.
 import { isDemoPath, isPublicRoute } from "../lib/start-paths";
+import { isSaveBusy, onSaveBusyChange } from "../lib/db/save-activity";
 import { invokeShell, invokeShellJson, listenToShell } from "./shell-bridge";
 import {
   DEFAULT_READ_TYPES,
@@ -14,6 +15,9 @@ export const LEAVE_FLUSH_TIMEOUT_MS = 5000;
 
 /** The shell's event announcing that the program wants to close. */
 export const CLOSE_REQUESTED_EVENT = "kwintar://close-requested";
+
+/** The shell command told whether a save is pending or running, so that it holds a log-out meanwhile. */
+export const SAVING_COMMAND = "session:saving";
 
 const EXTERNAL_PROTOCOLS: readonly string[] = ["http:", "https:", "mailto:"];
 
@@ -172,4 +176,41 @@ export function installCloseHandshake(): Promise<() => void> {
       }),
     );
   });
+}
+
+/**
+ * Tells the shell whether a save is pending or running: at once (which also clears what an
+ * earlier page of this window left), then at every change. One report travels at a time, so the
+ * shell always ends with the latest state; changes within one task are sent as their outcome.
+ */
+export function installSaveReport(invoke: typeof invokeShell = invokeShell): void {
+  let sent: boolean | null = null;
+  let sending = false;
+  let queued = false;
+  const send = async (): Promise<void> => {
+    queued = false;
+    if (sending) return;
+    sending = true;
+    try {
+      while (sent !== isSaveBusy()) {
+        const saving = isSaveBusy();
+        try {
+          await invoke(SAVING_COMMAND, { saving });
+        } catch (error) {
+          console.warn("[close] the shell did not take the save state", error);
+          return;
+        }
+        sent = saving;
+      }
+    } finally {
+      sending = false;
+    }
+  };
+  const schedule = () => {
+    if (queued) return;
+    queued = true;
+    queueMicrotask(() => void send());
+  };
+  onSaveBusyChange(schedule);
+  schedule();
 }

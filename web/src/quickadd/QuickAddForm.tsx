@@ -9,7 +9,6 @@ import {
   fieldErrorsOf,
   quickAdd,
   quickAddTickerInfo,
-  type MoneyAmount,
   type QuickAddMode,
   type QuickAddTickerInfo,
   type QuickAddWrite,
@@ -27,16 +26,15 @@ import {
   parseIsoDate,
 } from "../lib/db";
 import { FundingSelector } from "../lib/funding";
-import { ASSET_TYPE_LABELS, QUICK_ADD_TYPE_LABELS } from "../lib/format/asset-labels";
+import { ASSET_TYPE_LABELS } from "../lib/format/asset-labels";
 import { MarketDataService } from "../market/market-data-service";
 import {
   Button,
-  Combobox,
-  Input,
-  Label,
+  Field,
+  FieldError,
+  FieldHint,
   Select,
   Tabs,
-  TabsContent,
   TabsList,
   TabsTrigger,
   type ComboboxOption,
@@ -48,20 +46,12 @@ import {
   resolvePastPurchase,
   resolveTodayPurchase,
 } from "./resolve-price";
+import { ManualTab } from "./ManualTab";
+import { MarketTab } from "./MarketTab";
+import { useQuickAddEntry, type QuickAddEntry } from "./use-quick-add-entry";
 
 const TEXTS = UI_TEXTS.PL.QUICK_ADD;
 const SEARCH_DELAY_MS = 300;
-
-export const MANUAL_ASSET_TYPES = ["REAL_ESTATE", "COMMODITY", "CASH", "LIABILITY"] as const;
-export const MANUAL_TICKER_CURRENCIES = ["PLN", "USD", "EUR", "GBP", "GBp", "CHF", "CZK"] as const;
-export const MANUAL_ENTRY_CURRENCIES = ["PLN", "USD", "EUR", "GBP", "CHF", "CZK"] as const;
-
-const MANUAL_TYPE_LABELS: Readonly<Record<string, string>> = {
-  REAL_ESTATE: TEXTS.ASSET_TYPE_REAL_ESTATE,
-  COMMODITY: TEXTS.ASSET_TYPE_COMMODITY,
-  CASH: TEXTS.ASSET_TYPE_CASH,
-  LIABILITY: TEXTS.ASSET_TYPE_LIABILITY,
-};
 
 const NO_INSTRUMENT =
   "Nie znaleziono instrumentu — wybierz go z listy albo użyj „Dodaj ticker ręcznie”";
@@ -105,26 +95,29 @@ export function QuickAddForm({ onSuccess, onError, defaultSubPortfolioId }: Quic
   const { accounts, loading: accountsLoading } = useAccounts();
   const { subPortfolios, loading: subsLoading } = useSubPortfolios();
 
-  const [mode, setModeState] = useState<QuickAddMode>("MARKET");
-  const [account, setAccountState] = useState("");
-  const [subPortfolio, setSubPortfolio] = useState(defaultSubPortfolioId ?? "");
-  const [ticker, setTickerState] = useState("");
-  const [quantity, setQuantityState] = useState("1");
-  const [purchaseDate, setPurchaseDateState] = useState(() => localDateString());
-  const [price, setPriceState] = useState("");
+  const [entry, dispatch] = useQuickAddEntry(defaultSubPortfolioId);
+  const {
+    mode,
+    account,
+    subPortfolio,
+    ticker,
+    quantity,
+    purchaseDate,
+    price,
+    manualTickerOpen,
+    manualTickerType,
+    manualTickerCurrency,
+    copyClassification,
+    manualName,
+    manualType,
+    manualValue,
+    manualCurrency,
+    external,
+    shortfall,
+  } = entry;
   const [results, setResults] = useState<SearchHit[]>([]);
   const [searchedText, setSearchedText] = useState("");
   const [searching, setSearching] = useState(false);
-  const [manualTickerOpen, setManualTickerOpen] = useState(false);
-  const [manualTickerType, setManualTickerType] = useState("");
-  const [manualTickerCurrency, setManualTickerCurrency] = useState("");
-  const [copyClassification, setCopyClassification] = useState(true);
-  const [manualName, setManualNameState] = useState("");
-  const [manualType, setManualTypeState] = useState("");
-  const [manualValue, setManualValueState] = useState("");
-  const [manualCurrency, setManualCurrencyState] = useState("PLN");
-  const [external, setExternalState] = useState(true);
-  const [shortfall, setShortfall] = useState<MoneyAmount | null>(null);
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
   const focusPrice = useRef(false);
@@ -133,37 +126,19 @@ export function QuickAddForm({ onSuccess, onError, defaultSubPortfolioId }: Quic
   const searchTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
   const priceRef = useRef<HTMLInputElement>(null);
 
-  // Any change of the entry drops a shortfall found for the previous one.
-  const clearing =
-    <T,>(set: (value: T) => void) =>
-    (value: T) => {
-      set(value);
-      setShortfall(null);
-    };
-  const setMode = clearing(setModeState);
-  const setAccount = clearing(setAccountState);
-  const setQuantity = clearing(setQuantityState);
-  const setPurchaseDate = clearing(setPurchaseDateState);
-  const setPrice = clearing(setPriceState);
-  const setManualName = setManualNameState;
-  const setManualType = clearing(setManualTypeState);
-  const setManualValue = clearing(setManualValueState);
-  const setManualCurrency = clearing(setManualCurrencyState);
-  const setExternal = clearing(setExternalState);
-
   useEffect(() => onDataChanged(() => setDataVersion((v) => v + 1)), []);
 
   // The host's sub-portfolio is followed whenever it changes.
   const [followedDefault, setFollowedDefault] = useState(defaultSubPortfolioId);
   if (followedDefault !== defaultSubPortfolioId) {
     setFollowedDefault(defaultSubPortfolioId);
-    setSubPortfolio(defaultSubPortfolioId ?? "");
+    dispatch({ type: "keep", changes: { subPortfolio: defaultSubPortfolioId ?? "" } });
   }
 
   // Once the accounts are there, an empty selection takes "Ogólne", else the first account.
   if (!accountsLoading && accounts.length > 0 && account === "") {
     const chosen = accounts.find((a) => a.name === "Ogólne") ?? accounts[0];
-    if (chosen) setAccountState(chosen.id);
+    if (chosen) dispatch({ type: "keep", changes: { account: chosen.id } });
   }
 
   useEffect(
@@ -226,8 +201,7 @@ export function QuickAddForm({ onSuccess, onError, defaultSubPortfolioId }: Quic
     : [];
 
   function onTickerChange(text: string) {
-    setTickerState(text);
-    setShortfall(null);
+    dispatch({ type: "change", changes: { ticker: text } });
     if (searchTimer.current) clearTimeout(searchTimer.current);
     searchTimer.current = setTimeout(() => {
       searchTimer.current = null;
@@ -251,24 +225,12 @@ export function QuickAddForm({ onSuccess, onError, defaultSubPortfolioId }: Quic
     }, SEARCH_DELAY_MS);
   }
 
+  const change = (changes: Partial<QuickAddEntry>) => dispatch({ type: "change", changes });
+
   function reset() {
-    setTickerState("");
-    setQuantityState("1");
-    setPurchaseDateState(localDateString());
-    setPriceState("");
+    dispatch({ type: "reset" });
     setResults([]);
     setSearchedText("");
-    setManualTickerOpen(false);
-    setManualTickerType("");
-    setManualTickerCurrency("");
-    setManualNameState("");
-    setManualTypeState("");
-    setManualValueState("");
-    setManualCurrencyState("PLN");
-    setSubPortfolio("");
-    setExternalState(true);
-    setShortfall(null);
-    setCopyClassification(true);
   }
 
   function show(message: string) {
@@ -367,7 +329,7 @@ export function QuickAddForm({ onSuccess, onError, defaultSubPortfolioId }: Quic
   async function write(args: QuickAddWrite): Promise<void> {
     const result = await mutateDatabase(() => quickAdd(args));
     if (result.status === "shortfall") {
-      setShortfall(result.shortfall);
+      dispatch({ type: "shortfall", shortfall: result.shortfall });
       return;
     }
     reset();
@@ -420,7 +382,7 @@ export function QuickAddForm({ onSuccess, onError, defaultSubPortfolioId }: Quic
       noValidate
     >
       <h2 className="font-heading text-lg font-semibold">{TEXTS.FORM_TITLE}</h2>
-      <Tabs value={mode} onValueChange={(value) => setMode(value as QuickAddMode)}>
+      <Tabs value={mode} onValueChange={(value) => change({ mode: value as QuickAddMode })}>
         <TabsList>
           <TabsTrigger value="MARKET" data-testid="tab-market" disabled={busy}>
             {TEXTS.TAB_MARKET}
@@ -429,212 +391,28 @@ export function QuickAddForm({ onSuccess, onError, defaultSubPortfolioId }: Quic
             {TEXTS.TAB_MANUAL}
           </TabsTrigger>
         </TabsList>
-        <TabsContent value="MARKET" className="flex flex-col gap-3 pt-3">
-          <div className="flex flex-col gap-1">
-            <Label htmlFor="quick-add-ticker">{TEXTS.TICKER_LABEL}</Label>
-            <Combobox
-              id="quick-add-ticker"
-              data-testid="quick-add-ticker-input"
-              options={options}
-              value={ticker}
-              onChange={onTickerChange}
-              filterOptions={false}
-              showCount
-              placeholder="Szukaj aktywa (np. AAPL, KGH, EDO0634)..."
-              emptyMessage={offerManualTicker ? "" : "Brak wyników"}
-              disabled={busy || !databaseOpen}
-              autoComplete="off"
-            />
-            {offerCopy ? (
-              <label className="flex items-center gap-2 text-sm">
-                <input
-                  type="checkbox"
-                  data-testid="copy-classification-checkbox"
-                  checked={copyClassification}
-                  disabled={busy}
-                  onChange={(event) => setCopyClassification(event.target.checked)}
-                />
-                {TEXTS.COPY_CLASSIFICATION}
-              </label>
-            ) : null}
-            {offerManualTicker && !manualTickerOpen ? (
-              <Button
-                type="button"
-                size="sm"
-                variant="outline"
-                data-testid="manual-ticker-btn"
-                disabled={busy}
-                onClick={() => setManualTickerOpen(true)}
-              >
-                {TEXTS.MANUAL_TICKER_BUTTON}
-              </Button>
-            ) : null}
-            {manualTickerOpen ? (
-              <div data-testid="manual-ticker-fields" className="flex flex-col gap-2">
-                <p className="text-xs text-muted-foreground">{TEXTS.MANUAL_TICKER_HINT}</p>
-                <Label htmlFor="quick-add-manual-ticker-type">{TEXTS.MANUAL_TICKER_TYPE}</Label>
-                <Select
-                  id="quick-add-manual-ticker-type"
-                  data-testid="manual-ticker-type"
-                  value={manualTickerType}
-                  disabled={busy}
-                  onChange={(event) => setManualTickerType(event.target.value)}
-                >
-                  <option value="">Wybierz typ...</option>
-                  {Object.entries(QUICK_ADD_TYPE_LABELS).map(([value, label]) => (
-                    <option key={value} value={value}>
-                      {label}
-                    </option>
-                  ))}
-                </Select>
-                <Label htmlFor="quick-add-manual-ticker-currency">
-                  {TEXTS.MANUAL_TICKER_CURRENCY}
-                </Label>
-                <Select
-                  id="quick-add-manual-ticker-currency"
-                  data-testid="manual-ticker-currency"
-                  value={manualTickerCurrency}
-                  disabled={busy}
-                  onChange={(event) => {
-                    setManualTickerCurrency(event.target.value);
-                    setShortfall(null);
-                  }}
-                >
-                  <option value="">Wybierz walutę...</option>
-                  {MANUAL_TICKER_CURRENCIES.map((code) => (
-                    <option key={code} value={code}>
-                      {code}
-                    </option>
-                  ))}
-                </Select>
-              </div>
-            ) : null}
-          </div>
-          <div className="flex flex-col gap-1">
-            <Label htmlFor="quick-add-quantity">{TEXTS.QUANTITY_LABEL}</Label>
-            {/* Text, not a number field: the browser would read "," by its own locale. */}
-            <Input
-              id="quick-add-quantity"
-              data-testid="quantity-input"
-              type="text"
-              inputMode="decimal"
-              placeholder="1"
-              required
-              value={quantity}
-              disabled={busy}
-              onChange={(event) => setQuantity(event.target.value)}
-            />
-          </div>
-          <div className="flex flex-col gap-1">
-            <Label htmlFor="quick-add-date">{TEXTS.PURCHASE_DATE_LABEL}</Label>
-            <Input
-              id="quick-add-date"
-              data-testid="purchase-date-input"
-              type="date"
-              max={localDateString()}
-              required
-              value={purchaseDate}
-              disabled={busy}
-              onChange={(event) => setPurchaseDate(event.target.value)}
-            />
-          </div>
-          <div className="flex flex-col gap-1">
-            <Label htmlFor="quick-add-price">
-              {listingCurrency
-                ? TEXTS.PURCHASE_PRICE_LABEL_IN.replace("{currency}", listingCurrency)
-                : TEXTS.PURCHASE_PRICE_LABEL}
-            </Label>
-            <Input
-              id="quick-add-price"
-              ref={priceRef}
-              data-testid="purchase-price-input"
-              type="text"
-              inputMode="decimal"
-              value={price}
-              disabled={busy}
-              onChange={(event) => setPrice(event.target.value)}
-            />
-            <p className="text-xs text-muted-foreground">
-              {TEXTS.PURCHASE_PRICE_HINT}
-              {listingCurrency === "GBp" ? ` · ${TEXTS.PURCHASE_PRICE_PENCE_NOTE}` : null}
-            </p>
-          </div>
-        </TabsContent>
-        <TabsContent value="MANUAL" className="flex flex-col gap-3 pt-3">
-          <div className="flex flex-col gap-1">
-            <Label htmlFor="quick-add-manual-name">{TEXTS.MANUAL_NAME_LABEL}</Label>
-            <Input
-              id="quick-add-manual-name"
-              data-testid="manual-name-input"
-              placeholder={TEXTS.MANUAL_NAME_PLACEHOLDER}
-              value={manualName}
-              disabled={busy}
-              onChange={(event) => setManualName(event.target.value)}
-            />
-          </div>
-          <div className="flex flex-col gap-1">
-            <Label htmlFor="quick-add-manual-type">{TEXTS.MANUAL_TYPE_LABEL}</Label>
-            <Select
-              id="quick-add-manual-type"
-              data-testid="manual-asset-type-select"
-              value={manualType}
-              disabled={busy}
-              onChange={(event) => setManualType(event.target.value)}
-            >
-              <option value="">Wybierz kategorię...</option>
-              {MANUAL_ASSET_TYPES.map((type) => (
-                <option key={type} value={type}>
-                  {MANUAL_TYPE_LABELS[type]}
-                </option>
-              ))}
-            </Select>
-          </div>
-          <div className="flex flex-col gap-1">
-            <Label htmlFor="quick-add-manual-value">{TEXTS.MANUAL_PRICE_LABEL}</Label>
-            <Input
-              id="quick-add-manual-value"
-              data-testid="manual-price-input"
-              type="text"
-              inputMode="decimal"
-              placeholder={TEXTS.MANUAL_PRICE_PLACEHOLDER}
-              value={manualValue}
-              disabled={busy}
-              onChange={(event) => setManualValue(event.target.value)}
-            />
-            {isLiability ? (
-              <p className="text-xs text-muted-foreground">
-                Podaj saldo zadłużenia jako liczbę dodatnią (np. 120000). Wartość zostanie
-                automatycznie odjęta od majątku netto.
-              </p>
-            ) : null}
-          </div>
-          <div className="flex flex-col gap-1">
-            <Label htmlFor="quick-add-manual-currency">{TEXTS.MANUAL_CURRENCY_LABEL}</Label>
-            <Select
-              id="quick-add-manual-currency"
-              data-testid="manual-currency-select"
-              value={manualCurrency}
-              disabled={busy}
-              onChange={(event) => setManualCurrency(event.target.value)}
-            >
-              {MANUAL_ENTRY_CURRENCIES.map((code) => (
-                <option key={code} value={code}>
-                  {code}
-                </option>
-              ))}
-            </Select>
-          </div>
-        </TabsContent>
+        <MarketTab
+          entry={entry}
+          dispatch={dispatch}
+          busy={busy}
+          databaseOpen={databaseOpen}
+          options={options}
+          onTickerChange={onTickerChange}
+          offerCopy={offerCopy}
+          offerManualTicker={offerManualTicker}
+          listingCurrency={listingCurrency}
+          priceRef={priceRef}
+        />
+        <ManualTab entry={entry} dispatch={dispatch} busy={busy} />
       </Tabs>
 
-      <div className="flex flex-col gap-1">
-        <Label htmlFor="quick-add-account">{TEXTS.ACCOUNT_LABEL}</Label>
+      <Field label={TEXTS.ACCOUNT_LABEL} htmlFor="quick-add-account">
         <Select
           id="quick-add-account"
           data-testid="account-select"
           value={account}
           disabled={accountsLoading || busy}
-          onChange={(event) => setAccount(event.target.value)}
+          onChange={(event) => change({ account: event.target.value })}
         >
           <option value="">Wybierz konto</option>
           {accounts.map((a) => (
@@ -643,20 +421,20 @@ export function QuickAddForm({ onSuccess, onError, defaultSubPortfolioId }: Quic
             </option>
           ))}
         </Select>
-      </div>
+      </Field>
 
       {tickerMode === "GLOBAL" && mode === "MARKET" ? (
         <div className="flex flex-col gap-1">
           <span className="text-sm font-medium">Sub-portfel (Cel)</span>
-          <p data-testid="sub-portfolio-locked-notice" className="text-xs text-muted-foreground">
+          <FieldHint data-testid="sub-portfolio-locked-notice">
             Przypisanie zablokowane — aktywo dziedziczy portfel z ustawień globalnych.
-          </p>
+          </FieldHint>
         </div>
       ) : (
-        <div className="flex flex-col gap-1">
-          <Label htmlFor="quick-add-sub-portfolio">
-            {`Sub-portfel ${tickerMode === "GRANULAR" && mode === "MARKET" ? "(wymagany)" : "(Cel)"}`}
-          </Label>
+        <Field
+          label={`Sub-portfel ${tickerMode === "GRANULAR" && mode === "MARKET" ? "(wymagany)" : "(Cel)"}`}
+          htmlFor="quick-add-sub-portfolio"
+        >
           <SubPortfolioSelect
             id="quick-add-sub-portfolio"
             data-testid="sub-portfolio-select"
@@ -665,17 +443,16 @@ export function QuickAddForm({ onSuccess, onError, defaultSubPortfolioId }: Quic
             value={subPortfolio}
             disabled={subsLoading || busy}
             onValueChange={(id) => {
-              setSubPortfolio(id);
-              setShortfall(null);
+              change({ subPortfolio: id });
             }}
           />
-        </div>
+        </Field>
       )}
 
       {isLiability ? null : (
         <FundingSelector
           external={external}
-          onExternalChange={setExternal}
+          onExternalChange={(value) => change({ external: value })}
           accountId={account}
           date={fundingDate}
           shortfall={shortfall}
@@ -685,11 +462,7 @@ export function QuickAddForm({ onSuccess, onError, defaultSubPortfolioId }: Quic
         />
       )}
 
-      {error ? (
-        <p role="alert" data-testid="quick-add-error" className="text-sm text-destructive">
-          {error}
-        </p>
-      ) : null}
+      <FieldError message={error} data-testid="quick-add-error" />
 
       <Button type="submit" data-testid="quick-add-submit" disabled={submitDisabled}>
         {busy ? "Dodawanie..." : TEXTS.SUBMIT}

@@ -4,6 +4,7 @@ import { useMemo, useState } from "react";
 import { Link } from "react-router";
 import type { Account, PlannedTrade, SessionIssue, TargetRow, TolerancePreset } from "../core";
 import { useAccounts } from "../lib/accounts";
+import { useNetWorth } from "../networth";
 import { RetirementLimitsCard } from "../limits/RetirementLimitsCard";
 import { useRetirementLimits } from "../limits/use-retirement-limits";
 import { formatMoney } from "../lib/format/money";
@@ -145,10 +146,14 @@ export function RebalancingPage() {
       })),
     [limits.statuses],
   );
+  // The whole portfolio's net worth prices the holdings and keeps them current: every 30 s while
+  // the page is visible, on return, after changes, with stale rates fetched again.
+  const net = useNetWorth(null);
   const session = useRebalancingSession({
     accounts,
     statuses,
-    loading: strategy.loading || accountsLoading || limits.loading,
+    loading: strategy.loading || accountsLoading || limits.loading || net.loading,
+    heldPrices: net.prices,
   });
   const accountName = (id: string) => accounts.find((a) => a.id === id)?.name ?? id;
 

@@ -1,5 +1,6 @@
 // The rebalancing session: the form, the plan the core computes from the database and the page's
-// answers, background fetches of missing prices and T-1 rates, and the stored result.
+// answers, background fetches of missing prices and T-1 rates, and the stored result. Held
+// instruments are priced by the page's net worth, whose refresh keeps the plan's data current.
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import type {
   Account,
@@ -67,6 +68,8 @@ export function useRebalancingSession(options: {
   accounts: Account[];
   statuses: RetirementStatusInput[];
   loading: boolean;
+  /** The net worth's latest price answers for the held instruments; null until it has run. */
+  heldPrices: Readonly<Record<string, PriceAnswer>> | null;
 }): UseRebalancingSession {
   const [form, setForm] = useState<SessionFormTexts>(INITIAL_FORM);
   const [result, setResult] = useState<StoredResult | null>(null);
@@ -91,7 +94,8 @@ export function useRebalancingSession(options: {
     };
   }, []);
 
-  // Prices come one ticker after another; a ticker is asked once for the page's lifetime.
+  // Targets the net worth does not price (not held, or priced from an outdated cache row) are
+  // asked one after another, each once for the page's lifetime.
   const askPrices = useCallback(async (tickers: string[]) => {
     const fresh = tickers.filter((t) => !asked.current.has(t));
     if (fresh.length === 0) return;
@@ -115,18 +119,19 @@ export function useRebalancingSession(options: {
     return out;
   }, [options.statuses]);
 
-  // The session is recomputed whenever the data, the form, the answers or the rates change.
+  const { heldPrices } = options;
+  // The session is recomputed whenever the data, the form, the answers or the rates change; each
+  // refresh of the net worth brings new answers, so a changed price marks a stored plan stale.
   useEffect(() => {
     let cancelled = false;
     void (async () => {
       try {
         await initializeDatabase();
         const db = getQueryDb();
-        void askPrices(db.netWorthPriceRequests(null));
         const next = db.rebalancingSession({
           today: localDateString(),
           now: Date.now(),
-          prices: answers,
+          prices: { ...answers, ...heldPrices },
           storedFileText: downloadedBondDataText(),
           form,
           fxT1,
@@ -135,7 +140,12 @@ export function useRebalancingSession(options: {
         if (cancelled) return;
         setSession(next);
         setError(null);
-        void askPrices([...next.unpriced, ...next.outdated]);
+        // Until the net worth has priced the holdings, every target would look unpriced.
+        if (heldPrices) {
+          void askPrices(
+            [...next.unpriced, ...next.outdated].filter((ticker) => !(ticker in heldPrices)),
+          );
+        }
       } catch (caught) {
         if (!cancelled) setError(caught instanceof Error ? caught.message : String(caught));
       }
@@ -143,7 +153,7 @@ export function useRebalancingSession(options: {
     return () => {
       cancelled = true;
     };
-  }, [dataVersion, form, answers, fxT1, statuses, options.accounts, askPrices]);
+  }, [dataVersion, form, answers, heldPrices, fxT1, statuses, options.accounts, askPrices]);
 
   // T-1 rates: looked up one after another, published when the batch ends; a new pair list stops
   // the running batch after its current lookup.

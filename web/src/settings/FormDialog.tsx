@@ -9,7 +9,8 @@ import {
   DialogFooter,
   DialogHeader,
   DialogTitle,
-  Label,
+  Field as KitField,
+  type FieldProps,
 } from "../ui";
 
 export function FormDialog({
@@ -40,21 +41,9 @@ export function FormDialog({
   );
 }
 
-export function Field({
-  label,
-  htmlFor,
-  children,
-}: {
-  label: string;
-  htmlFor: string;
-  children: ReactNode;
-}) {
-  return (
-    <div className="flex flex-col gap-1.5">
-      <Label htmlFor={htmlFor}>{label}</Label>
-      {children}
-    </div>
-  );
+/** The kit's labelled field, spaced as the dialogs' forms are. */
+export function Field(props: Omit<FieldProps, "className" | "bare">) {
+  return <KitField className="gap-1.5" {...props} />;
 }
 
 /** A form that saves on submit and ends with its error, if any, and the two buttons. */

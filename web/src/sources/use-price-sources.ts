@@ -1,7 +1,7 @@
 // The data hook of the price source settings: the sources, their catalogue counts and the held
 // instruments without a source, with the operations that change them. Operations return result
 // records and never throw; what is stored and what moves is decided by the core.
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useCallback, useEffect } from "react";
 import { UI_TEXTS } from "../lib/texts";
 import { CoreError, type SourcelessAsset } from "../core";
 import {
@@ -17,7 +17,8 @@ import {
   type PriceSourceInput,
   type SheetHistoryCounts,
 } from "../core/source";
-import { initializeDatabase, mutateDatabase, onBookkeepingChanged, onDataChanged } from "../lib/db";
+import { mutateDatabase, onBookkeepingChanged } from "../lib/db";
+import { useCoreQuery } from "../lib/use-core-query";
 import { listSourcelessAssets } from "../market/price-status";
 import { refreshCatalog as refreshCatalogOf } from "./catalog";
 import {
@@ -88,63 +89,29 @@ function readSnapshot(): Snapshot {
 }
 
 export function usePriceSources(): UsePriceSources {
-  const [snapshot, setSnapshot] = useState<Snapshot>(EMPTY);
-  const [loading, setLoading] = useState(true);
-  const [error, setError] = useState<string | null>(null);
-  const mounted = useRef(true);
-  // One load at a time: a request during a load runs it once more, and every caller waits for it.
-  const running = useRef<Promise<void> | null>(null);
-  const rerun = useRef(false);
+  const {
+    data: snapshot,
+    loading,
+    error,
+    setError,
+    reload: refetch,
+  } = useCoreQuery(readSnapshot, {
+    initial: EMPTY,
+    failure: UI_TEXTS.PL.ERRORS.FETCH_PRICE_SOURCES,
+  });
 
-  const refetch = useCallback((): Promise<void> => {
-    if (running.current) {
-      rerun.current = true;
-      return running.current;
-    }
-    const run = (async () => {
-      do {
-        rerun.current = false;
-        try {
-          await initializeDatabase();
-          const next = readSnapshot();
-          if (mounted.current) {
-            setSnapshot(next);
-            setError(null);
-          }
-        } catch (failure) {
-          if (mounted.current) {
-            setError(messageOr(failure, UI_TEXTS.PL.ERRORS.FETCH_PRICE_SOURCES));
-          }
-        }
-      } while (rerun.current);
-      if (mounted.current) setLoading(false);
-    })().finally(() => {
-      running.current = null;
-    });
-    running.current = run;
-    return run;
-  }, []);
+  // A source's attempt is bookkeeping: no data change, but the cards show it.
+  useEffect(() => onBookkeepingChanged(() => void refetch()), [refetch]);
 
-  useEffect(() => {
-    mounted.current = true;
-    void refetch();
-    const stop = onDataChanged(() => void refetch());
-    const stopBookkeeping = onBookkeepingChanged(() => void refetch());
-    return () => {
-      mounted.current = false;
-      stop();
-      stopBookkeeping();
-    };
-  }, [refetch]);
-
-  const failed = useCallback((caught: unknown, fallback: string) => {
-    const message = messageOr(caught, fallback);
-    // A refusal of the core (two sources already, a wrong id) is an answer, not a broken list.
-    if (!(caught instanceof CoreError && caught.name === "RefusedError") && mounted.current) {
-      setError(message);
-    }
-    return { success: false as const, error: message };
-  }, []);
+  const failed = useCallback(
+    (caught: unknown, fallback: string) => {
+      const message = messageOr(caught, fallback);
+      // A refusal of the core (two sources already, a wrong id) is an answer, not a broken list.
+      if (!(caught instanceof CoreError && caught.name === "RefusedError")) setError(message);
+      return { success: false as const, error: message };
+    },
+    [setError],
+  );
 
   const saveSource = useCallback(
     async (input: PriceSourceInput, id?: string): Promise<SaveSourceResult> => {

@@ -6,6 +6,7 @@ export * from "./card";
 export * from "./combobox";
 export * from "./confirm-dialog";
 export * from "./dialog";
+export * from "./field";
 export * from "./input";
 export * from "./label";
 export * from "./merge-classes";

@@ -3,7 +3,7 @@ import { useCallback } from "react";
 import type { Account, AccountValues, RetirementLimitInput } from "../../core";
 import { getQueryDb, localDateString, mutateDatabase } from "../db";
 import { runOperation, type OperationResult } from "./operation-result";
-import { useTableRows } from "./use-table-rows";
+import { useCoreQuery } from "../use-core-query";
 
 export interface UseAccounts {
   accounts: Account[];
@@ -28,12 +28,16 @@ export interface UseAccounts {
   refetch: () => Promise<void>;
 }
 
+const NO_ROWS: never[] = [];
 const readAccounts = () => getQueryDb().listAccounts();
 
 // The core validates every value, checks the limits and refuses what may not be deleted; the
 // hook only passes "now" and today's local date and reports the outcome.
 export function useAccounts(): UseAccounts {
-  const list = useTableRows(readAccounts, "Nie udało się wczytać kont");
+  const list = useCoreQuery(readAccounts, {
+    initial: NO_ROWS,
+    failure: "Nie udało się wczytać kont",
+  });
   const { reload, setError } = list;
 
   const addAccount = useCallback(
@@ -102,7 +106,7 @@ export function useAccounts(): UseAccounts {
   );
 
   return {
-    accounts: list.rows,
+    accounts: list.data,
     loading: list.loading,
     error: list.error,
     addAccount,

@@ -3,7 +3,7 @@ import { useCallback } from "react";
 import type { SubPortfolio, SubPortfolioValues } from "../../core";
 import { getQueryDb, mutateDatabase } from "../db";
 import { runOperation, type OperationResult } from "./operation-result";
-import { useTableRows } from "./use-table-rows";
+import { useCoreQuery } from "../use-core-query";
 
 export interface UseSubPortfolios {
   subPortfolios: SubPortfolio[];
@@ -17,10 +17,14 @@ export interface UseSubPortfolios {
   refetch: () => Promise<void>;
 }
 
+const NO_ROWS: never[] = [];
 const readSubPortfolios = () => getQueryDb().listSubPortfolios();
 
 export function useSubPortfolios(): UseSubPortfolios {
-  const list = useTableRows(readSubPortfolios, "Nie udało się wczytać sub-portfeli");
+  const list = useCoreQuery(readSubPortfolios, {
+    initial: NO_ROWS,
+    failure: "Nie udało się wczytać sub-portfeli",
+  });
   const { reload, setError } = list;
 
   const addSubPortfolio = useCallback(
@@ -70,7 +74,7 @@ export function useSubPortfolios(): UseSubPortfolios {
   );
 
   return {
-    subPortfolios: list.rows,
+    subPortfolios: list.data,
     loading: list.loading,
     error: list.error,
     addSubPortfolio,

@@ -1,6 +1,7 @@
 // The page's database client: opens the one in-memory database once per page, the single write path and the resets.
 import { showDatabaseCriticalError } from "../critical-error";
 import { isDemoMode } from "../demo-mode";
+import { isNativeShell } from "../shell";
 import * as core from "../../core";
 import {
   CoreError,
@@ -15,6 +16,7 @@ import {
   cancelPendingSave,
   cancelSaveRetry,
   flushSave,
+  leaveWithoutAsking,
   loadStoredBytes,
   registerSaveTriggers,
   resetSaveRetries,
@@ -30,7 +32,7 @@ import {
   resetProtectionForTests,
   resetProtectionState,
 } from "./protection";
-import { seedAssets } from "./seed";
+import { fetchSeedListAhead, seedAssets } from "./seed";
 import { dbState, resetDbStateForTests } from "./state";
 import { getDbStorage } from "./storage";
 
@@ -237,7 +239,8 @@ async function openDatabase(): Promise<void> {
     }
     dbState.open = true;
     core.setCoreFaultListener(onCoreFault);
-    registerSaveTriggers();
+    // Inside the shell the window's close handshake waits for the last save instead.
+    registerSaveTriggers({ guardLeaving: !isNativeShell() });
   } catch (error) {
     // A failed open abandons the half-made database; nothing of it is ever saved.
     dbState.migrating = false;
@@ -283,6 +286,8 @@ async function openOnce(): Promise<void> {
     }
   }
 
+  // A new database is seeded after its migration; the list is fetched meanwhile.
+  const seedList = !isDemoMode() && !bytes?.length ? fetchSeedListAhead() : undefined;
   core.openImage(bytes ?? undefined);
   dbState.hasHandle = true;
   console.info("[DB] Database initialized successfully");
@@ -290,7 +295,7 @@ async function openOnce(): Promise<void> {
   // Writes while migrating announce nothing and save nothing; the first later change saves them.
   dbState.migrating = true;
   core.migrate();
-  if (!isDemoMode()) await seedAssets();
+  if (!isDemoMode()) await seedAssets(Date.now, seedList);
   ensureDefaultAccount();
   dbState.migrating = false;
 }
@@ -319,6 +324,7 @@ export async function clearAllData(): Promise<void> {
   await initializeDatabase();
   if (wasProtected) fireDbEvent("protection-changed");
   await flushSave();
+  leaveWithoutAsking();
   reloadPage();
 }
 

@@ -31,6 +31,8 @@ export {
   flushSave,
   getSaveStatus,
   getStoragePersistence,
+  hasUnsavedChanges,
+  leaveWithoutAsking,
   saveNow,
   saveNow as retrySaveNow,
   scheduleSave,

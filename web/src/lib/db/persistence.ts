@@ -3,6 +3,7 @@ import * as core from "../../core";
 import { isDemoMode } from "../demo-mode";
 import { fireDbEvent } from "./events";
 import { sealForStorage } from "./protection-key";
+import { setSaveBusy } from "./save-activity";
 import { dbState } from "./state";
 import { getDbStorage, type StoragePersistence } from "./storage";
 
@@ -23,6 +24,13 @@ let status: SaveStatus = "ok";
 let writeChain: Promise<void> = Promise.resolve();
 // Counts the links appended so far, so that a flush sees the chain grow while it waits.
 let writesStarted = 0;
+// Counts the links that have settled; fewer than started means a write is still running.
+let writesEnded = 0;
+
+// A save is due (debounce or retry) or a write runs: an exit now would lose a change.
+function noteSaveActivity(): void {
+  setSaveBusy(saveTimer !== null || retryTimer !== null || writesEnded < writesStarted);
+}
 
 export function getSaveStatus(): SaveStatus {
   return status;
@@ -41,17 +49,20 @@ export function scheduleSave(): void {
   cancelSaveRetry();
   // saveNow itself clears the timer: it saves only while one is pending.
   saveTimer = setTimeout(saveNow, SAVE_DEBOUNCE_MS);
+  noteSaveActivity();
 }
 
 export function cancelSaveRetry(): void {
   if (retryTimer !== null) clearTimeout(retryTimer);
   retryTimer = null;
+  noteSaveActivity();
 }
 
 /** Cancels a pending debounced save without saving. */
 export function cancelPendingSave(): void {
   if (saveTimer !== null) clearTimeout(saveTimer);
   saveTimer = null;
+  noteSaveActivity();
 }
 
 export function resetSaveRetries(): void {
@@ -83,11 +94,27 @@ export function saveNow(): void {
 
 function appendWrite(write: () => Promise<void>): Promise<void> {
   writesStarted += 1;
+  noteSaveActivity();
   const link = writeChain.then(write);
-  writeChain = link.catch((error: unknown) => {
-    console.error("[DB] Persistence failed:", error);
-  });
+  writeChain = link
+    .catch((error: unknown) => {
+      console.error("[DB] Persistence failed:", error);
+    })
+    .finally(() => {
+      writesEnded += 1;
+      noteSaveActivity();
+    });
   return link;
+}
+
+/**
+ * Whether the stored file lags behind the database: a save waits for its debounce, a write is
+ * running, or the last save failed. Where nothing can be saved (no storage, a closed or faulted
+ * database) there is nothing to wait for.
+ */
+export function hasUnsavedChanges(): boolean {
+  if (dbState.storageDisabled || !dbState.open) return false;
+  return saveTimer !== null || writesEnded < writesStarted || status === "failed";
 }
 
 /**
@@ -133,7 +160,9 @@ function handleSaveFailure(): void {
   retryTimer = setTimeout(() => {
     retryTimer = null;
     saveNow();
+    noteSaveActivity();
   }, delay);
+  noteSaveActivity();
 }
 
 /** Resolves once the writes started so far have ended, successfully or not. */
@@ -152,15 +181,35 @@ export async function flushSave(): Promise<void> {
 }
 
 let triggersRegistered = false;
+// Set by a reload the page starts itself after it has saved or chosen to drop what it could not.
+let leavingOnPurpose = false;
 
-/** Saves at once when the page is hidden or left, instead of waiting for the debounce. */
-export function registerSaveTriggers(): void {
+/** Lets the next reload or navigation go without the leave-page question. */
+export function leaveWithoutAsking(): void {
+  leavingOnPurpose = true;
+}
+
+/**
+ * Saves at once when the page is hidden or left, instead of waiting for the debounce. A write
+ * started while the page unloads is cut off with the page, so with `guardLeaving` the browser's
+ * leave-page question holds a page whose changes are not stored yet: staying lets the save land.
+ */
+export function registerSaveTriggers(options: { guardLeaving: boolean }): void {
   if (triggersRegistered) return;
   triggersRegistered = true;
   document.addEventListener("visibilitychange", () => {
     if (document.visibilityState === "hidden") saveNow();
   });
   window.addEventListener("pagehide", () => saveNow());
+  if (!options.guardLeaving) return;
+  window.addEventListener("beforeunload", (event) => {
+    // The earliest moment of a reload or close: start the write before asking.
+    saveNow();
+    if (leavingOnPurpose || !hasUnsavedChanges()) return;
+    event.preventDefault();
+    // Older engines show the question only for a set return value.
+    event.returnValue = "";
+  });
 }
 
 export function getStoragePersistence(): Promise<StoragePersistence> {
@@ -174,6 +223,9 @@ export function resetPersistenceForTests(): void {
   status = "ok";
   writeChain = Promise.resolve();
   writesStarted = 0;
+  writesEnded = 0;
+  leavingOnPurpose = false;
+  noteSaveActivity();
 }
 
 /** Reads the stored image through the current adapter; null when nothing is (or can be) stored. */

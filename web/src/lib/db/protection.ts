@@ -33,6 +33,7 @@ import {
   chainImageWrite,
   flushSave,
   getSaveStatus,
+  leaveWithoutAsking,
   loadStoredBytes,
   scheduleSave,
   waitForQuietChain,
@@ -295,6 +296,8 @@ export function lockSession(): Promise<void> {
       await waitForLandedSave();
     }
     cancelSaveRetry();
+    // Saved, or the person chose to drop what could not be: the browser need not ask again.
+    leaveWithoutAsking();
     platform.reloadPage();
   })();
   return lockSessionPromise;

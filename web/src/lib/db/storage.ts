@@ -1,10 +1,11 @@
 // Where the database image is stored: the adapter interface, the origin-private file adapter and the choice between adapters.
 import { isNativeShell } from "../shell";
 import type { DatabaseStorage } from "./database-storage";
+import { DB_FILE_NAME, writeOpfsFile, type OpfsWriteReply } from "./opfs-file";
+
+export { DB_FILE_NAME };
 
 export type { DatabaseStorage, StoragePersistence } from "./database-storage";
-
-export const DB_FILE_NAME = "kwintar.db";
 
 /** How long the storage manager may take to answer before the answer counts as unknown. */
 export const PERSISTENCE_TIMEOUT_MS = 2000;
@@ -32,11 +33,100 @@ function opfsRoot(): Promise<FileSystemDirectoryHandle> {
   return navigator.storage.getDirectory();
 }
 
+interface PendingWrite {
+  bytes: Uint8Array;
+  resolve: () => void;
+  reject: (error: Error) => void;
+}
+
+/**
+ * Hands writes to a worker. A write on the page's main thread stops while the browser shows its
+ * leave-page question and dies with the page when the user leaves; in the worker it finishes.
+ * Without workers, or when the worker cannot start, the page writes itself.
+ */
+export class OpfsWriter {
+  private worker: Worker | null = null;
+  private broken = false;
+  private nextId = 1;
+  private pending = new Map<number, PendingWrite>();
+
+  /** Starts the worker ahead of the first write, which may come as the page is left. */
+  warmUp(): void {
+    this.start();
+  }
+
+  write(bytes: Uint8Array): Promise<void> {
+    const worker = this.start();
+    if (!worker) return writeOpfsFile(bytes);
+    return new Promise<void>((resolve, reject) => {
+      const id = this.nextId++;
+      this.pending.set(id, { bytes, resolve, reject });
+      // Copied, not transferred: the page keeps the bytes in case the worker fails.
+      worker.postMessage({ id, bytes });
+    });
+  }
+
+  private start(): Worker | null {
+    if (this.worker || this.broken) return this.worker;
+    if (typeof Worker !== "function") {
+      this.broken = true;
+      return null;
+    }
+    try {
+      const worker = new Worker(new URL("./opfs-writer.worker.ts", import.meta.url), {
+        type: "module",
+      });
+      worker.onmessage = (event: MessageEvent<OpfsWriteReply>) => this.answer(event.data);
+      worker.onerror = (event) => {
+        event.preventDefault();
+        console.warn("[DB] OPFS writer failed, saving in the page:", event.message);
+        this.fail();
+      };
+      this.worker = worker;
+      return worker;
+    } catch (error) {
+      console.warn("[DB] OPFS writer unavailable, saving in the page:", error);
+      this.broken = true;
+      return null;
+    }
+  }
+
+  private answer(reply: OpfsWriteReply): void {
+    const waiting = this.pending.get(reply.id);
+    if (!waiting) return;
+    this.pending.delete(reply.id);
+    if (reply.ok) {
+      waiting.resolve();
+      return;
+    }
+    const error = new Error(reply.message);
+    error.name = reply.name;
+    waiting.reject(error);
+  }
+
+  // The writes the worker left unanswered are made by the page, in their order.
+  private fail(): void {
+    this.broken = true;
+    this.worker?.terminate();
+    this.worker = null;
+    const waiting = [...this.pending.values()];
+    this.pending.clear();
+    void waiting.reduce(
+      (previous, { bytes, resolve, reject }) =>
+        previous.then(() => writeOpfsFile(bytes).then(resolve, reject)),
+      Promise.resolve(),
+    );
+  }
+}
+
+const writer = new OpfsWriter();
+
 /** The file "kwintar.db" at the root of the origin-private file system. */
 export const opfsStorage: DatabaseStorage = {
   async isAvailable() {
     try {
       await opfsRoot();
+      writer.warmUp();
       return true;
     } catch {
       return false;
@@ -60,20 +150,7 @@ export const opfsStorage: DatabaseStorage = {
 
   async write(bytes) {
     try {
-      const root = await opfsRoot();
-      const handle = await root.getFileHandle(DB_FILE_NAME, { create: true });
-      if (typeof handle.createWritable !== "function") {
-        throw new Error("OPFS createWritable not supported");
-      }
-      // The stream starts empty and commits its content as a whole only on close.
-      const stream = await handle.createWritable();
-      try {
-        await stream.write(bytes as Uint8Array<ArrayBuffer>);
-      } catch (error) {
-        await stream.abort().catch(() => undefined);
-        throw error;
-      }
-      await stream.close();
+      await writer.write(bytes);
       console.info("[DB] Database saved to OPFS");
     } catch (error) {
       console.error("[DB] Failed to save to OPFS:", error);

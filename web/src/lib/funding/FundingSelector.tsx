@@ -2,7 +2,7 @@
 // shortfall and the offer to top it up.
 import { UI_TEXTS, fillText } from "../texts";
 import type { MoneyAmount } from "../../core";
-import { Button, mergeClasses } from "../../ui";
+import { Button, FieldHint, mergeClasses } from "../../ui";
 import { formatMoney } from "../format/money";
 import { useAvailableCash } from "./use-available-cash";
 
@@ -40,7 +40,7 @@ export function FundingSelector(props: FundingSelectorProps) {
         />
         {TEXTS.EXTERNAL_LABEL}
       </label>
-      {external ? <p className="text-xs text-muted-foreground">{TEXTS.EXTERNAL_HINT}</p> : null}
+      {external ? <FieldHint>{TEXTS.EXTERNAL_HINT}</FieldHint> : null}
       {!external && available ? (
         <p
           data-testid={`${p}-available`}

@@ -30,14 +30,15 @@ import {
   type SheetFormState,
 } from "./form";
 import {
+  CATALOG_COLUMN_HEADERS,
   PRICE_COLUMN_FIELDS,
-  PRICE_SHEET_TEMPLATE_COPY_URL,
+  PRICE_COLUMN_HEADERS,
   SHEET_ACTIVE_ROW_LIMIT,
 } from "./labels";
 import { sheetColumnProblem } from "./column-check";
 import type { ModeProps } from "./form";
 import type { CatalogField } from "../../core/source";
-import { HOSTS } from "../../lib/hosts";
+import { HOSTS, PRICE_SHEET_TEMPLATE_COPY_URL } from "../../lib/hosts";
 
 const INSPECTED_ROLES = ["ceny", "katalog", "historia_mies", "historia_rok"] as const;
 
@@ -52,6 +53,72 @@ function roleStateText(status: Extract<SheetInspection, { ok: true }>["status"][
     case "error":
       return status.message;
   }
+}
+
+const quoted = (names: readonly string[]) => names.map((name) => `„${name}”`).join(", ");
+
+/**
+ * How to get a sheet: from the maker's template when the product names one, else built by hand
+ * from the layout the reader expects.
+ */
+export function SheetHelp({ templateUrl }: { templateUrl: string | null }) {
+  const catalogOptional = Object.entries(CATALOG_COLUMN_HEADERS)
+    .filter(([field]) => field !== "ticker" && field !== "name")
+    .map(([, header]) => header);
+  return (
+    <div data-testid="sheet-source-help" className="flex flex-col gap-2 text-sm">
+      <p>Jeden link do Twojej kopii szablonu daje ceny i katalog instrumentów z klasyfikacją.</p>
+      <ol className="list-decimal pl-5">
+        <li>
+          {templateUrl
+            ? "Skopiuj szablon do swojego Dysku Google (albo zbuduj arkusz według opisu formatu)."
+            : "Zbuduj w Arkuszach Google arkusz według opisu poniżej."}
+        </li>
+        <li>Plik → Udostępnij → Opublikuj w internecie.</li>
+        <li>Wybierz „Cały dokument” i opublikuj.</li>
+        <li>Wklej poniżej link, który pokaże Google.</li>
+      </ol>
+      {templateUrl ? (
+        <a
+          href={templateUrl}
+          target="_blank"
+          rel="noopener noreferrer"
+          data-testid="sheet-template-copy-link"
+          className="w-fit text-primary underline"
+        >
+          Skopiuj szablon
+        </a>
+      ) : (
+        <div data-testid="sheet-layout-help" className="flex flex-col gap-1 text-muted-foreground">
+          <p>
+            Każda zakładka ma w komórce A1 znacznik, w wierszu 2 nagłówki kolumn, a od wiersza 3
+            dane.
+          </p>
+          <ul className="list-disc pl-5">
+            <li>
+              Pierwsza zakładka (spis): znacznik „#kwintar:spis:v1”, kolumny „Rola” i „gid”; w
+              wierszu roli „ceny” wpisz gid zakładki z cenami (liczba po „gid=” w adresie zakładki).
+              Tak samo możesz wskazać zakładki „katalog”, „historia_mies” i „historia_rok”.
+            </li>
+            <li>
+              {`Ceny: znacznik „#kwintar:ceny:v1”, kolumny ${quoted(PRICE_COLUMN_FIELDS.map((field) => PRICE_COLUMN_HEADERS[field]))}; pusta cena wyłącza wiersz, pusta data oznacza dziś; najwyżej ${SHEET_ACTIVE_ROW_LIMIT} wierszy z ceną.`}
+            </li>
+            <li>
+              {`Katalog (opcjonalnie): znacznik „#kwintar:katalog:v1”, kolumny „${CATALOG_COLUMN_HEADERS.ticker}” i „${CATALOG_COLUMN_HEADERS.name}”, a do klasyfikacji także ${quoted(catalogOptional)}.`}
+            </li>
+            <li>
+              Historia (opcjonalnie): znaczniki „#kwintar:historia_mies:v1” i
+              „#kwintar:historia_rok:v1”, kolumny „Ticker”, „Data”, „Cena” oraz opcjonalnie „Min”,
+              „Max”, „Waluta”.
+            </li>
+          </ul>
+        </div>
+      )}
+      <p className="text-muted-foreground">
+        Wszystko w opublikowanym dokumencie jest publiczne — nie wpisuj tam swoich pozycji.
+      </p>
+    </div>
+  );
 }
 
 function InspectionView({ inspection }: { inspection: Extract<SheetInspection, { ok: true }> }) {
@@ -233,29 +300,7 @@ export function SheetSourceForm({
 
   return (
     <div className="flex flex-col gap-4" data-testid="sheet-source-form">
-      <div data-testid="sheet-source-help" className="flex flex-col gap-2 text-sm">
-        <p>Jeden link do Twojej kopii szablonu daje ceny i katalog instrumentów z klasyfikacją.</p>
-        <ol className="list-decimal pl-5">
-          <li>
-            Skopiuj szablon do swojego Dysku Google (albo zbuduj arkusz według opisu formatu).
-          </li>
-          <li>Plik → Udostępnij → Opublikuj w internecie.</li>
-          <li>Wybierz „Cały dokument” i opublikuj.</li>
-          <li>Wklej poniżej link, który pokaże Google.</li>
-        </ol>
-        <a
-          href={PRICE_SHEET_TEMPLATE_COPY_URL}
-          target="_blank"
-          rel="noopener noreferrer"
-          data-testid="sheet-template-copy-link"
-          className="w-fit text-primary underline"
-        >
-          Skopiuj szablon
-        </a>
-        <p className="text-muted-foreground">
-          Wszystko w opublikowanym dokumencie jest publiczne — nie wpisuj tam swoich pozycji.
-        </p>
-      </div>
+      <SheetHelp templateUrl={PRICE_SHEET_TEMPLATE_COPY_URL} />
 
       <TextField
         label="Link do opublikowanego arkusza"

@@ -9,7 +9,7 @@ import {
   type PriceableAssetType,
   type PriceSource,
 } from "../../core/source";
-import { Button, DialogFooter, Input, Label, Select } from "../../ui";
+import { Button, DialogFooter, Field, FieldHint, Input, Select } from "../../ui";
 import { formFromSource, type PriceSourceForm } from "./form";
 import { QUICK_ADD_TYPE_LABELS, REFRESH_INTERVAL_LABELS } from "./labels";
 
@@ -61,8 +61,7 @@ export function TextField({
 }) {
   const id = useId();
   return (
-    <div className="flex flex-col gap-1">
-      <Label htmlFor={id}>{label}</Label>
+    <Field label={label} htmlFor={id}>
       <Input
         id={id}
         value={value}
@@ -70,8 +69,8 @@ export function TextField({
         onChange={(event) => onChange(event.target.value)}
         {...rest}
       />
-      {hint && <p className="text-xs text-muted-foreground">{hint}</p>}
-    </div>
+      {hint && <FieldHint>{hint}</FieldHint>}
+    </Field>
   );
 }
 
@@ -92,8 +91,7 @@ export function SelectField<T extends string>({
 }) {
   const id = useId();
   return (
-    <div className="flex flex-col gap-1">
-      <Label htmlFor={id}>{label}</Label>
+    <Field label={label} htmlFor={id}>
       <Select
         id={id}
         value={value}
@@ -107,7 +105,7 @@ export function SelectField<T extends string>({
           </option>
         ))}
       </Select>
-    </div>
+    </Field>
   );
 }
 

@@ -3,7 +3,6 @@
 import type { CatalogField, MovedType, PriceableAssetType } from "../../core/source";
 import { formatDatePl } from "../../lib/format/dates";
 import { polishPlural } from "../../lib/format/plural";
-import { HOSTS } from "../../lib/hosts";
 import { QUICK_ADD_TYPE_LABELS } from "../../lib/format/asset-labels";
 
 export { QUICK_ADD_TYPE_LABELS };
@@ -46,9 +45,6 @@ export const CATALOG_COLUMN_HEADERS: Readonly<Record<CatalogField, string>> = Ob
 
 /** The most active price rows a sheet may have. */
 export const SHEET_ACTIVE_ROW_LIMIT = 500;
-
-/** The maker's copy link of the price-sheet template (configuration of the maker's service). */
-export const PRICE_SHEET_TEMPLATE_COPY_URL = `https://${HOSTS.sheetsDocumentHost}/spreadsheets/d/kwintar-szablon-cen/copy`;
 
 export function typeLabel(type: string): string {
   return QUICK_ADD_TYPE_LABELS[type as PriceableAssetType] ?? type;

@@ -15,7 +15,8 @@ export default tseslint.config(
     plugins: { "react-hooks": reactHooks },
     rules: {
       ...reactHooks.configs.recommended.rules,
-      // Only src/core/ may load the module; everything else goes through its typed functions.
+      // Only src/core/ may load the module; everything else goes through its typed functions, and
+      // only the platform reaches the shell's native layer.
       "no-restricted-imports": [
         "error",
         {
@@ -28,8 +29,12 @@ export default tseslint.config(
           ],
           patterns: [
             {
-              group: ["**/core/generated/*", "**/core/seam", "**/core/wasm-loader"],
+              group: ["**/core/generated/*", "**/core/seam", "**/core/run", "**/core/wasm-loader"],
               message: "Use the typed functions of src/core instead of the module itself.",
+            },
+            {
+              group: ["**/platform/native", "**/platform/shell-bridge"],
+              message: "Use the platform facade (src/platform) instead of the native layer.",
             },
           ],
         },
@@ -37,8 +42,8 @@ export default tseslint.config(
     },
   },
   {
-    // Screens reach the shell only through the platform facade, never its native layer.
-    files: ["src/screens/**/*.{ts,tsx}"],
+    // The native layer is wired in by the entry module and the stored file's shell adapter only.
+    files: ["src/main.tsx", "src/platform/**/*.ts", "src/lib/db/native-storage.ts"],
     rules: {
       "no-restricted-imports": [
         "error",
@@ -52,12 +57,8 @@ export default tseslint.config(
           ],
           patterns: [
             {
-              group: ["**/core/generated/*", "**/core/seam", "**/core/wasm-loader"],
+              group: ["**/core/generated/*", "**/core/seam", "**/core/run", "**/core/wasm-loader"],
               message: "Use the typed functions of src/core instead of the module itself.",
-            },
-            {
-              group: ["**/platform/native", "**/platform/shell-bridge"],
-              message: "Use the platform facade (src/platform) instead of the native layer.",
             },
           ],
         },

@@ -5,7 +5,7 @@
 import type { Locator, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, inject, it } from "vitest";
 import type { TestEntry } from "../src/app/test-hooks";
-import type { CashMovementValues } from "../src/core/cash-commands";
+import type { CashMovementValues } from "../src/core/cash";
 import { FAKE_SHEET_KEY, fakeNetworkControl } from "./fake-network";
 import { openE2eApp, type E2eApp } from "./e2e-app";
 import { connectSheetForStocks } from "./screens";

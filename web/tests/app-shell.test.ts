@@ -4,10 +4,13 @@ import { createElement } from "react";
 import { MemoryRouter, useLocation, useNavigate } from "react-router";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { AppRoutes } from "../src/app/AppRoutes";
-import { enterDemoMode } from "../src/app/demo-mode";
+import { enterDemoMode } from "../src/lib/demo-mode";
 import { initializeDatabase, mutateDatabase } from "../src/lib/db";
 import { setSaveStatus } from "../src/lib/db/persistence";
-import { DEFAULT_DISPLAY_SETTINGS, type DisplaySettings } from "../src/settings/display-settings";
+import {
+  DEFAULT_DISPLAY_SETTINGS,
+  type DisplaySettings,
+} from "../src/lib/settings/display-settings";
 import { createHarness, type Harness } from "./db-harness";
 
 const reminder = vi.hoisted(() => ({

@@ -5,8 +5,8 @@ import { createElement } from "react";
 import { describe, expect, it } from "vitest";
 import { THEME_STORAGE_KEY } from "../src/platform";
 import { AppearanceSection } from "../src/settings/AppearanceSection";
-import { DEFAULT_DISPLAY_SETTINGS, useDisplaySettings } from "../src/settings/display-settings";
-import * as store from "../src/settings/store";
+import { DEFAULT_DISPLAY_SETTINGS, useDisplaySettings } from "../src/lib/settings/display-settings";
+import * as store from "../src/lib/settings/store";
 import { realModuleBuilt, useRealDatabase } from "./real-database";
 
 describe.skipIf(!realModuleBuilt)("appearance section", () => {

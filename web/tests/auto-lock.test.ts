@@ -2,7 +2,7 @@
 import { afterEach, beforeEach, expect, it, vi } from "vitest";
 
 let minutes = 1;
-vi.mock("../src/settings/store", () => ({ getAutoLockMinutes: () => minutes }));
+vi.mock("../src/lib/settings/store", () => ({ getAutoLockMinutes: () => minutes }));
 const { startAutoLockWatch } = await import("../src/protection/status");
 const { fireDbEvent } = await import("../src/lib/db/events");
 

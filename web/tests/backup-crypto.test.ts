@@ -7,7 +7,7 @@ import {
   encryptBackup,
   isEncryptedBackup,
 } from "../src/protection/backup-crypto";
-import { CorruptPayloadError, WrongSecretError } from "../src/protection/envelope";
+import { CorruptPayloadError, WrongSecretError } from "../src/lib/crypto/envelope";
 
 vi.setConfig({ testTimeout: 30_000 });
 

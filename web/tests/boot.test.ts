@@ -1,7 +1,7 @@
 // The normal start: the tab lock comes before the storage choice and the open; the notices it shows.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { bootApp, bootDemo } from "../src/app/boot";
-import { isDemoMode } from "../src/app/demo-mode";
+import { isDemoMode } from "../src/lib/demo-mode";
 import { AppRoot } from "../src/app/AppRoot";
 import { getDatabaseSummary, getDbStorage, localDateString } from "../src/lib/db";
 import { nativeStorage } from "../src/lib/db/native-storage";

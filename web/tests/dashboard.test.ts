@@ -17,7 +17,7 @@ import {
 } from "../src/dashboard/returns-texts";
 import { DashboardPage } from "../src/dashboard/DashboardPage";
 import { mutateDatabase } from "../src/lib/db";
-import { setNetWorthPriceLookup } from "../src/lib/networth";
+import { setNetWorthPriceLookup } from "../src/networth";
 import { realModuleBuilt, useRealDatabase } from "./real-database";
 
 const DAY_MS = 86_400_000;

@@ -1,6 +1,7 @@
 // The database client's write path, its open from storage (plain, sealed, unreadable) and its resets.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import {
+  bookkeepingWrite,
   clearAllData,
   DatabaseLockedError,
   discardStoredDatabase,
@@ -76,6 +77,31 @@ describe("the write path", () => {
     await vi.waitFor(() => expect(received).toEqual(["db-updated", "db-updated"]));
     await flushSave();
     expect(tags(h.storage.attempts)).toEqual([4]);
+  });
+
+  it("announces what the core marks as written: a write of its own once the task ends, bookkeeping and the request log only saved", async () => {
+    h.fake.handlers["nbp.cacheRate"] = () => ({ write: true });
+    tagImage(h.fake, 5);
+    const db = getQueryDb();
+    db.nbpCacheRate("USD", "4.1", 1);
+    db.nbpCacheRate("EUR", "4.3", 1);
+    expect(h.events).toEqual([]);
+    await Promise.resolve();
+    expect(h.events).toEqual(["db-updated"]);
+    await vi.waitFor(() => expect(received).toEqual(["db-updated"]));
+    await flushSave();
+    expect(tags(h.storage.attempts)).toEqual([5]);
+
+    h.events.length = 0;
+    received.length = 0;
+    tagImage(h.fake, 6);
+    await bookkeepingWrite((query) => query.nbpCacheRate("USD", "4.2", 2));
+    quietMutate((query) => query.nbpCacheRate("USD", "4.2", 3));
+    await new Promise((resolve) => setTimeout(resolve, 20));
+    expect(h.events).toEqual(["bookkeeping-updated", "network-log-updated"]);
+    expect(received).toEqual(["bookkeeping-updated"]);
+    await flushSave();
+    expect(tags(h.storage.attempts)).toEqual([5, 6]);
   });
 
   it.each([

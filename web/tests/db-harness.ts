@@ -1,6 +1,6 @@
 // Puts the database client over a fake core and a fake storage adapter, and records what it announces.
 import { vi } from "vitest";
-import { leaveDemoModeForTests } from "../src/app/demo-mode";
+import { leaveDemoModeForTests } from "../src/lib/demo-mode";
 import { loadCore, unloadCoreForTests } from "../src/core";
 import { resetDatabaseClientForTests, setReloadPageForTests } from "../src/lib/db/client";
 import { dbEvents, type DbEventName } from "../src/lib/db/events";
@@ -11,6 +11,7 @@ import { FakeStorage } from "./fake-storage";
 
 const EVENTS: DbEventName[] = [
   "db-updated",
+  "bookkeeping-updated",
   "save-status-changed",
   "protection-changed",
   "network-log-updated",

@@ -18,7 +18,7 @@ import {
   parseRecoveryKey,
   passwordKdf,
   type EnvelopeHeader,
-} from "../src/protection/envelope";
+} from "../src/lib/crypto/envelope";
 import golden from "./fixtures/envelope-golden.json";
 
 const fromHex = (hex: string) =>

@@ -3,6 +3,8 @@ import type { KwintarCoreModule, Pointer } from "../src/core/abi";
 
 export type FakeHandler = (args: Record<string, unknown>) => {
   result?: unknown;
+  /** The core's write mark of the command; false unless given. */
+  write?: boolean;
   error?: { name: string; message: string; detail?: unknown };
   logs?: { level: string; message: string }[];
 };
@@ -109,10 +111,13 @@ export function createFakeCore(): FakeCore {
           logs: [],
         });
       }
-      const { result = null, error, logs = [] } = handler(JSON.parse(readString(argsPtr)));
-      return writeResponse(
-        error ? { ok: false, error, logs } : { ok: true, result, write: false, logs },
-      );
+      const {
+        result = null,
+        write = false,
+        error,
+        logs = [],
+      } = handler(JSON.parse(readString(argsPtr)));
+      return writeResponse(error ? { ok: false, error, logs } : { ok: true, result, write, logs });
     },
     UTF8ToString: readString,
     stringToUTF8(text, ptr, maxBytes) {

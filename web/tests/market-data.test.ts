@@ -1,7 +1,7 @@
 // The market data service over the real core module with a fake own-source reader: own prices,
 // remembered misses and forced refreshes, the bond route's single write, and the status texts.
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { savePriceSource, type PriceSource } from "../src/core/sources";
+import { savePriceSource, type PriceSource } from "../src/core/source";
 import { MarketDataService } from "../src/market/market-data-service";
 import { setOwnPriceReader, type CurrentPrice } from "../src/market/own-price-reader";
 import {

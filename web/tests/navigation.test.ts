@@ -1,8 +1,8 @@
 // The start path a URL takes, the active menu entry, the header title and the menu entries the display settings leave.
 import { describe, expect, it } from "vitest";
 import { headerSuffix, isActivePath, NAV_ITEMS, visibleMenuItems } from "../src/app/navigation";
-import { isDemoPath, isPublicRoute } from "../src/app/start-paths";
-import { DEFAULT_DISPLAY_SETTINGS } from "../src/settings/display-settings";
+import { isDemoPath, isPublicRoute } from "../src/lib/start-paths";
+import { DEFAULT_DISPLAY_SETTINGS } from "../src/lib/settings/display-settings";
 
 describe("start paths", () => {
   it.each([

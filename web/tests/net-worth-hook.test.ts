@@ -15,8 +15,8 @@ import {
   useAllocationGetters,
   useNetWorth,
   type NetWorthPriceLookup,
-} from "../src/lib/networth";
-import { resetRateRefetchForTests } from "../src/lib/networth/rate-refetch";
+} from "../src/networth";
+import { resetRateRefetchForTests } from "../src/networth/rate-refetch";
 import { DebugPage } from "../src/settings/DebugPage";
 import { realModuleBuilt, useRealDatabase } from "./real-database";
 

@@ -1,7 +1,7 @@
 // The logged fetch, the request log's buffer, the NBP client and the background jobs over the real
 // core module, with a stubbed fetch and fake timers.
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { enterDemoMode, leaveDemoModeForTests } from "../src/app/demo-mode";
+import { enterDemoMode, leaveDemoModeForTests } from "../src/lib/demo-mode";
 import { initializeDatabase } from "../src/lib/db";
 import { resetDatabaseClientForTests } from "../src/lib/db/client";
 import seedList from "../src/lib/db/seeds/assets_seed.json";
@@ -15,7 +15,7 @@ import {
 import { HistorySyncService, type SeriesSyncState } from "../src/market/history-sync";
 import { NbpClient } from "../src/market/nbp-client";
 import { currentNbpRate, nbpRateOnOrBefore } from "../src/market/rates";
-import { NBP_API_ORIGIN } from "../src/network/hosts";
+import { NBP_API_ORIGIN } from "../src/lib/hosts";
 import {
   bufferedRequestCountForTests,
   describeRequestUrl,
@@ -24,7 +24,7 @@ import {
   requestLogCsv,
   resetRequestLogForTests,
 } from "../src/network/logged-fetch";
-import { setFxSource } from "../src/settings/store";
+import { setFxSource } from "../src/lib/settings/store";
 import { realModuleBuilt, useRealDatabase } from "./real-database";
 
 type FetchImpl = (url: string, init?: RequestInit) => Promise<Response>;

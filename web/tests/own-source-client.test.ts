@@ -10,7 +10,7 @@ import {
   savePriceSource,
   type PriceSource,
   type PriceSourceInput,
-} from "../src/core/sources";
+} from "../src/core/source";
 import { HistorySyncService } from "../src/market/history-sync";
 import { refreshCatalog } from "../src/sources/catalog";
 import { readRequestLog, requestLogCsv } from "../src/network/logged-fetch";

@@ -2,7 +2,7 @@
 import { readFileSync } from "node:fs";
 import { resolve } from "node:path";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { isNativeShell, SHELL_MARKER } from "../src/app/shell";
+import { isNativeShell, SHELL_MARKER } from "../src/lib/shell";
 import seedList from "../src/lib/db/seeds/assets_seed.json";
 
 const config = JSON.parse(

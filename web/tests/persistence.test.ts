@@ -1,6 +1,6 @@
 // Saving the image: debounce, serialised writes, retries, flush, hide triggers, the "disabled" rule and the demo.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { enterDemoMode } from "../src/app/demo-mode";
+import { enterDemoMode } from "../src/lib/demo-mode";
 import {
   flushSave,
   getSaveStatus,

@@ -11,7 +11,7 @@ import {
   payoutCountLabel,
   visibleCashRows,
 } from "../src/portfolio/helpers";
-import * as store from "../src/settings/store";
+import * as store from "../src/lib/settings/store";
 import { PORTFOLIO_VIEW_SAVE_MS, usePortfolioView } from "../src/portfolio/use-portfolio-view";
 
 describe("portfolio helpers", () => {

@@ -4,7 +4,7 @@
 import { fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { createElement } from "react";
 import { describe, expect, it, vi } from "vitest";
-import { listPriceSources, savePriceSource, type PriceSource } from "../src/core/sources";
+import { listPriceSources, savePriceSource, type PriceSource } from "../src/core/source";
 import { PriceSourceDialog } from "../src/settings/price-sources";
 import type { SheetInspection } from "../src/sources/inspect-sheet";
 import { rememberHead } from "../src/sources/tab-heads";

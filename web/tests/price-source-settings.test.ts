@@ -8,7 +8,7 @@ import {
   inspectPricesTab,
   listPriceSources,
   savePriceSource,
-} from "../src/core/sources";
+} from "../src/core/source";
 import {
   emptyForm,
   formFromSource,
@@ -31,7 +31,7 @@ import {
   configuredAddress,
   HISTORY_WIZARD_COPY_URL,
   PRICE_SHEET_TEMPLATE_COPY_URL,
-} from "../src/network/hosts";
+} from "../src/lib/hosts";
 import { SheetHelp } from "../src/settings/price-sources/SheetSourceForm";
 import { Dialog, DialogContent, DialogTitle } from "../src/ui";
 import { realModuleBuilt, useRealDatabase } from "./real-database";

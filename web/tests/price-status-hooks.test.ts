@@ -4,9 +4,9 @@
 import { act, cleanup, renderHook } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import * as core from "../src/core";
-import { recordSourceAttempt, savePriceSource } from "../src/core/sources";
+import { recordSourceAttempt, savePriceSource } from "../src/core/source";
 import { dbEvents, mutateDatabase } from "../src/lib/db";
-import { setNetWorthPriceLookup, useNetWorth, type NetWorthPriceLookup } from "../src/lib/networth";
+import { setNetWorthPriceLookup, useNetWorth, type NetWorthPriceLookup } from "../src/networth";
 import { recordRequest } from "../src/network/logged-fetch";
 import { usePriceRefresh, usePriceStatus } from "../src/market/price-status";
 import { sourceStateText } from "../src/market/price-status-texts";

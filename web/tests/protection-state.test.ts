@@ -1,6 +1,6 @@
 // The protection state machine over a fake core and a slow or failing fake storage: switches, unlocks, races and the session lock.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { enterDemoMode } from "../src/app/demo-mode";
+import { enterDemoMode } from "../src/lib/demo-mode";
 import {
   CorruptDatabaseError,
   DatabaseLockedError,
@@ -34,7 +34,7 @@ import {
   openPasswordSlot,
   openRecoverySlot,
   parseEnvelope,
-} from "../src/protection/envelope";
+} from "../src/lib/crypto/envelope";
 import { createHarness, tagImage, tags, type Harness } from "./db-harness";
 
 const PASSWORD = "correct horse battery";

@@ -7,8 +7,8 @@ import {
   DEFAULT_DISPLAY_SETTINGS,
   useDisplaySettings,
   type DisplaySettings,
-} from "../src/settings/display-settings";
-import * as store from "../src/settings/store";
+} from "../src/lib/settings/display-settings";
+import * as store from "../src/lib/settings/store";
 import { realModuleBuilt, useRealDatabase } from "./real-database";
 
 describe.skipIf(!realModuleBuilt)("settings store", () => {

@@ -9,7 +9,7 @@ import {
   parsePublishedLink,
   savePriceSource,
   tickerPriceStatuses,
-} from "../src/core/sources";
+} from "../src/core/source";
 import { realModuleBuilt, useRealDatabase } from "./real-database";
 import { sheetSourceInput } from "../src/app/test-sheet-source";
 

@@ -1,6 +1,6 @@
 // The Polish text dictionary against its expected table, path by path, and the filling of placeholders.
 import { describe, expect, it } from "vitest";
-import { fillText, UI_TEXTS } from "../src/app/texts";
+import { fillText, UI_TEXTS } from "../src/lib/texts";
 import expected from "./fixtures/ui-texts.expected.json";
 
 const PLACEHOLDERS = new Set(

@@ -8,7 +8,7 @@ import {
   UnsupportedDatabaseError,
 } from "../src/core/errors";
 import type { StoredDatabaseState } from "../src/lib/db/protection";
-import { InvalidRecoveryKeyError, WrongSecretError } from "../src/protection/envelope";
+import { InvalidRecoveryKeyError, WrongSecretError } from "../src/lib/crypto/envelope";
 import {
   openOrUnlockDatabase,
   runUnlockGate,

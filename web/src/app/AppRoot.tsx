@@ -4,8 +4,8 @@ import { UsagePrompt, UsageTermsGate, useUsageGate } from "../network/usage-gate
 import { useAutoLock } from "../protection/status";
 import { AppRoutes } from "./AppRoutes";
 import { DemoBar } from "./DemoBar";
-import { isDemoMode } from "./demo-mode";
-import { DEMO_BASE_PATH } from "./start-paths";
+import { isDemoMode } from "../lib/demo-mode";
+import { DEMO_BASE_PATH } from "../lib/start-paths";
 
 export function DemoRoot() {
   return (

@@ -14,9 +14,9 @@ import { dbEvents, getSaveStatus, retrySaveNow, type SaveStatus } from "../lib/d
 import { BackupExportDialog, useBackupReminder } from "../portability/backup-reminder";
 import { LockWaitNotice } from "../protection/LockWaitNotice";
 import { lockSession, useProtectionStatus } from "../protection/status";
-import { useDisplaySettings } from "../settings/display-settings";
+import { useDisplaySettings } from "../lib/settings/display-settings";
 import { Button } from "../ui";
-import { isDemoMode } from "./demo-mode";
+import { isDemoMode } from "../lib/demo-mode";
 import {
   headerSuffix,
   isActivePath,
@@ -24,7 +24,7 @@ import {
   visibleMenuItems,
   type NavIcon,
 } from "./navigation";
-import { isNativeShell } from "./shell";
+import { isNativeShell } from "../lib/shell";
 
 const ICONS: Record<NavIcon, LucideIcon> = {
   dashboard: LayoutDashboard,

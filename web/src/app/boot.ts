@@ -1,8 +1,8 @@
 // The two start paths that open a database: the normal start (tab lock, storage, open, bond data) and the demo.
 import type { ComponentType, ReactNode } from "react";
-import { showDatabaseCriticalError } from "./critical-error";
-import { enterDemoMode } from "./demo-mode";
-import { isNativeShell } from "./shell";
+import { showDatabaseCriticalError } from "../lib/critical-error";
+import { enterDemoMode } from "../lib/demo-mode";
+import { isNativeShell } from "../lib/shell";
 
 /** What the start shows while it waits. */
 export interface BootViews {

@@ -1,6 +1,6 @@
 // The main menu's entries and the rules that pick the active entry, the header title and the visible entries.
-import type { DisplaySettings } from "../settings/display-settings";
-import { UI_TEXTS } from "./texts";
+import type { DisplaySettings } from "../lib/settings/display-settings";
+import { UI_TEXTS } from "../lib/texts";
 
 export type NavIcon = "dashboard" | "wallet" | "scales" | "coins" | "settings";
 

@@ -6,7 +6,7 @@ import {
   loadCore,
   migrate,
   openImage,
-  runCommand,
+  recordSourceAttempt,
   type CashMovementType,
   type CashMovementValues,
   type CloseOnDate,
@@ -14,7 +14,7 @@ import {
   type PerformanceData,
   type ReturnsPeriod,
 } from "../core";
-import { savePriceSource } from "../core/sources";
+import { savePriceSource } from "../core/source";
 import {
   flushSave,
   getDatabaseSummary,
@@ -30,7 +30,7 @@ import { MarketDataService } from "../market/market-data-service";
 import { NbpClient } from "../market/nbp-client";
 import { lastPerformanceRunPlace, runPerformance } from "../performance";
 import { describeRequestUrl, readRequestLog } from "../network/logged-fetch";
-import { setFxSource } from "../settings/store";
+import { setFxSource } from "../lib/settings/store";
 import { sheetSourceInput } from "./test-sheet-source";
 
 /** A request-log row with the recipient the request-log screen shows for it. */
@@ -154,7 +154,7 @@ export function installTestHooks(): void {
     enableProtection: async (password) => {
       const [{ enableProtection }, { generateRecoveryKey }] = await Promise.all([
         import("../lib/db"),
-        import("../protection/envelope"),
+        import("../lib/crypto/envelope"),
       ]);
       await enableProtection({ password, recoveryKey: generateRecoveryKey().bytes });
     },
@@ -168,7 +168,7 @@ export function installTestHooks(): void {
       ),
     failSourceAttempt: async (sourceId, error) => {
       await mutateDatabase(() =>
-        runCommand("sources.recordAttempt", { sourceId, error, tickers: [], now: Date.now() }),
+        recordSourceAttempt({ sourceId, error, tickers: [], now: Date.now() }),
       );
     },
     writeManualClose: async (ticker, date, amount) => {
@@ -179,7 +179,7 @@ export function installTestHooks(): void {
     historicalClose,
     marketFxRate: (code) => MarketDataService.getInstance().getFXRate(code, "PLN"),
     connectSheet: async (link) => {
-      const sources = await import("../core/sources");
+      const sources = await import("../core/source");
       const { fetchText } = await import("../sources/catalog");
       const { key } = sources.parsePublishedLink(link);
       const index = sources.inspectSheetIndex(
@@ -218,7 +218,7 @@ export function installTestHooks(): void {
       return backup.data[table] ?? [];
     },
     ownSourcePrices: async (id, tickers) => {
-      const sources = await import("../core/sources");
+      const sources = await import("../core/source");
       const { OwnSourceClient } = await import("../sources/own-source-client");
       const source = sources.listPriceSources().find((row) => row.id === id);
       if (!source) throw new Error(`no source ${id}`);

@@ -1,7 +1,7 @@
 // The published-sheet source that tests and the end-to-end hooks save; nothing is fetched from
 // its address.
-import type { PriceSourceInput } from "../core/sources";
-import { HOSTS } from "../network/hosts";
+import type { PriceSourceInput } from "../core/source";
+import { HOSTS } from "../lib/hosts";
 
 /** A sheet source named `name` that prices `assetTypes`, on the document host this build allows. */
 export function sheetSourceInput(name: string, assetTypes: string[]): PriceSourceInput {

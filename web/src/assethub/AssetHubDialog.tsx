@@ -3,7 +3,7 @@
 import { useCallback, useRef, useState } from "react";
 import { assetHubDetails, assetHubHistory, type AssetHubDetails, type HistoryRow } from "../core";
 import { useAccounts, useSubPortfolios } from "../lib/accounts";
-import { useNetWorth } from "../lib/networth";
+import { useNetWorth } from "../networth";
 import {
   Dialog,
   DialogContent,

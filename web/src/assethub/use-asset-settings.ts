@@ -2,7 +2,7 @@
 // held by the dialog's body, so a switch of tab keeps it.
 import { useMemo, useReducer, useState } from "react";
 import { saveAssetSettings, type AssetHubDetails, type ManagementMode } from "../core";
-import { searchCatalogEntries, type CatalogEntry } from "../core/sources";
+import { searchCatalogEntries, type CatalogEntry } from "../core/source";
 import { localDateString, mutateDatabase } from "../lib/db";
 import { messageOf } from "./fx";
 

@@ -4,7 +4,7 @@
 import { Pencil, Trash2 } from "lucide-react";
 import { useCallback, useEffect, useId, useRef, useState } from "react";
 import { useNavigate } from "react-router";
-import { UI_TEXTS, fillText } from "../app/texts";
+import { UI_TEXTS, fillText } from "../lib/texts";
 import type { CashLedgerRow, CashMovementValues, MoneyAmount, NegativeBalance } from "../core";
 import { isoDateUtc } from "../lib/db";
 import { formatMoney } from "../lib/format/money";

@@ -1,7 +1,9 @@
 // Typed commands of the Asset Hub: one instrument's settings, history, quick operations,
 // transfers between sub-portfolios and moves between accounts. Writes go through
 // mutateDatabase; amounts are decimal texts, dates "YYYY-MM-DD" unless said otherwise.
-import { runCommand, type MoneyAmount, type NetWorthBreakdown } from "./index";
+import type { NetWorthBreakdown } from "./networth";
+import { runCommand } from "./run";
+import type { MoneyAmount } from "./value";
 
 export const GENERAL_POOL = "__GENERAL__";
 
@@ -62,11 +64,11 @@ export interface FundingFlags {
 }
 
 export function assetHubDetails(assetId: string): AssetHubDetails {
-  return runCommand("assetHub.details", { assetId }) as AssetHubDetails;
+  return runCommand("assetHub.details", { assetId });
 }
 
 export function assetHubHistory(assetId: string): HistoryRow[] {
-  return runCommand("assetHub.history", { assetId }) as HistoryRow[];
+  return runCommand("assetHub.history", { assetId });
 }
 
 /** The asset's holdings per account in the net worth the page holds. */
@@ -80,22 +82,16 @@ export function bondSaleProposal(
   entry: InventoryEntry | null,
   accountId: string,
 ): { price: string; fifoWarning: boolean } {
-  return runCommand("assetHub.bondSaleProposal", { entry, accountId }) as {
-    price: string;
-    fifoWarning: boolean;
-  };
+  return runCommand("assetHub.bondSaleProposal", { entry, accountId });
 }
 
 /** The account a new dividend proposes, or "" when there is none. */
 export function dividendAccountOf(entry: InventoryEntry | null): string {
-  return (
-    (runCommand("assetHub.dividendAccount", { entry }) as { accountId: string | null }).accountId ??
-    ""
-  );
+  return runCommand("assetHub.dividendAccount", { entry }).accountId ?? "";
 }
 
 export function countAssetTransactionsOnAccount(assetId: string, accountId: string): number {
-  return (runCommand("assetHub.countOnAccount", { assetId, accountId }) as { count: number }).count;
+  return runCommand("assetHub.countOnAccount", { assetId, accountId }).count;
 }
 
 export interface AssetSettingsValues {
@@ -133,7 +129,7 @@ export interface TransactionEdit extends FundingFlags {
 }
 
 export function editAssetTransaction(edit: TransactionEdit): WriteOutcome {
-  return runCommand("assetHub.editTransaction", edit) as WriteOutcome;
+  return runCommand("assetHub.editTransaction", edit);
 }
 
 export function splitAssetTransaction(
@@ -141,14 +137,11 @@ export function splitAssetTransaction(
   quantity1: string,
   now: number,
 ): { part1: string; part2: string } {
-  return runCommand("assetHub.splitTransaction", { id, quantity1, now }) as {
-    part1: string;
-    part2: string;
-  };
+  return runCommand("assetHub.splitTransaction", { id, quantity1, now });
 }
 
 /** Deletes the row and every deposit that funds it. */
-export function deleteBuyWithFunding(id: string): void {
+export function deleteHubTransaction(id: string): void {
   runCommand("assetHub.deleteTransaction", { id });
 }
 
@@ -167,7 +160,7 @@ export interface QuickTransaction extends FundingFlags {
 }
 
 export function addAssetTransaction(entry: QuickTransaction): WriteOutcome {
-  return runCommand("assetHub.addTransaction", entry) as WriteOutcome;
+  return runCommand("assetHub.addTransaction", entry);
 }
 
 export interface QuickDividend {
@@ -183,7 +176,7 @@ export interface QuickDividend {
 }
 
 export function addAssetDividend(entry: QuickDividend): { id: string } {
-  return runCommand("assetHub.addDividend", entry) as { id: string };
+  return runCommand("assetHub.addDividend", entry);
 }
 
 /**
@@ -196,7 +189,7 @@ export function assetSellLimit(args: {
   date: string;
   quantity: string;
 }): { available: string | null; exceeds: boolean } {
-  return runCommand("assetHub.sellLimit", args) as { available: string | null; exceeds: boolean };
+  return runCommand("assetHub.sellLimit", args);
 }
 
 export interface TransferPools {
@@ -213,7 +206,7 @@ export function assetTransferPools(args: {
   source: string;
   quantity: string;
 }): TransferPools {
-  return runCommand("assetHub.transferPools", args) as TransferPools;
+  return runCommand("assetHub.transferPools", args);
 }
 
 /**
@@ -221,9 +214,7 @@ export function assetTransferPools(args: {
  * rounded to 6 decimals; a ValidationError names both currencies otherwise.
  */
 export function closeAsRowPrice(close: string, closeCurrency: string, rowCurrency: string): string {
-  return (
-    runCommand("assetHub.closePrice", { close, closeCurrency, rowCurrency }) as { price: string }
-  ).price;
+  return runCommand("assetHub.closePrice", { close, closeCurrency, rowCurrency }).price;
 }
 
 /** Moves units between sub-portfolios (ids, or GENERAL_POOL), oldest rows first. */
@@ -235,7 +226,7 @@ export function transferUnits(entry: {
   today: string;
   now: number;
 }): { moved: string[] } {
-  return runCommand("assetHub.transfer", entry) as { moved: string[] };
+  return runCommand("assetHub.transfer", entry);
 }
 
 export function moveAssetToAccount(
@@ -244,9 +235,95 @@ export function moveAssetToAccount(
   toAccountId: string,
   now: number,
 ): number {
-  return (
-    runCommand("assetHub.moveToAccount", { assetId, fromAccountId, toAccountId, now }) as {
-      moved: number;
-    }
-  ).moved;
+  return runCommand("assetHub.moveToAccount", { assetId, fromAccountId, toAccountId, now }).moved;
+}
+
+declare module "./run" {
+  interface Commands {
+    "assetHub.details": { args: { assetId: string }; result: AssetHubDetails };
+    "assetHub.history": { args: { assetId: string }; result: HistoryRow[] };
+    "assetHub.bondSaleProposal": {
+      args: {
+        entry: {
+          assetId: string;
+          ticker: string;
+          totalQuantity: string;
+          breakdown: {
+            accountId: string;
+            accountName: string;
+            quantity: string;
+            currentValue: MoneyAmount;
+            bond?: Record<string, unknown> & { netPerBond: MoneyAmount };
+          }[];
+        } | null;
+        accountId: string;
+      };
+      result: {
+        price: string;
+        fifoWarning: boolean;
+      };
+    };
+    "assetHub.dividendAccount": {
+      args: {
+        entry: {
+          assetId: string;
+          ticker: string;
+          totalQuantity: string;
+          breakdown: {
+            accountId: string;
+            accountName: string;
+            quantity: string;
+            currentValue: MoneyAmount;
+            bond?: Record<string, unknown> & { netPerBond: MoneyAmount };
+          }[];
+        } | null;
+      };
+      result: { accountId: string | null };
+    };
+    "assetHub.countOnAccount": {
+      args: { assetId: string; accountId: string };
+      result: { count: number };
+    };
+    "assetHub.saveSettings": { args: AssetSettingsValues; result: unknown };
+    "assetHub.editTransaction": { args: TransactionEdit; result: WriteOutcome };
+    "assetHub.splitTransaction": {
+      args: { id: string; quantity1: string; now: number };
+      result: {
+        part1: string;
+        part2: string;
+      };
+    };
+    "assetHub.deleteTransaction": { args: { id: string }; result: unknown };
+    "assetHub.addTransaction": { args: QuickTransaction; result: WriteOutcome };
+    "assetHub.addDividend": { args: QuickDividend; result: { id: string } };
+    "assetHub.sellLimit": {
+      args: { assetId: string; accountId: string; date: string; quantity: string };
+      result: { available: string | null; exceeds: boolean };
+    };
+    "assetHub.transferPools": {
+      args: { assetId: string; source: string; quantity: string };
+      result: TransferPools;
+    };
+    "assetHub.closePrice": {
+      args: { close: string; closeCurrency: string; rowCurrency: string };
+      result: { price: string };
+    };
+    "assetHub.transfer": {
+      args: {
+        assetId: string;
+        source: string;
+        target: string;
+        quantity: string;
+        today: string;
+        now: number;
+      };
+      result: { moved: string[] };
+    };
+    "assetHub.moveToAccount": {
+      args: { assetId: string; fromAccountId: string; toAccountId: string; now: number };
+      result: {
+        moved: number;
+      };
+    };
+  }
 }

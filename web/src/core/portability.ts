@@ -1,5 +1,5 @@
 // Typed commands of backups and the transactions CSV. Amounts are decimal texts; instants epoch ms.
-import { runCommand } from "./index";
+import { runCommand } from "./run";
 
 export interface BackupReminderState {
   trackingStarted: boolean;
@@ -11,7 +11,7 @@ export interface BackupReminderState {
 
 /** The backup text; source keys only with includeSecrets. */
 export function buildBackupText(includeSecrets: boolean, now: number): string {
-  return runCommand("backup.build", { includeSecrets, now }) as string;
+  return runCommand("backup.build", { includeSecrets, now });
 }
 
 /** Throws a RefusedError with the file's first problem. */
@@ -37,30 +37,31 @@ export function snoozeBackupReminder(now: number): void {
 }
 
 export function backupReminderState(now: number): BackupReminderState {
-  return runCommand("backup.reminder", { now }) as BackupReminderState;
+  return runCommand("backup.reminder", { now });
 }
 
 export function exportTransactionsCsvText(): string {
-  return runCommand("transactionsCsv.export") as string;
+  return runCommand("transactionsCsv.export");
 }
 
 /** The quick-start tickers whose latest prices the page fetches; empty for the full format. */
 export function csvPriceRequests(text: string): string[] {
-  return runCommand("transactionsCsv.priceRequests", { text }) as string[];
+  return runCommand("transactionsCsv.priceRequests", { text });
 }
 
 /** The dates and times without a zone, as "YYYY-MM-DDTHH:MM:SS.mmm", whose offsets the page gives. */
 export function csvLocalTimes(text: string): string[] {
-  return runCommand("transactionsCsv.localTimes", { text }) as string[];
+  return runCommand("transactionsCsv.localTimes", { text });
 }
 
 /** The major currencies other than PLN whose current rates the fetched prices need. */
 export function csvRateRequests(prices: Record<string, CsvPriceAnswer>): string[] {
-  return runCommand("transactionsCsv.rateRequests", { prices }) as string[];
+  return runCommand("transactionsCsv.rateRequests", { prices });
 }
 
 export type CsvPriceAnswer =
   { price: string; currency: string; stale: boolean } | { error: string };
+
 export type CsvRateAnswer = string | { error: string };
 
 export interface ImportedTransactionRow {
@@ -106,7 +107,7 @@ export function parseTransactionsCsvText(
     prices,
     rates,
     localOffsets,
-  }) as TransactionsCsvReading;
+  });
 }
 
 export type ImportMode = "append" | "replace";
@@ -116,8 +117,41 @@ export function importTransactions(
   mode: ImportMode,
   now: number,
 ): { imported: number; fundingDeposits: number } {
-  return runCommand("transactionsCsv.import", { rows, mode, now }) as {
-    imported: number;
-    fundingDeposits: number;
-  };
+  return runCommand("transactionsCsv.import", { rows, mode, now });
+}
+
+declare module "./run" {
+  interface Commands {
+    "backup.build": { args: { includeSecrets: boolean; now: number }; result: string };
+    "backup.check": { args: { text: string }; result: unknown };
+    "backup.restore": { args: { text: string }; result: unknown };
+    "backup.recordExport": { args: { now: number }; result: unknown };
+    "backup.startTracking": { args: { now: number }; result: unknown };
+    "backup.snooze": { args: { now: number }; result: unknown };
+    "backup.reminder": { args: { now: number }; result: BackupReminderState };
+    "transactionsCsv.export": { args: null; result: string };
+    "transactionsCsv.priceRequests": { args: { text: string }; result: string[] };
+    "transactionsCsv.localTimes": { args: { text: string }; result: string[] };
+    "transactionsCsv.rateRequests": {
+      args: { prices: Record<string, CsvPriceAnswer> };
+      result: string[];
+    };
+    "transactionsCsv.parse": {
+      args: {
+        text: string;
+        now: number;
+        prices: Record<string, CsvPriceAnswer>;
+        rates: Record<string, CsvRateAnswer>;
+        localOffsets: Record<string, number>;
+      };
+      result: TransactionsCsvReading;
+    };
+    "transactionsCsv.import": {
+      args: { rows: ImportedTransactionRow[]; mode: ImportMode; now: number };
+      result: {
+        imported: number;
+        fundingDeposits: number;
+      };
+    };
+  }
 }

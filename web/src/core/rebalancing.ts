@@ -1,6 +1,6 @@
 // Typed commands of rebalancing: the strategy store and the session the core plans.
-import { runCommand } from "./index";
-import type { PriceAnswer } from "./index";
+import type { PriceAnswer } from "./networth";
+import { runCommand } from "./run";
 
 export interface StrategyRow {
   id: string;
@@ -129,7 +129,7 @@ export interface SessionArgs {
 }
 
 export function readRebalancingSettings(): RebalancingSettings {
-  return runCommand("rebalancing.settings") as RebalancingSettings;
+  return runCommand("rebalancing.settings");
 }
 
 export function addStrategyTarget(ticker: string, now: number): void {
@@ -138,8 +138,7 @@ export function addStrategyTarget(ticker: string, now: number): void {
 
 /** Returns the stored, normalised percent; a refused text is a ValidationError with its message. */
 export function setStrategyTargetPct(ticker: string, pct: string, now: number): string {
-  return (runCommand("rebalancing.setTargetPct", { ticker, pct, now }) as { targetPct: string })
-    .targetPct;
+  return runCommand("rebalancing.setTargetPct", { ticker, pct, now }).targetPct;
 }
 
 export function moveStrategyTarget(ticker: string, direction: "up" | "down", now: number): void {
@@ -159,5 +158,30 @@ export function copyTargetAvailability(fromAccountId: string, toAccountId: strin
 }
 
 export function rebalancingSession(args: SessionArgs): RebalancingSession {
-  return runCommand("rebalancing.session", args) as RebalancingSession;
+  return runCommand("rebalancing.session", args);
+}
+
+declare module "./run" {
+  interface Commands {
+    "rebalancing.settings": { args: null; result: RebalancingSettings };
+    "rebalancing.addTarget": { args: { ticker: string; now: number }; result: unknown };
+    "rebalancing.setTargetPct": {
+      args: { ticker: string; pct: string; now: number };
+      result: { targetPct: string };
+    };
+    "rebalancing.moveTarget": {
+      args: { ticker: string; direction: "up" | "down"; now: number };
+      result: unknown;
+    };
+    "rebalancing.removeTarget": { args: { ticker: string }; result: unknown };
+    "rebalancing.setAvailable": {
+      args: { accountId: string; ticker: string; on: boolean };
+      result: unknown;
+    };
+    "rebalancing.copyAvailability": {
+      args: { fromAccountId: string; toAccountId: string };
+      result: unknown;
+    };
+    "rebalancing.session": { args: SessionArgs; result: RebalancingSession };
+  }
 }

@@ -1,4 +1,5 @@
-// Calls into a loaded core module: strings and bytes in and out, responses parsed, logs forwarded, errors coerced.
+// Calls into a loaded core module: strings and bytes in and out, responses parsed, logs forwarded,
+// errors coerced, and each answer's write mark passed on.
 import type { KwintarCoreModule, Pointer } from "./abi";
 import { coerceError, CoreFaultError, InternalError } from "./errors";
 
@@ -38,6 +39,7 @@ export class Seam {
   constructor(
     private readonly module: KwintarCoreModule,
     private readonly onFault: () => void = () => undefined,
+    private readonly onWrite: () => void = () => undefined,
   ) {}
 
   /** Whether the module trapped; such an instance is never called again. */
@@ -136,7 +138,11 @@ export class Seam {
       throw error;
     }
     forwardLogs(response.logs);
-    if (response.ok) return response.result ?? null;
+    if (response.ok) {
+      // The core marks every answer of a write command; the page announces changes from that mark.
+      if (response.write === true) this.onWrite();
+      return response.result ?? null;
+    }
     throw coerceError(response.error);
   }
 }

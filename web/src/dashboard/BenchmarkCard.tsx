@@ -2,7 +2,7 @@
 // portfolio's TWR against the benchmark's return in PLN over the same period.
 import { Info } from "lucide-react";
 import { useState, type FormEvent } from "react";
-import { fillText, UI_TEXTS } from "../app/texts";
+import { fillText, UI_TEXTS } from "../lib/texts";
 import { checkBenchmarkTicker, type PerformanceBenchmark } from "../core";
 import type { UsePerformanceData } from "../performance";
 import {
@@ -10,7 +10,7 @@ import {
   isPresetBenchmark,
   setGlobalBenchmark,
   setSubPortfolioBenchmark,
-} from "../settings/store";
+} from "../lib/settings/store";
 import { Button, Input, mergeClasses, Select, Skeleton, TapTooltip } from "../ui";
 import { formatPercent } from "../lib/format/percent";
 import { formatDay, formatPp, hiddenPricesMessage, signAfterRounding } from "./returns-texts";

@@ -1,6 +1,6 @@
 // "Od początku": the money put in, the gain and the simple return, nominal and after inflation.
 import { Info } from "lucide-react";
-import { fillText, UI_TEXTS } from "../app/texts";
+import { fillText, UI_TEXTS } from "../lib/texts";
 import type { ContributionsRecord, MoneyAmount, PriceAgeQuality, PriceGap } from "../core";
 import { formatMoney } from "../lib/format/money";
 import { formatPercent } from "../lib/format/percent";

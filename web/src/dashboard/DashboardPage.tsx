@@ -4,13 +4,13 @@
 import { RefreshCw, X } from "lucide-react";
 import { useState } from "react";
 import { Link, useNavigate } from "react-router";
-import { UI_TEXTS } from "../app/texts";
+import { UI_TEXTS } from "../lib/texts";
 import type { ReturnsPeriod } from "../core";
 import { NextStepsCard, StartGuideCard } from "../guide/GuideCards";
 import { useStartGuide, type UseStartGuide } from "../guide/start-guide";
 import { useAccounts } from "../lib/accounts";
 import { usePortfolioSelection } from "../lib/accounts/use-portfolio-selection";
-import { useNetWorth } from "../lib/networth";
+import { useNetWorth } from "../networth";
 import { RetirementLimitsCard } from "../limits/RetirementLimitsCard";
 import { useRetirementLimits } from "../limits/use-retirement-limits";
 import { usePriceRefresh, usePriceStatus } from "../market/price-status";
@@ -18,7 +18,7 @@ import { formatCountdown, formatDayTime, PRICE_STATUS_PATH } from "../market/pri
 import { hasCashRateWarning, isZeroAmount, visibleCashRows } from "../portfolio/helpers";
 import { usePerformanceData } from "../performance";
 import { PortfolioPills } from "../portfolio/PortfolioPills";
-import { useDisplaySettings } from "../settings/display-settings";
+import { useDisplaySettings } from "../lib/settings/display-settings";
 import { AddPriceSourceDialog } from "../settings/price-sources";
 import { BaseCard, Button, mergeClasses, Skeleton } from "../ui";
 import { BenchmarkCard, BenchmarkPicker } from "./BenchmarkCard";

@@ -2,7 +2,7 @@
 // liabilities.
 import { CheckCircle2, TriangleAlert } from "lucide-react";
 import { Link } from "react-router";
-import { UI_TEXTS } from "../app/texts";
+import { UI_TEXTS } from "../lib/texts";
 import type { MoneyAmount } from "../core";
 import { formatMoney } from "../lib/format/money";
 import { isNegativeAmount, isZeroAmount } from "../portfolio/helpers";

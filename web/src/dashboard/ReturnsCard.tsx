@@ -2,7 +2,7 @@
 // and the notes on what the figures leave out.
 import { Info } from "lucide-react";
 import type { ReactNode } from "react";
-import { fillText, UI_TEXTS } from "../app/texts";
+import { fillText, UI_TEXTS } from "../lib/texts";
 import type { DataStatus, ReturnsPeriod, ReturnsRecord } from "../core";
 import { formatPercent } from "../lib/format/percent";
 import type { UsePerformanceData } from "../performance";

@@ -1,5 +1,5 @@
 // Where the dashboard's links lead, and the one-line text of a source's refresh outcome.
-import { UI_TEXTS } from "../app/texts";
+import { UI_TEXTS } from "../lib/texts";
 import { PORTFOLIO_PARAM } from "../lib/accounts/use-portfolio-selection";
 import { formatShortTime } from "../market/price-status-texts";
 import type { RefreshOutcome } from "../market/price-status";

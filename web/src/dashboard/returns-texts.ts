@@ -1,6 +1,6 @@
 // Texts and number forms of the returns screens: percentage points, days and months, the missing
 // and hidden-price messages and the gap lines.
-import { fillText, UI_TEXTS } from "../app/texts";
+import { fillText, UI_TEXTS } from "../lib/texts";
 import type { PriceGap, ReturnsMissingReason } from "../core";
 
 const R = UI_TEXTS.PL.DASHBOARD.RETURNS;

@@ -1,6 +1,6 @@
 // The dividends page: net dividends received in PLN, their totals and the next 12 months' estimate.
 import { Link } from "react-router";
-import { UI_TEXTS, fillText } from "../app/texts";
+import { UI_TEXTS, fillText } from "../lib/texts";
 import type { DividendProjectionItem, DividendReport, MoneyAmount } from "../core";
 import { usePortfolioSelection } from "../lib/accounts";
 import { formatMoney } from "../lib/format/money";

@@ -1,6 +1,6 @@
 // The dividend report of the chosen scope, recomputed 500 ms after the last change notice.
 import { useEffect, useState } from "react";
-import { UI_TEXTS } from "../app/texts";
+import { UI_TEXTS } from "../lib/texts";
 import type { DividendReport } from "../core";
 import { getQueryDb, initializeDatabase, localDateString, onDataChanged } from "../lib/db";
 import { HistorySyncService } from "../market/history-sync";

@@ -1,7 +1,7 @@
 // The start guide's state: the card the data calls for, and the two settings that hide the guide
 // and skip its price-source step.
 import { useCallback } from "react";
-import { isDemoMode } from "../app/demo-mode";
+import { isDemoMode } from "../lib/demo-mode";
 import type { GuideCard, GuideSettingKey } from "../core";
 import { getQueryDb, mutateDatabase } from "../lib/db";
 import { useCoreQuery } from "../lib/use-core-query";

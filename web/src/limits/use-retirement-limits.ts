@@ -1,5 +1,5 @@
 // The retirement limit statuses of every IKE and IKZE account, current with the data.
-import { UI_TEXTS } from "../app/texts";
+import { UI_TEXTS } from "../lib/texts";
 import type { RetirementLimitRow, RetirementLimitStatus } from "../core";
 import { getQueryDb, localDateString } from "../lib/db";
 import { useCoreQuery } from "../lib/use-core-query";

@@ -2,9 +2,9 @@
 // application server, with the current NBP status and, after a failure, a switch to the other.
 import { useEffect, useRef } from "react";
 import { useLocation } from "react-router";
-import { isDemoMode } from "../app/demo-mode";
-import { DemoLockedNote } from "../settings/SettingsPages";
-import { setFxSource, type FxRoute } from "../settings/store";
+import { isDemoMode } from "../lib/demo-mode";
+import { DemoLockedNote } from "../lib/DemoLockedNote";
+import { setFxSource, type FxRoute } from "../lib/settings/store";
 import { Button, mergeClasses } from "../ui";
 import { usePriceStatus } from "./price-status";
 import {

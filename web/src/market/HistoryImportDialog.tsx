@@ -3,7 +3,7 @@
 import { useState } from "react";
 import type { HistoryImportPreview } from "../core";
 import { mutateDatabase } from "../lib/db";
-import { HISTORY_WIZARD_COPY_URL } from "../network/hosts";
+import { HISTORY_WIZARD_COPY_URL } from "../lib/hosts";
 import { platform } from "../platform";
 import {
   Button,

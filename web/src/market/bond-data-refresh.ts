@@ -1,7 +1,7 @@
 // Keeping the treasury-bond data current: the stored download at start and a check of the
 // application server every hour, downloading at most once a day.
 import { getQueryDb, localDateString, mutateDatabase } from "../lib/db";
-import { APP_SERVER_ORIGIN } from "../network/hosts";
+import { APP_SERVER_ORIGIN } from "../lib/hosts";
 import { isNetworkBlocked, loggedFetch } from "../network/logged-fetch";
 
 export const BOND_DATA_URL = `${APP_SERVER_ORIGIN}/data/bond-series.json`;

@@ -7,7 +7,7 @@ import {
   markSheetHistoryRead,
   storePriceSeries,
   type PriceRow,
-} from "../core/sources";
+} from "../core/source";
 import { earlierCalendarDate, getQueryDb, mutateDatabase } from "../lib/db";
 import { isNetworkBlocked } from "../network/logged-fetch";
 import { OwnSourceClient, type HistoryBodyCache } from "../sources/own-source-client";

@@ -10,8 +10,8 @@ import type {
   PriceRoute,
   SearchHit,
 } from "../core";
-import { isDemoMode } from "../app/demo-mode";
-import { listPriceSources, type PriceSource } from "../core/sources";
+import { isDemoMode } from "../lib/demo-mode";
+import { listPriceSources, type PriceSource } from "../core/source";
 import { getQueryDb, isDatabaseInitialized, localDateString, mutateDatabase } from "../lib/db";
 import { NbpClient } from "./nbp-client";
 import { currentPriceAmount, getOwnPriceReader } from "./own-price-reader";

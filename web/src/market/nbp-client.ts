@@ -1,15 +1,15 @@
 // The one client of the NBP web API: current mid rates (looking back over 7 UTC days, cached for
 // 4 hours) and the mid rates of a range, straight to NBP or through the application server.
 import type { NbpRate } from "../core";
-import { earlierCalendarDate, getQueryDb, mutateDatabase } from "../lib/db";
-import { APP_SERVER_ORIGIN, NBP_API_ORIGIN } from "../network/hosts";
+import { bookkeepingWrite, earlierCalendarDate, getQueryDb, mutateDatabase } from "../lib/db";
+import { APP_SERVER_ORIGIN, NBP_API_ORIGIN } from "../lib/hosts";
 import {
   isNetworkBlocked,
   loggedFetch,
   networkBlockedError,
   type RequestPurpose,
 } from "../network/logged-fetch";
-import { getFxSource } from "../settings/store";
+import { getFxSource } from "../lib/settings/store";
 
 export type { NbpRate } from "../core";
 
@@ -67,8 +67,11 @@ export class NbpClient {
     }
   }
 
-  /** The newest published mid rate of the currency, as decimal text. */
-  async fetchMidRate(code: string): Promise<string> {
+  /**
+   * The newest published mid rate of the currency, as decimal text. A fetched rate is cached as
+   * bookkeeping, or (with `announce`) as a change the screens hear of.
+   */
+  async fetchMidRate(code: string, { announce = false } = {}): Promise<string> {
     const db = getQueryDb();
     const plan = db.nbpCurrentRatePlan(code, Date.now());
     if (plan.cached !== null) {
@@ -86,7 +89,7 @@ export class NbpClient {
         }
         if (!answer.ok) throw new Error(`NBP API error: ${answer.statusText}`);
         const rate = db.nbpReadDayRate(answer.body);
-        await this.cacheRate(code, rate);
+        await this.cacheRate(code, rate, announce);
         console.info(`[NBP] Fetched rate for ${code} on ${date}: ${rate}`);
         return rate;
       } catch (error) {
@@ -127,9 +130,10 @@ export class NbpClient {
     }
   }
 
-  async cacheRate(code: string, rate: string): Promise<void> {
+  async cacheRate(code: string, rate: string, announce = false): Promise<void> {
     try {
-      await mutateDatabase((db) => db.nbpCacheRate(code, rate, Date.now()));
+      const write = announce ? mutateDatabase : bookkeepingWrite;
+      await write((db) => db.nbpCacheRate(code, rate, Date.now()));
     } catch (error) {
       console.error("[NBP] Error caching rate:", error);
     }

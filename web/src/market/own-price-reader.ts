@@ -1,7 +1,7 @@
 // What the market data service needs of the own-source client: current prices of a source, and
 // for closes on a date its history over a range. The page's own-source client answers unless a
 // test hands in another reader with `setOwnPriceReader`.
-import type { PriceSource } from "../core/sources";
+import type { PriceSource } from "../core/source";
 import { OwnSourceClient } from "../sources/own-source-client";
 
 /**

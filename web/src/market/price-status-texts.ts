@@ -1,9 +1,9 @@
 // The texts of price status shared by the dashboard, the positions list and the settings: time
 // formats, NBP route names, ticker and source state texts and the own-source error messages.
 import type { NbpStatus, SourceStatusRow, TickerStatusRow } from "../core";
-import { isHostNotAllowedMessage } from "../core/sources";
-import { HOSTS } from "../network/hosts";
-import type { FxRoute } from "../settings/store";
+import { isHostNotAllowedMessage } from "../core/source";
+import { HOSTS } from "../lib/hosts";
+import type { FxRoute } from "../lib/settings/store";
 
 export const PRICE_STATUS_PATH = "/settings/ceny/stan";
 export const NBP_ROUTE_SETTING_PATH = "/settings/ceny#kursy-nbp";

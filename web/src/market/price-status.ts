@@ -2,10 +2,16 @@
 // the manual price refresh with the back-off countdown of the own price sources.
 import { useCallback, useEffect, useRef, useState } from "react";
 import type { NbpStatus, PriceStatusSummary, SourcelessAsset } from "../core";
-import { listPriceSources } from "../core/sources";
-import { dbEvents, getQueryDb, isDatabaseInitialized, onDataChanged } from "../lib/db";
-import { HOSTS } from "../network/hosts";
-import type { FxRoute } from "../settings/store";
+import { listPriceSources } from "../core/source";
+import {
+  dbEvents,
+  getQueryDb,
+  isDatabaseInitialized,
+  onBookkeepingChanged,
+  onDataChanged,
+} from "../lib/db";
+import { HOSTS } from "../lib/hosts";
+import type { FxRoute } from "../lib/settings/store";
 import { isBrowserNetworkError } from "./price-status-texts";
 
 export interface PriceStatusReport {
@@ -83,9 +89,11 @@ export function usePriceStatus({
       reloadNbp();
     };
     const stop = onDataChanged(reloadAll);
+    const stopBookkeeping = onBookkeepingChanged(reloadAll);
     dbEvents.addEventListener("network-log-updated", reloadNbp);
     return () => {
       stop();
+      stopBookkeeping();
       dbEvents.removeEventListener("network-log-updated", reloadNbp);
     };
   }, []);
@@ -182,7 +190,14 @@ export function usePriceRefresh(refresh: (options: { force: true }) => Promise<u
   }, [refresh]);
 
   const recompute = useCallback(() => setRemainingMs(earliestRetryRemainingMs(Date.now())), []);
-  useEffect(() => onDataChanged(recompute), [recompute]);
+  useEffect(() => {
+    const stop = onDataChanged(recompute);
+    const stopBookkeeping = onBookkeepingChanged(recompute);
+    return () => {
+      stop();
+      stopBookkeeping();
+    };
+  }, [recompute]);
   useEffect(() => {
     if (remainingMs <= 0) return;
     const timer = setInterval(recompute, 1000);

@@ -10,7 +10,7 @@ import {
   DialogTitle,
   Label,
 } from "../ui";
-import { HOSTS } from "./hosts";
+import { HOSTS } from "../lib/hosts";
 import { sendFeedback, USAGE_TEXT_MAX, type UsageSendOutcome } from "./usage";
 
 const STATUS: Record<UsageSendOutcome, string> = {

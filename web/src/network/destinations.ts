@@ -1,7 +1,7 @@
 // Every place on the network the application may contact, as the privacy page lists it, and the
 // allow-list of hosts the user's own price sources may be read from.
 import { getQueryDb } from "../lib/db";
-import { HOSTS } from "./hosts";
+import { HOSTS } from "../lib/hosts";
 
 export interface NetworkDestination {
   id: string;

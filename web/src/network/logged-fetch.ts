@@ -1,9 +1,9 @@
 // The one path of every request to another host: purpose, masked secret, time-limited callers,
 // and one row per request in the request log (buffered in memory until the database is ready).
-import { isDemoMode } from "../app/demo-mode";
+import { isDemoMode } from "../lib/demo-mode";
 import type { RequestLogRow, RequestRecord } from "../core";
 import { getQueryDb, isDatabaseReady, quietMutate } from "../lib/db";
-import { HOSTS } from "./hosts";
+import { HOSTS } from "../lib/hosts";
 
 export type RequestPurpose =
   | "asset-search"

@@ -1,6 +1,6 @@
 // The usage signal and feedback: events go to the maker's web form through the logged fetch,
 // after the terms were accepted; a post that fails waits in the database for the next flush.
-import { APP_VERSION } from "../app/version";
+import { APP_VERSION } from "../lib/version";
 import config from "../../../config/kwintar.json";
 import {
   buildUsageRequest,

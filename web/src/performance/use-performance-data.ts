@@ -2,7 +2,7 @@
 // most one more when asked during a run), 500 ms after the last change notice, and results of a
 // scope or period the user has left are dropped.
 import { useEffect, useLayoutEffect, useState } from "react";
-import { UI_TEXTS } from "../app/texts";
+import { UI_TEXTS } from "../lib/texts";
 import type {
   ContributionsRecord,
   DataStatus,

@@ -1,5 +1,5 @@
 // The native shell's side of the page: its platform implementation, link handler and close handshake.
-import { isDemoPath, isPublicRoute } from "../app/start-paths";
+import { isDemoPath, isPublicRoute } from "../lib/start-paths";
 import { isSaveBusy, onSaveBusyChange } from "../lib/db/save-activity";
 import { invokeShell, invokeShellJson, listenToShell } from "./shell-bridge";
 import {

@@ -1,7 +1,7 @@
 // The backup export form: plain or protected by the master password, used by the protection dialogs and the export dialog.
 import { useEffect, useId, useState, type FormEvent } from "react";
 import { SaveCancelledError } from "../platform";
-import { WrongSecretError } from "../protection/envelope";
+import { WrongSecretError } from "../lib/crypto/envelope";
 import { enteredPasswordSchema } from "../protection/password-rules";
 import { useProtectionStatus } from "../protection/status";
 import { Button, Input, Label } from "../ui";

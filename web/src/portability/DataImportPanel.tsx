@@ -1,7 +1,7 @@
 // The import panel: picks or takes a dropped file, classifies it, and leads through the
 // encrypted-backup password, the restore confirmation or the CSV preview.
 import { useEffect, useId, useRef, useState, type DragEvent, type FormEvent } from "react";
-import { isNativeShell } from "../app/shell";
+import { isNativeShell } from "../lib/shell";
 import type { ImportMode, TransactionsCsvReading } from "../core";
 import { isoDateUtc } from "../lib/db/dates";
 import { platform } from "../platform";
@@ -11,7 +11,7 @@ import {
   MalformedEnvelopeError,
   UnsupportedEnvelopeError,
   WrongSecretError,
-} from "../protection/envelope";
+} from "../lib/crypto/envelope";
 import {
   Button,
   DestructiveConfirmDialog,

@@ -1,7 +1,7 @@
 // The settings section "Konserwacja": clearing all data, and the links to the request log and diagnostics.
 import { useState } from "react";
 import { Link } from "react-router";
-import { isDemoMode } from "../app/demo-mode";
+import { isDemoMode } from "../lib/demo-mode";
 import { clearAllData } from "../lib/db";
 import { fireDbEvent } from "../lib/db/events";
 import { useProtectionStatus } from "../protection/status";

@@ -2,8 +2,8 @@
 // view. The Quick Add form, the cash form and the Asset Hub plug in through PortfolioSlots.
 import { useEffect, useRef, useState, type ReactNode } from "react";
 import { useLocation, useNavigate, useSearchParams } from "react-router";
-import { UI_TEXTS } from "../app/texts";
-import { useNetWorth } from "../lib/networth";
+import { UI_TEXTS } from "../lib/texts";
+import { useNetWorth } from "../networth";
 import { BaseCard, Button } from "../ui";
 import { cashLedgerUrl } from "./helpers";
 import { PortfolioViewSwitch, type PortfolioViewKind } from "./PortfolioViewSwitch";

@@ -1,5 +1,5 @@
 // The three views of the portfolio: positions, structure and the cash ledger.
-import { UI_TEXTS } from "../app/texts";
+import { UI_TEXTS } from "../lib/texts";
 import { Button } from "../ui";
 
 export type PortfolioViewKind = "positions" | "structure" | "ledger";

@@ -3,23 +3,27 @@
 import { ArrowDown, ArrowUp, ChevronDown, ChevronUp, Pencil } from "lucide-react";
 import { useEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import { Link, useLocation } from "react-router";
-import { fillText, UI_TEXTS } from "../app/texts";
+import { fillText, UI_TEXTS } from "../lib/texts";
 import type { CashBalance, NetWorthBreakdown } from "../core";
 import {
   portfolioPositions,
   unpinAsset,
   type PositionRow,
   type PositionsResult,
-} from "../core/portfolio-commands";
+} from "../core/portfolio";
 import { mutateDatabase } from "../lib/db";
 import { formatDatePl } from "../lib/format/dates";
 import { formatMoney } from "../lib/format/money";
 import { formatPercent } from "../lib/format/percent";
-import type { UseNetWorth } from "../lib/networth";
+import type { UseNetWorth } from "../networth";
 import { usePriceStatus } from "../market/price-status";
 import { tickerPriceStateText } from "../market/price-status-texts";
-import { useDisplaySettings } from "../settings/display-settings";
-import { POSITION_SORT_KEYS, type PortfolioView, type PositionSortKey } from "../settings/store";
+import { useDisplaySettings } from "../lib/settings/display-settings";
+import {
+  POSITION_SORT_KEYS,
+  type PortfolioView,
+  type PositionSortKey,
+} from "../lib/settings/store";
 import { Badge, BaseCard, Button, Label, mergeClasses, Select, TapTooltip } from "../ui";
 import {
   cashLedgerUrl,

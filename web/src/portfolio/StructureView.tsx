@@ -1,12 +1,12 @@
 // How the net worth of the whole portfolio or one sub-portfolio divides along one dimension.
 import { useMemo } from "react";
 import { useSearchParams } from "react-router";
-import { fillText, UI_TEXTS } from "../app/texts";
+import { fillText, UI_TEXTS } from "../lib/texts";
 import type { MoneyAmount } from "../core";
-import { structureItems, type StructureItem } from "../core/portfolio-commands";
+import { structureItems, type StructureItem } from "../core/portfolio";
 import { usePortfolioSelection } from "../lib/accounts";
 import { formatMoney } from "../lib/format/money";
-import { useAllocationGetters, useNetWorth } from "../lib/networth";
+import { useAllocationGetters, useNetWorth } from "../networth";
 import { BaseCard, Label, Select } from "../ui";
 import { formatAmount2 } from "./helpers";
 import { PortfolioPills } from "./PortfolioPills";

@@ -6,7 +6,7 @@ import {
   getPortfolioView,
   savePortfolioView,
   type PortfolioView,
-} from "../settings/store";
+} from "../lib/settings/store";
 
 export const PORTFOLIO_VIEW_SAVE_MS = 500;
 

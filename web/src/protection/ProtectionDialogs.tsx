@@ -13,7 +13,7 @@ import {
   Input,
   Label,
 } from "../ui";
-import { generateRecoveryKey, WrongSecretError, type RecoveryKey } from "./envelope";
+import { generateRecoveryKey, WrongSecretError, type RecoveryKey } from "../lib/crypto/envelope";
 import { checkNewPassword, enteredPasswordSchema, type FieldErrors } from "./password-rules";
 import {
   RECOVERY_KEY_FILE_NAME,

@@ -1,9 +1,9 @@
 // The security settings: how the data is protected today, enabling and disabling protection, the auto-lock choice, and where the data lives.
 import { useEffect, useId, useState } from "react";
-import { isNativeShell } from "../app/shell";
+import { isNativeShell } from "../lib/shell";
 import { getStoragePersistence, type StoragePersistence } from "../lib/db";
 import { useBackupReminder } from "../portability/backup-reminder";
-import { AUTO_LOCK_OPTIONS, getAutoLockMinutes, setAutoLockMinutes } from "../settings/store";
+import { AUTO_LOCK_OPTIONS, getAutoLockMinutes, setAutoLockMinutes } from "../lib/settings/store";
 import { Button, Label, Select } from "../ui";
 import { AUTO_LOCK_LABELS, autoLockMinutesSchema } from "./password-rules";
 import {

@@ -22,7 +22,7 @@ import {
   unwrapDataKey,
   wrapDataKey,
   type PasswordKdf,
-} from "./envelope";
+} from "../lib/crypto/envelope";
 
 export const ENCRYPTED_BACKUP_FORMAT = "kwintar-encrypted-backup";
 

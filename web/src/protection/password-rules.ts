@@ -1,6 +1,6 @@
 // The password rules of the forms: a new password with its repetition, an entered password, the auto-lock choice.
 import { z } from "../platform/schema";
-import { AUTO_LOCK_OPTIONS } from "../settings/store";
+import { AUTO_LOCK_OPTIONS } from "../lib/settings/store";
 
 export const MIN_PASSWORD_LENGTH = 12;
 

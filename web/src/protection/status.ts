@@ -6,7 +6,7 @@ import {
   lockSession as lockDatabaseSession,
   type ProtectionStatus as FullStatus,
 } from "../lib/db/protection";
-import { getAutoLockMinutes } from "../settings/store";
+import { getAutoLockMinutes } from "../lib/settings/store";
 
 export interface ProtectionStatus {
   enabled: boolean;

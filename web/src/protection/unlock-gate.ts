@@ -6,7 +6,7 @@ import {
   UnsupportedDatabaseError,
 } from "../core/errors";
 import type { StoredDatabaseState } from "../lib/db/protection";
-import { InvalidRecoveryKeyError, WrongSecretError } from "./envelope";
+import { InvalidRecoveryKeyError, WrongSecretError } from "../lib/crypto/envelope";
 import { UnlockScreen, type UnlockResult } from "./UnlockScreen";
 
 /** The start state of the unlock screen. */

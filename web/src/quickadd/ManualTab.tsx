@@ -1,5 +1,5 @@
 // Quick Add's "manual" tab: a manually valued asset or liability with its value and currency.
-import { UI_TEXTS } from "../app/texts";
+import { UI_TEXTS } from "../lib/texts";
 import { Field, FieldHint, Input, Select, TabsContent } from "../ui";
 import type { QuickAddDispatch, QuickAddEntry } from "./use-quick-add-entry";
 

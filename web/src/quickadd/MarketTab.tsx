@@ -1,7 +1,7 @@
 // Quick Add's "market" tab: a listed instrument found by search or typed by hand, with the
 // quantity, the purchase date and the price.
 import type { RefObject } from "react";
-import { UI_TEXTS } from "../app/texts";
+import { UI_TEXTS } from "../lib/texts";
 import { localDateString } from "../lib/db";
 import { QUICK_ADD_TYPE_LABELS } from "../lib/format/asset-labels";
 import {

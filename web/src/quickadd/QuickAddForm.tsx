@@ -1,8 +1,8 @@
 // Quick Add: the one form through which a new holding is recorded, a listed instrument bought
 // (found by search or typed by hand) or a manually valued asset or liability, with its funding.
 import { useEffect, useMemo, useRef, useState, type FormEvent } from "react";
-import { isDemoMode } from "../app/demo-mode";
-import { UI_TEXTS } from "../app/texts";
+import { isDemoMode } from "../lib/demo-mode";
+import { UI_TEXTS } from "../lib/texts";
 import {
   checkManualTicker,
   checkQuickAddEntry,

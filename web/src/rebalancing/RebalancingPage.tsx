@@ -4,7 +4,7 @@ import { useMemo, useState } from "react";
 import { Link } from "react-router";
 import type { Account, PlannedTrade, SessionIssue, TargetRow, TolerancePreset } from "../core";
 import { useAccounts } from "../lib/accounts";
-import { useNetWorth } from "../lib/networth";
+import { useNetWorth } from "../networth";
 import { RetirementLimitsCard } from "../limits/RetirementLimitsCard";
 import { useRetirementLimits } from "../limits/use-retirement-limits";
 import { formatMoney } from "../lib/format/money";

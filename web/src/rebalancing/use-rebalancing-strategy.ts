@@ -1,7 +1,7 @@
 // The strategy store's hook: the active strategy, its targets, the availability and the target
 // candidates, reloaded on every change of the data, with operations through the one write path.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { UI_TEXTS } from "../app/texts";
+import { UI_TEXTS } from "../lib/texts";
 import type { StrategyRow, TargetCatalogEntry, TargetRow } from "../core";
 import { getQueryDb, initializeDatabase, mutateDatabase, onDataChanged } from "../lib/db";
 

@@ -1,13 +1,13 @@
 // The "Wygląd" settings: the colour theme of this device and the seven display switches.
 import { useId, useState } from "react";
-import { UI_TEXTS } from "../app/texts";
+import { UI_TEXTS } from "../lib/texts";
 import {
   applyTheme,
   getThemePreference,
   setThemePreference,
   type ThemePreference,
 } from "../platform";
-import { useDisplaySettings, type DisplaySettings } from "./display-settings";
+import { useDisplaySettings, type DisplaySettings } from "../lib/settings/display-settings";
 
 const TEXTS = UI_TEXTS.PL.SETTINGS.DISPLAY;
 

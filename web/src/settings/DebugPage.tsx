@@ -3,7 +3,7 @@
 // Its texts are in English.
 import { CheckCircle2, Loader2, TriangleAlert, XCircle } from "lucide-react";
 import { useEffect, useRef, useState } from "react";
-import { APP_VERSION } from "../app/version";
+import { APP_VERSION } from "../lib/version";
 import type { DiagnosticsCounts, SearchHit } from "../core";
 import {
   flushSave,
@@ -14,7 +14,7 @@ import {
   isoDateUtc,
 } from "../lib/db";
 import { formatMoney } from "../lib/format/money";
-import { useNetWorth, type UseNetWorth } from "../lib/networth";
+import { useNetWorth, type UseNetWorth } from "../networth";
 import { MarketDataService } from "../market/market-data-service";
 import { NbpClient } from "../market/nbp-client";
 import { QuickAddForm } from "../quickadd";

@@ -1,9 +1,10 @@
-// The settings index and the page of each section, with the card that frames a section and the demo note.
+// The settings index and the page of each section, with the card that frames a section.
 import { ArrowLeft, ChevronRight } from "lucide-react";
 import type { ReactNode } from "react";
 import { Link } from "react-router";
-import { isDemoMode } from "../app/demo-mode";
-import { APP_VERSION } from "../app/version";
+import { DemoLockedNote } from "../lib/DemoLockedNote";
+import { isDemoMode } from "../lib/demo-mode";
+import { APP_VERSION } from "../lib/version";
 import { useBackupReminder } from "../portability/backup-reminder";
 import { BaseCard, mergeClasses } from "../ui";
 import {
@@ -21,14 +22,6 @@ import {
 import { SETTINGS_SECTIONS } from "./sections";
 
 const UNBACKED_CHANGES = "(są zmiany od ostatniej kopii zapasowej)";
-
-export function DemoLockedNote() {
-  return (
-    <p data-testid="demo-locked-note" className="text-sm text-muted-foreground">
-      Niedostępne w demo.
-    </p>
-  );
-}
 
 export function SettingsSectionCard({
   title,

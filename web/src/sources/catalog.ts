@@ -1,6 +1,6 @@
 // The instrument catalogue of a sheet source: the katalog tab downloaded and stored whole, and
 // the small time-limited text download that the catalogue and the sheet history tabs share.
-import { catalogTab, storeCatalog, type CatalogSummary, type PriceSource } from "../core/sources";
+import { catalogTab, storeCatalog, type CatalogSummary, type PriceSource } from "../core/source";
 import { mutateDatabase } from "../lib/db";
 import { loggedFetch, type RequestPurpose } from "../network/logged-fetch";
 import { HttpStatusError, OWN_SOURCE_TIMEOUT_MS } from "./own-source-client";

@@ -13,7 +13,7 @@ import {
   type PricesInspection,
   type RoleStatus,
   type SheetRole,
-} from "../core/sources";
+} from "../core/source";
 import { localDateString } from "../lib/db";
 import { fetchText } from "./catalog";
 import { HttpStatusError } from "./own-source-client";

@@ -21,8 +21,14 @@ import {
   type PriceRow,
   type PriceSource,
   type StoredPriceStatus,
-} from "../core/sources";
-import { addDays, earlierCalendarDate, localDateString, mutateDatabase } from "../lib/db";
+} from "../core/source";
+import {
+  addDays,
+  bookkeepingWrite,
+  earlierCalendarDate,
+  localDateString,
+  mutateDatabase,
+} from "../lib/db";
 import { isAllowedSourceHost } from "../network/destinations";
 import {
   isNetworkBlocked,
@@ -30,7 +36,7 @@ import {
   networkBlockedError,
   type RequestPurpose,
 } from "../network/logged-fetch";
-import { allBenchmarkTickers } from "../settings/store";
+import { allBenchmarkTickers } from "../lib/settings/store";
 import { rememberHead } from "./tab-heads";
 
 export type OwnSourcePurpose = Extract<
@@ -229,7 +235,7 @@ export class OwnSourceClient {
   ): Promise<void> {
     const now = Date.now();
     try {
-      const { lastError } = await mutateDatabase(() =>
+      const { lastError } = await bookkeepingWrite(() =>
         recordSourceAttempt({
           sourceId: source.id,
           error,

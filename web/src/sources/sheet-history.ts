@@ -1,12 +1,12 @@
 // The history tabs of a sheet source (historia_mies, historia_rok): downloaded and stored as
 // "sheet" closes by the history sync once a week, or on request from the settings.
-import { isDemoMode } from "../app/demo-mode";
+import { isDemoMode } from "../lib/demo-mode";
 import {
   sheetHistoryPlan,
   storeSheetHistory,
   type PriceSource,
   type SheetHistoryCounts,
-} from "../core/sources";
+} from "../core/source";
 import { mutateDatabase } from "../lib/db";
 import { fetchText } from "./catalog";
 

@@ -1,8 +1,8 @@
 // The data hook of the price source settings: the sources, their catalogue counts and the held
 // instruments without a source, with the operations that change them. Operations return result
 // records and never throw; what is stored and what moves is decided by the core.
-import { useCallback } from "react";
-import { UI_TEXTS } from "../app/texts";
+import { useCallback, useEffect } from "react";
+import { UI_TEXTS } from "../lib/texts";
 import { CoreError, type SourcelessAsset } from "../core";
 import {
   catalogCounts,
@@ -16,8 +16,8 @@ import {
   type PriceSource,
   type PriceSourceInput,
   type SheetHistoryCounts,
-} from "../core/sources";
-import { mutateDatabase } from "../lib/db";
+} from "../core/source";
+import { mutateDatabase, onBookkeepingChanged } from "../lib/db";
 import { useCoreQuery } from "../lib/use-core-query";
 import { listSourcelessAssets } from "../market/price-status";
 import { refreshCatalog as refreshCatalogOf } from "./catalog";
@@ -99,6 +99,9 @@ export function usePriceSources(): UsePriceSources {
     initial: EMPTY,
     failure: UI_TEXTS.PL.ERRORS.FETCH_PRICE_SOURCES,
   });
+
+  // A source's attempt is bookkeeping: no data change, but the cards show it.
+  useEffect(() => onBookkeepingChanged(() => void refetch()), [refetch]);
 
   const failed = useCallback(
     (caught: unknown, fallback: string) => {

@@ -1,7 +1,7 @@
 // The page's database client: opens the one in-memory database once per page, the single write path and the resets.
-import { showDatabaseCriticalError } from "../../app/critical-error";
-import { isNativeShell } from "../../app/shell";
-import { isDemoMode } from "../../app/demo-mode";
+import { showDatabaseCriticalError } from "../critical-error";
+import { isDemoMode } from "../demo-mode";
+import { isNativeShell } from "../shell";
 import * as core from "../../core";
 import {
   CoreError,
@@ -11,12 +11,13 @@ import {
   UnsupportedDatabaseError,
   type DatabaseSummary,
 } from "../../core";
-import { broadcastDbUpdated, fireDbEvent } from "./events";
+import { broadcastBookkeepingUpdated, broadcastDbUpdated, fireDbEvent } from "./events";
 import {
   cancelPendingSave,
   cancelSaveRetry,
   flushSave,
   leaveWithoutAsking,
+  loadStoredBytes,
   registerSaveTriggers,
   resetSaveRetries,
   resetPersistenceForTests,
@@ -101,6 +102,34 @@ export function getDatabaseSummary(): DatabaseSummary {
   return core.summary();
 }
 
+// Where a write that the core marks is announced: `mutateDatabase` announces once when it ends,
+// `bookkeepingWrite` and `quietMutate` only save, and a write outside all three is announced once
+// the running task ends. Writes of the open itself (while migrating) announce nothing.
+let writeScope: "announced" | "quiet" | null = null;
+let announcePending = false;
+
+function onCoreWrite(): void {
+  if (writeScope !== null || announcePending) return;
+  if (!dbState.hasHandle || dbState.migrating) return;
+  announcePending = true;
+  queueMicrotask(() => {
+    announcePending = false;
+    notifyDataChanged();
+  });
+}
+
+core.setCoreWriteListener(onCoreWrite);
+
+function inScope<T>(scope: "announced" | "quiet", run: () => T): T {
+  const outer = writeScope;
+  writeScope = scope;
+  try {
+    return run();
+  } finally {
+    writeScope = outer;
+  }
+}
+
 /**
  * Runs a synchronous write and announces it. A write that throws announces nothing and its
  * error reaches the caller.
@@ -108,7 +137,7 @@ export function getDatabaseSummary(): DatabaseSummary {
 export function mutateDatabase<T>(write: (db: QueryDb) => T): Promise<T> {
   try {
     const db = getQueryDb();
-    const result = write(db);
+    const result = inScope("announced", () => write(db));
     notifyDataChanged();
     return Promise.resolve(result);
   } catch (error) {
@@ -117,12 +146,36 @@ export function mutateDatabase<T>(write: (db: QueryDb) => T): Promise<T> {
 }
 
 /**
+ * A bookkeeping write (a source's attempt, a cached rate): saved and told to the screens that
+ * show it ("bookkeeping-updated"), but no "db-updated", so the net worth does not run again for
+ * it. A write that throws announces nothing and its error reaches the caller.
+ */
+export function bookkeepingWrite<T>(write: (db: QueryDb) => T): Promise<T> {
+  try {
+    const db = getQueryDb();
+    const result = inScope("quiet", () => write(db));
+    notifyBookkeeping();
+    return Promise.resolve(result);
+  } catch (error) {
+    return Promise.reject(error instanceof Error ? error : new Error(String(error)));
+  }
+}
+
+function notifyBookkeeping(): void {
+  if (!dbState.hasHandle || dbState.migrating) return;
+  fireDbEvent("bookkeeping-updated");
+  if (isDemoMode()) return;
+  broadcastBookkeepingUpdated();
+  scheduleSave();
+}
+
+/**
  * A write that is saved but not announced (the request log). Skipped, returning null, until the
  * database is ready.
  */
 export function quietMutate<T>(write: (db: QueryDb) => T): T | null {
   if (!dbState.hasHandle || !isDatabaseReady()) return null;
-  const result = write(core);
+  const result = inScope("quiet", () => write(core));
   scheduleSave();
   fireDbEvent("network-log-updated");
   return result;
@@ -143,22 +196,6 @@ export function notifyDataChanged(): void {
   broadcastDbUpdated();
   fireDbEvent("db-updated");
   scheduleSave();
-}
-
-/** Reads the stored image through the current adapter; null when nothing is (or can be) stored. */
-export async function loadStoredBytes(): Promise<Uint8Array | null> {
-  if (isDemoMode()) {
-    dbState.storageDisabled = true;
-    return null;
-  }
-  const storage = getDbStorage();
-  if (!(await storage.isAvailable())) {
-    dbState.storageDisabled = true;
-    setSaveStatus("disabled");
-    console.info("[DB] Storage unavailable, starting fresh in memory");
-    return null;
-  }
-  return storage.read();
 }
 
 function isProtectionError(error: unknown): boolean {

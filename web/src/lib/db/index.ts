@@ -1,5 +1,6 @@
 // The data layer in one module: the client, persistence, storage, events, tab lock, error classes and date helpers.
 export {
+  bookkeepingWrite,
   clearAllData,
   discardStoredDatabase,
   exportSnapshot,
@@ -21,6 +22,7 @@ export {
   broadcastDbUpdated,
   DB_SYNC_CHANNEL,
   dbEvents,
+  onBookkeepingChanged,
   onDataChanged,
   type DbEventName,
 } from "./events";

@@ -1,6 +1,6 @@
 // The storage adapter inside the desktop shell: the shell's database file commands over its command scheme.
 import { invokeShell as invoke } from "../../platform/shell-bridge";
-import type { DatabaseStorage } from "./storage";
+import type { DatabaseStorage } from "./database-storage";
 
 export const nativeStorage: DatabaseStorage = {
   isAvailable: () => Promise.resolve(true),

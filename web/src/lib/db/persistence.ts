@@ -1,7 +1,8 @@
 // Saving the in-memory database as a whole: debounce, one write at a time, retries, flush and the save status.
 import * as core from "../../core";
+import { isDemoMode } from "../demo-mode";
 import { fireDbEvent } from "./events";
-import { sealForStorage } from "./protection";
+import { sealForStorage } from "./protection-key";
 import { setSaveBusy } from "./save-activity";
 import { dbState } from "./state";
 import { getDbStorage, type StoragePersistence } from "./storage";
@@ -225,4 +226,20 @@ export function resetPersistenceForTests(): void {
   writesEnded = 0;
   leavingOnPurpose = false;
   noteSaveActivity();
+}
+
+/** Reads the stored image through the current adapter; null when nothing is (or can be) stored. */
+export async function loadStoredBytes(): Promise<Uint8Array | null> {
+  if (isDemoMode()) {
+    dbState.storageDisabled = true;
+    return null;
+  }
+  const storage = getDbStorage();
+  if (!(await storage.isAvailable())) {
+    dbState.storageDisabled = true;
+    setSaveStatus("disabled");
+    console.info("[DB] Storage unavailable, starting fresh in memory");
+    return null;
+  }
+  return storage.read();
 }

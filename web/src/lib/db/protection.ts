@@ -1,5 +1,5 @@
 // The protection state machine: the unlocked data key, sealing and opening stored images, every change of protection, and the session lock.
-import { isDemoMode } from "../../app/demo-mode";
+import { isDemoMode } from "../demo-mode";
 import {
   CorruptDatabaseError,
   DatabaseLockedError,
@@ -13,7 +13,6 @@ import {
   MalformedEnvelopeError,
   PBKDF2_ITERATIONS,
   UnsupportedEnvelopeError,
-  buildEnvelope,
   generateDataKey,
   hasEnvelopeMagic,
   makePasswordSlot,
@@ -26,9 +25,7 @@ import {
   passwordKdf,
   type EnvelopeSlots,
   type ParsedEnvelope,
-  type PasswordKdf,
-} from "../../protection/envelope";
-import { loadStoredBytes } from "./client";
+} from "../crypto/envelope";
 import { dbEvents, fireDbEvent } from "./events";
 import {
   cancelPendingSave,
@@ -37,12 +34,15 @@ import {
   flushSave,
   getSaveStatus,
   leaveWithoutAsking,
+  loadStoredBytes,
   scheduleSave,
   waitForQuietChain,
 } from "./persistence";
+import { protectionKey, setProtectionKey, type ProtectionKey } from "./protection-key";
 import { dbState } from "./state";
 
-export { ENVELOPE_MAGIC } from "../../protection/envelope";
+export { ENVELOPE_MAGIC } from "../crypto/envelope";
+export { sealForStorage } from "./protection-key";
 
 export type StoredDatabaseState =
   "unavailable" | "absent" | "plain" | "encrypted" | "unsupported" | "corrupt";
@@ -53,13 +53,8 @@ export interface ProtectionStatus {
   mustSetNewPassword: boolean;
 }
 
-interface ProtectionState {
-  dek: CryptoKey;
-  kdf: PasswordKdf;
-  slots: EnvelopeSlots;
-}
+type ProtectionState = ProtectionKey;
 
-let protectionState: ProtectionState | null = null;
 let awaitingNewPassword = false;
 let lockSessionPromise: Promise<void> | null = null;
 
@@ -68,7 +63,7 @@ export function isEnvelope(bytes: Uint8Array): boolean {
 }
 
 export function isProtectionEnabled(): boolean {
-  return protectionState !== null;
+  return protectionKey() !== null;
 }
 
 export function isProtectionAvailable(): boolean {
@@ -77,7 +72,7 @@ export function isProtectionAvailable(): boolean {
 
 export function getProtectionStatus(): ProtectionStatus {
   return {
-    enabled: protectionState !== null,
+    enabled: protectionKey() !== null,
     available: isProtectionAvailable(),
     mustSetNewPassword: awaitingNewPassword,
   };
@@ -89,15 +84,9 @@ function requireAvailable(): void {
 
 function requireState(): ProtectionState {
   requireAvailable();
-  if (!protectionState) throw new Error("Protection is not enabled");
-  return protectionState;
-}
-
-/** The bytes to store for an image: the image itself while protection is off, else a fresh envelope. */
-export async function sealForStorage(image: Uint8Array): Promise<Uint8Array> {
-  const state = protectionState;
-  if (!state) return image;
-  return buildEnvelope(state.dek, state.kdf, state.slots, image);
+  const key = protectionKey();
+  if (!key) throw new Error("Protection is not enabled");
+  return key;
 }
 
 function parseStored(bytes: Uint8Array): ParsedEnvelope {
@@ -114,7 +103,7 @@ function parseStored(bytes: Uint8Array): ParsedEnvelope {
 /** The image inside a stored envelope; the envelope is checked first, so damage shows even while locked. */
 export async function openStoredImage(sealed: Uint8Array): Promise<Uint8Array> {
   const parsed = parseStored(sealed);
-  const state = protectionState;
+  const state = protectionKey();
   if (!state) throw new DatabaseLockedError();
   try {
     return await openEnvelope(parsed, state.dek);
@@ -152,7 +141,7 @@ async function storedEnvelope(): Promise<ParsedEnvelope> {
 export async function unlockWithPassword(password: string): Promise<void> {
   const { header } = await storedEnvelope();
   const dek = await openPasswordSlot(header, password);
-  protectionState = { dek, kdf: header.kdf, slots: header.slots };
+  setProtectionKey({ dek, kdf: header.kdf, slots: header.slots });
 }
 
 /** Opens the recovery slot; a new password must be set before the session counts as unlocked. */
@@ -160,7 +149,7 @@ export async function unlockWithRecoveryKey(text: string): Promise<void> {
   const recoveryBytes = parseRecoveryKey(text);
   const { header } = await storedEnvelope();
   const dek = await openRecoverySlot(header, recoveryBytes);
-  protectionState = { dek, kdf: header.kdf, slots: header.slots };
+  setProtectionKey({ dek, kdf: header.kdf, slots: header.slots });
   awaitingNewPassword = true;
 }
 
@@ -174,17 +163,17 @@ async function switchProtection(
 ): Promise<void> {
   if (!dbState.open) throw new Error("Database not initialized");
   await waitForQuietChain();
-  if (protectionState !== expected) {
+  if (protectionKey() !== expected) {
     throw new Error("Protection changed during the transition; nothing was written");
   }
   cancelPendingSave();
   const image = core.exportImage();
-  const previous = protectionState;
-  protectionState = next;
+  const previous = protectionKey();
+  setProtectionKey(next);
   try {
     await chainImageWrite(image);
   } catch (error) {
-    protectionState = previous;
+    setProtectionKey(previous);
     // The unchanged data is saved again under the old protection.
     scheduleSave();
     throw error;
@@ -202,8 +191,8 @@ export async function enableProtection({
   recoveryKey,
 }: EnableProtectionInput): Promise<void> {
   requireAvailable();
-  if (protectionState) throw new Error("Protection is already enabled");
-  const expected = protectionState;
+  if (protectionKey()) throw new Error("Protection is already enabled");
+  const expected = protectionKey();
   const dek = await generateDataKey();
   const kdf = passwordKdf(PBKDF2_ITERATIONS);
   const slots: EnvelopeSlots = {
@@ -239,7 +228,7 @@ export async function changePassword(current: string, next: string): Promise<voi
 
 export async function setPasswordAfterRecovery(password: string): Promise<void> {
   requireAvailable();
-  const state = protectionState;
+  const state = protectionKey();
   if (!awaitingNewPassword || !state) {
     throw new Error("No recovery unlock is waiting for a new password");
   }
@@ -299,7 +288,7 @@ function waitForLandedSave(): Promise<void> {
  * the reload waits for one to land, or for the person to confirm discarding.
  */
 export function lockSession(): Promise<void> {
-  if (!protectionState) return Promise.resolve();
+  if (!protectionKey()) return Promise.resolve();
   lockSessionPromise ??= (async () => {
     await flushSave();
     if (getSaveStatus() === "failed") {
@@ -316,7 +305,7 @@ export function lockSession(): Promise<void> {
 
 /** Forgets the data key, a pending new password and the cached stored image. */
 export function resetProtectionState(): void {
-  protectionState = null;
+  setProtectionKey(null);
   awaitingNewPassword = false;
   dbState.cachedStoredBytes = null;
 }

@@ -1,26 +1,11 @@
 // Where the database image is stored: the adapter interface, the origin-private file adapter and the choice between adapters.
-import { isNativeShell } from "../../app/shell";
+import { isNativeShell } from "../shell";
+import type { DatabaseStorage } from "./database-storage";
 import { DB_FILE_NAME, writeOpfsFile, type OpfsWriteReply } from "./opfs-file";
 
 export { DB_FILE_NAME };
 
-export type StoragePersistence = "granted" | "denied" | "unknown";
-
-/** One stored file holding the whole database image. */
-export interface DatabaseStorage {
-  /** Whether this adapter can store anything in this page. */
-  isAvailable(): Promise<boolean>;
-  /** The whole stored image, or null when nothing is stored; other problems fail. */
-  read(): Promise<Uint8Array | null>;
-  /** Replaces the stored file by these bytes as a whole; fails on any problem. */
-  write(bytes: Uint8Array): Promise<void>;
-  /** Deletes the stored file; succeeds when there is none. */
-  remove(): Promise<void>;
-  /** Whether the storage is protected from eviction; never fails. */
-  persistence(): Promise<StoragePersistence>;
-  /** Asks for storage protected from eviction; never fails. */
-  requestPersistence(): Promise<void>;
-}
+export type { DatabaseStorage, StoragePersistence } from "./database-storage";
 
 /** How long the storage manager may take to answer before the answer counts as unknown. */
 export const PERSISTENCE_TIMEOUT_MS = 2000;

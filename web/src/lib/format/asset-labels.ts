@@ -1,5 +1,5 @@
 // The Polish names of asset types, shared by the forms, the positions list and the settings.
-import type { PriceableAssetType } from "../../core/sources";
+import type { PriceableAssetType } from "../../core/source";
 
 /** Every asset type, in the order the filters list them. */
 export const ASSET_TYPE_VALUES = [

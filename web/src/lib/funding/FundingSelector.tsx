@@ -1,6 +1,6 @@
 // The funding control of the purchase forms: money from outside, or the account's cash with its
 // shortfall and the offer to top it up.
-import { UI_TEXTS, fillText } from "../../app/texts";
+import { UI_TEXTS, fillText } from "../texts";
 import type { MoneyAmount } from "../../core";
 import { Button, FieldHint, mergeClasses } from "../../ui";
 import { formatMoney } from "../format/money";

@@ -3,9 +3,9 @@
 import { useState, type ReactNode } from "react";
 import { BrowserRouter, Link, Navigate, Route, Routes, useLocation } from "react-router";
 import config from "../../../../config/kwintar.json";
-import { isNativeShell } from "../../app/shell";
+import { isNativeShell } from "../../lib/shell";
 import { NETWORK_DESTINATIONS } from "../../network/destinations";
-import { HOSTS } from "../../network/hosts";
+import { HOSTS } from "../../lib/hosts";
 import { ignoreSaveCancel } from "../../platform";
 import { BaseCard, Button, mergeClasses } from "../../ui";
 

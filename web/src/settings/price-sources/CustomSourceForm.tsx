@@ -1,7 +1,7 @@
 // Custom mode of the price source dialog: a JSON or CSV address of the user's, its paths or
 // columns, the currency, the types it prices, other tickers at the source, and the test.
 import { useId, useMemo, useState } from "react";
-import { claimedAssetsOf } from "../../core/sources";
+import { claimedAssetsOf } from "../../core/source";
 import { formatMoney } from "../../lib/format/money";
 import { formatDatePl } from "../../lib/format/dates";
 import { formatSourceError } from "../../market/price-status-texts";
@@ -28,7 +28,7 @@ import {
   type TickerMapRow,
 } from "./form";
 import { csvColumnProblem } from "./column-check";
-import type { ModeProps } from "./PriceSourceDialog";
+import type { ModeProps } from "./form";
 
 const PLACEHOLDERS = ["{TICKER}", "{FROM}", "{TO}", "{KEY}"] as const;
 

@@ -2,10 +2,11 @@
 // or CSV address, in add and edit mode. It is mounted afresh each time it opens and cannot be
 // closed while it works.
 import { useState } from "react";
-import type { PriceSource, PriceSourceInput } from "../../core/sources";
+import type { PriceSource } from "../../core/source";
 import type { UsePriceSources, SaveSourceResult } from "../../sources/use-price-sources";
 import { Dialog, DialogContent, DialogHeader, DialogTitle } from "../../ui";
 import { CustomSourceForm } from "./CustomSourceForm";
+import type { ModeProps } from "./form";
 import { SheetSourceForm } from "./SheetSourceForm";
 
 export interface PriceSourceDialogProps {
@@ -19,18 +20,6 @@ export interface PriceSourceDialogProps {
   onInspect: UsePriceSources["inspectSheet"];
   /** Told of every successful save before the dialog closes. */
   onSaved?: (result: Extract<SaveSourceResult, { success: true }>) => void;
-}
-
-export interface ModeProps {
-  source: PriceSource | null;
-  sources: readonly PriceSource[];
-  busy: boolean;
-  setBusy: (busy: boolean) => void;
-  /** Stores the input as the edited source or a new one: the error text, or null once saved
-   * (the dialog then closes). */
-  save: (input: PriceSourceInput) => Promise<string | null>;
-  onCancel: () => void;
-  onSwitchMode?: () => void;
 }
 
 function DialogBody(

@@ -4,14 +4,14 @@
 import { Pencil, Trash2 } from "lucide-react";
 import { useState } from "react";
 import { Link } from "react-router";
-import { isDemoMode } from "../../app/demo-mode";
+import { isDemoMode } from "../../lib/demo-mode";
 import {
   PRICEABLE_ASSET_TYPES,
   needsApiKey,
   type CatalogSummary,
   type PriceableAssetType,
   type PriceSource,
-} from "../../core/sources";
+} from "../../core/source";
 import { formatDatePl } from "../../lib/format/dates";
 import { HistoryImportButton } from "../../market/HistoryImportDialog";
 import { PRICE_STATUS_PATH } from "../../market/price-status-texts";
@@ -23,7 +23,7 @@ import {
   type UsePriceSources,
 } from "../../sources/use-price-sources";
 import { Badge, Button, DestructiveConfirmDialog, mergeClasses } from "../../ui";
-import { DemoLockedNote } from "../SettingsPages";
+import { DemoLockedNote } from "../../lib/DemoLockedNote";
 import { ERROR_TEXT, ErrorLine } from "./fields";
 import {
   QUICK_ADD_TYPE_LABELS,

@@ -1,7 +1,7 @@
 // Sheet mode of the price source dialog: one published link gives prices and the catalogue.
 // Connecting inspects the sheet first; held instruments switched off in it need a second press.
 import { useState } from "react";
-import { claimedAssetsOf, sheetCsvUrl, type PriceSourceInput } from "../../core/sources";
+import { claimedAssetsOf, sheetCsvUrl, type PriceSourceInput } from "../../core/source";
 import {
   CATALOG_COLUMN_LABELS,
   PRICE_COLUMN_LABELS,
@@ -36,9 +36,9 @@ import {
   SHEET_ACTIVE_ROW_LIMIT,
 } from "./labels";
 import { sheetColumnProblem } from "./column-check";
-import type { ModeProps } from "./PriceSourceDialog";
-import type { CatalogField } from "../../core/sources";
-import { HOSTS, PRICE_SHEET_TEMPLATE_COPY_URL } from "../../network/hosts";
+import type { ModeProps } from "./form";
+import type { CatalogField } from "../../core/source";
+import { HOSTS, PRICE_SHEET_TEMPLATE_COPY_URL } from "../../lib/hosts";
 
 const INSPECTED_ROLES = ["ceny", "katalog", "historia_mies", "historia_rok"] as const;
 

@@ -7,7 +7,7 @@ import {
   parseSourceBody,
   type PriceSourceInput,
   type SheetDescriptor,
-} from "../../core/sources";
+} from "../../core/source";
 import { localDateString } from "../../lib/db";
 import { lastHead } from "../../sources/tab-heads";
 import type { PriceColumnField } from "./labels";

@@ -8,7 +8,7 @@ import {
   type DroppedRow,
   type PriceableAssetType,
   type PriceSource,
-} from "../../core/sources";
+} from "../../core/source";
 import { Button, DialogFooter, Field, FieldHint, Input, Select } from "../../ui";
 import { formFromSource, type PriceSourceForm } from "./form";
 import { QUICK_ADD_TYPE_LABELS, REFRESH_INTERVAL_LABELS } from "./labels";

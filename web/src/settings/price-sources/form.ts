@@ -9,7 +9,7 @@ import {
   type PriceSource,
   type PriceSourceInput,
   type SheetDescriptor,
-} from "../../core/sources";
+} from "../../core/source";
 import { CATALOG_COLUMN_HEADERS, PRICE_COLUMN_HEADERS, type PriceColumnField } from "./labels";
 
 export type Delimiter = "," | ";" | "\t" | "auto";
@@ -240,4 +240,17 @@ export function sheetSourceInput(args: {
     minRefreshMinutes: form.minRefreshMinutes,
     ...(args.activeRows === undefined ? {} : { activeRows: args.activeRows }),
   };
+}
+
+/** What the dialog hands to the form of each mode. */
+export interface ModeProps {
+  source: PriceSource | null;
+  sources: readonly PriceSource[];
+  busy: boolean;
+  setBusy: (busy: boolean) => void;
+  /** Stores the input as the edited source or a new one: the error text, or null once saved
+   * (the dialog then closes). */
+  save: (input: PriceSourceInput) => Promise<string | null>;
+  onCancel: () => void;
+  onSwitchMode?: () => void;
 }

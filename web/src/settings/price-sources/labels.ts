@@ -1,6 +1,6 @@
 // The fixed texts of the price source settings: labels of types, intervals and sheet columns,
 // the move notice, the sourceless count and the origin label of a shown price.
-import type { CatalogField, MovedType, PriceableAssetType } from "../../core/sources";
+import type { CatalogField, MovedType, PriceableAssetType } from "../../core/source";
 import { formatDatePl } from "../../lib/format/dates";
 import { polishPlural } from "../../lib/format/plural";
 import { QUICK_ADD_TYPE_LABELS } from "../../lib/format/asset-labels";

@@ -1,6 +1,8 @@
 // Typed commands of the portfolio page: the positions list and its summary, computed by the core
 // from the breakdown the page already holds; the structure view's items; unpinning an asset.
-import { runCommand, type MoneyAmount, type NetWorthBreakdown } from "./index";
+import type { NetWorthBreakdown } from "./networth";
+import { runCommand } from "./run";
+import type { MoneyAmount } from "./value";
 
 export interface PositionRow {
   id: string;
@@ -62,7 +64,7 @@ export function portfolioPositions(args: {
   staleCurrencies: string[];
   view: PositionFilter;
 }): PositionsResult {
-  return runCommand("portfolio.positions", args) as PositionsResult;
+  return runCommand("portfolio.positions", args);
 }
 
 export interface StructureItem {
@@ -79,10 +81,29 @@ export function structureItems(args: {
   entries: Record<string, MoneyAmount>;
   netWorth: MoneyAmount;
 }): { items: StructureItem[]; empty: boolean } {
-  return runCommand("portfolio.structure", args) as { items: StructureItem[]; empty: boolean };
+  return runCommand("portfolio.structure", args);
 }
 
 /** Removes the asset from its sub-portfolio; a write (run it through mutateDatabase). */
 export function unpinAsset(assetId: string, now: number): void {
   runCommand("portfolio.unpinAsset", { assetId, now });
+}
+
+declare module "./run" {
+  interface Commands {
+    "portfolio.positions": {
+      args: {
+        breakdown: NetWorthBreakdown;
+        accountId: string | null;
+        staleCurrencies: string[];
+        view: PositionFilter;
+      };
+      result: PositionsResult;
+    };
+    "portfolio.structure": {
+      args: { kind: string; entries: Record<string, MoneyAmount>; netWorth: MoneyAmount };
+      result: { items: StructureItem[]; empty: boolean };
+    };
+    "portfolio.unpinAsset": { args: { assetId: string; now: number }; result: unknown };
+  }
 }

@@ -1,6 +1,6 @@
 // Typed commands of NBP rates, rates on or before a day, the history sync and the bond-data check.
 // Rates are decimal texts (PLN per unit); dates are "YYYY-MM-DD".
-import { runCommand } from "./index";
+import { runCommand } from "./run";
 
 export interface NbpRate {
   date: string;
@@ -53,11 +53,11 @@ export interface SeriesSyncState {
 }
 
 export function nbpCurrentRatePlan(currency: string, now: number): CurrentRatePlan {
-  return runCommand("nbp.currentRatePlan", { currency, now }) as CurrentRatePlan;
+  return runCommand("nbp.currentRatePlan", { currency, now });
 }
 
 export function nbpReadDayRate(body: string): string {
-  return runCommand("nbp.readDayRate", { body }) as string;
+  return runCommand("nbp.readDayRate", { body });
 }
 
 export function nbpCacheRate(currency: string, rate: string, now: number): void {
@@ -65,12 +65,12 @@ export function nbpCacheRate(currency: string, rate: string, now: number): void 
 }
 
 export function nbpRangePlan(currency: string, from: string, to: string): RangeSlice[] {
-  return runCommand("nbp.rangePlan", { currency, from, to }) as RangeSlice[];
+  return runCommand("nbp.rangePlan", { currency, from, to });
 }
 
 /** The rates of a range answer whose dates are before `cut` (completed days). */
 export function nbpReadRange(body: string, cut: string): NbpRate[] {
-  return runCommand("nbp.readRange", { body, cut }) as NbpRate[];
+  return runCommand("nbp.readRange", { body, cut });
 }
 
 export function nbpClearCache(): void {
@@ -81,21 +81,21 @@ export function nbpCacheStatus(now: number): {
   totalCached: number;
   fxRates: { ticker: string; rate: string; timestamp: number; age: number }[];
 } {
-  return runCommand("nbp.cacheStatus", { now }) as ReturnType<typeof nbpCacheStatus>;
+  return runCommand("nbp.cacheStatus", { now });
 }
 
 export function fxRateOnOrBefore(currency: string, date: string, earlierToday: string): RatePlan {
-  return runCommand("fx.rateOnOrBefore", { currency, date, earlierToday }) as RatePlan;
+  return runCommand("fx.rateOnOrBefore", { currency, date, earlierToday });
 }
 
 export function fxStoreFetchedRates(currency: string, date: string, rates: NbpRate[]): RateOnDate {
-  return runCommand("fx.storeFetchedRates", { currency, date, rates }) as RateOnDate;
+  return runCommand("fx.storeFetchedRates", { currency, date, rates });
 }
 
 export function fxCurrentRatePlan(
   currency: string,
 ): { rate: string } | { fetchCurrency: string; minorUnit: boolean } {
-  return runCommand("fx.currentRatePlan", { currency }) as ReturnType<typeof fxCurrentRatePlan>;
+  return runCommand("fx.currentRatePlan", { currency });
 }
 
 /** The current rate from the fetched major rate, else from stored rates of the last 7 days. */
@@ -110,11 +110,11 @@ export function fxFinishCurrentRate(
     majorRate,
     utcOffsetMinutes,
     localToday,
-  }) as string;
+  });
 }
 
 export function historyNeededSeries(now: number, earlierToday: string): SeriesSyncState[] {
-  return runCommand("history.neededSeries", { now, earlierToday }) as SeriesSyncState[];
+  return runCommand("history.neededSeries", { now, earlierToday });
 }
 
 /** Stores a rate series with its coverage; false when it was recorded as "no-data". */
@@ -130,7 +130,7 @@ export function historyStoreRateSeries(
     neededTo: series.neededTo,
     rates,
     now,
-  }) as { stored: boolean };
+  });
   return result.stored;
 }
 
@@ -139,7 +139,7 @@ export function historyRecordFailure(seriesKey: string, error: string, now: numb
 }
 
 export function bondDataCheckDue(now: number): boolean {
-  return runCommand("bonds.checkDue", { now }) as boolean;
+  return runCommand("bonds.checkDue", { now });
 }
 
 /** Records the check and returns the accepted file's JSON text, or null. */
@@ -156,11 +156,75 @@ export function acceptBondDataAnswer(
     now,
     localToday,
     downloadedText,
-  }) as { accepted: string | null };
+  });
   return result.accepted;
 }
 
 /** The stored download's text when it is valid, else null. */
 export function readStoredBondDataText(): string | null {
-  return runCommand("bonds.readStored") as string | null;
+  return runCommand("bonds.readStored");
+}
+
+declare module "./run" {
+  interface Commands {
+    "nbp.currentRatePlan": { args: { currency: string; now: number }; result: CurrentRatePlan };
+    "nbp.readDayRate": { args: { body: string }; result: string };
+    "nbp.cacheRate": { args: { currency: string; rate: string; now: number }; result: unknown };
+    "nbp.rangePlan": { args: { currency: string; from: string; to: string }; result: RangeSlice[] };
+    "nbp.readRange": { args: { body: string; cut: string }; result: NbpRate[] };
+    "nbp.clearCache": { args: null; result: unknown };
+    "nbp.cacheStatus": { args: { now: number }; result: ReturnType<typeof nbpCacheStatus> };
+    "fx.rateOnOrBefore": {
+      args: { currency: string; date: string; earlierToday: string };
+      result: RatePlan;
+    };
+    "fx.storeFetchedRates": {
+      args: { currency: string; date: string; rates: NbpRate[] };
+      result: RateOnDate;
+    };
+    "fx.currentRatePlan": {
+      args: { currency: string };
+      result: ReturnType<typeof fxCurrentRatePlan>;
+    };
+    "fx.finishCurrentRate": {
+      args: {
+        currency: string;
+        majorRate: string | null;
+        utcOffsetMinutes: number;
+        localToday: string;
+      };
+      result: string;
+    };
+    "history.neededSeries": {
+      args: { now: number; earlierToday: string };
+      result: SeriesSyncState[];
+    };
+    "history.storeRateSeries": {
+      args: {
+        seriesKey: string;
+        currency: string;
+        neededFrom: string;
+        neededTo: string;
+        rates: NbpRate[];
+        now: number;
+      };
+      result: { stored: boolean };
+    };
+    "history.recordFailure": {
+      args: { seriesKey: string; error: string; now: number };
+      result: unknown;
+    };
+    "bonds.checkDue": { args: { now: number }; result: boolean };
+    "bonds.acceptAnswer": {
+      args: {
+        status: number;
+        body: string;
+        now: number;
+        localToday: string;
+        downloadedText: string | null;
+      };
+      result: { accepted: string | null };
+    };
+    "bonds.readStored": { args: null; result: string | null };
+  }
 }

@@ -1,6 +1,6 @@
 // The page's side of the net-worth engine: the core values the portfolio; each hook instance
 // keeps the allocation that came with every breakdown it was given.
-import type { MoneyAmount, NetWorthBreakdown, NetWorthCalculation } from "../../core";
+import type { MoneyAmount, NetWorthBreakdown, NetWorthCalculation } from "../core";
 
 export type NetWorthAllocation = NetWorthCalculation["allocation"];
 export type NetWorthValidation = NetWorthCalculation["validation"];

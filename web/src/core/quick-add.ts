@@ -1,7 +1,8 @@
 // Typed commands of Quick Add: the entry checks and the one write of a purchase.
-import type { FundingChoice, MoneyAmount } from "./index";
-import type { SearchHit } from "./price-commands";
-import { runCommand } from "./index";
+import type { FundingChoice } from "./funding";
+import type { SearchHit } from "./price";
+import { runCommand } from "./run";
+import type { MoneyAmount } from "./value";
 
 export type QuickAddMode = "MARKET" | "MANUAL";
 
@@ -33,7 +34,9 @@ export interface CheckedMarketEntry {
 
 /** Checks an entry; a broken rule throws a ValidationError with its Polish message. */
 export function checkQuickAddEntry(args: MarketEntryArgs): CheckedMarketEntry;
+
 export function checkQuickAddEntry(args: ManualEntryArgs): Record<string, never>;
+
 export function checkQuickAddEntry(args: MarketEntryArgs | ManualEntryArgs): unknown {
   return runCommand("quickAdd.check", args);
 }
@@ -45,7 +48,7 @@ export interface ManualTicker {
 }
 
 export function checkManualTicker(args: ManualTicker): ManualTicker {
-  return runCommand("quickAdd.checkManualTicker", args) as ManualTicker;
+  return runCommand("quickAdd.checkManualTicker", args);
 }
 
 export interface QuickAddTickerInfo {
@@ -62,7 +65,7 @@ export interface QuickAddTickerInfo {
 }
 
 export function quickAddTickerInfo(ticker: string): QuickAddTickerInfo {
-  return runCommand("quickAdd.tickerInfo", { ticker }) as QuickAddTickerInfo;
+  return runCommand("quickAdd.tickerInfo", { ticker });
 }
 
 export interface ResolvedPurchasePrice {
@@ -112,5 +115,14 @@ export type QuickAddResult =
  * the fetched price cached; a shortfall or a failure writes nothing.
  */
 export function quickAdd(args: QuickAddWrite): QuickAddResult {
-  return runCommand("quickAdd.add", args) as QuickAddResult;
+  return runCommand("quickAdd.add", args);
+}
+
+declare module "./run" {
+  interface Commands {
+    "quickAdd.check": { args: MarketEntryArgs | ManualEntryArgs; result: unknown };
+    "quickAdd.checkManualTicker": { args: ManualTicker; result: ManualTicker };
+    "quickAdd.tickerInfo": { args: { ticker: string }; result: QuickAddTickerInfo };
+    "quickAdd.add": { args: QuickAddWrite; result: QuickAddResult };
+  }
 }

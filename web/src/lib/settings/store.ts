@@ -1,7 +1,18 @@
 // The settings store: typed readers of the user settings, and writers that go through the one write path.
-import type { SettingKey } from "../core";
-import { getQueryDb, mutateDatabase } from "../lib/db";
-import type { DisplaySettings } from "./display-settings";
+import type { SettingKey } from "../../core";
+import { getQueryDb, mutateDatabase } from "../db";
+
+/** What the interface shows: the menu entries, the portfolio row's parts, the dashboard cards. */
+export interface DisplaySettings {
+  nav: { rebalancing: boolean; dividends: boolean };
+  portfolioRow: {
+    dimensions: boolean;
+    quantityPrice: boolean;
+    priceOrigin: boolean;
+    profitLoss: boolean;
+  };
+  dashboard: { contributions: boolean };
+}
 
 export const AUTO_LOCK_OPTIONS: readonly number[] = Object.freeze([1, 5, 15, 30, 60]);
 

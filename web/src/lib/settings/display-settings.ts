@@ -1,18 +1,9 @@
 // What the interface shows: the display settings record, its defaults and the hook that keeps it current.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { onDataChanged } from "../lib/db";
-import { getDisplaySettings, saveDisplaySettings } from "./store";
+import { onDataChanged } from "../db";
+import { getDisplaySettings, saveDisplaySettings, type DisplaySettings } from "./store";
 
-export interface DisplaySettings {
-  nav: { rebalancing: boolean; dividends: boolean };
-  portfolioRow: {
-    dimensions: boolean;
-    quantityPrice: boolean;
-    priceOrigin: boolean;
-    profitLoss: boolean;
-  };
-  dashboard: { contributions: boolean };
-}
+export type { DisplaySettings } from "./store";
 
 export const DEFAULT_DISPLAY_SETTINGS: DisplaySettings = Object.freeze({
   nav: Object.freeze({ rebalancing: true, dividends: true }),

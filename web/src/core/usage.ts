@@ -1,5 +1,5 @@
-// Typed commands of the usage terms and signal, the demo data and the diagnostics counts.
-import { runCommand } from "./index";
+// Typed commands of the usage terms and signal.
+import { runCommand } from "./run";
 
 export type UsageEventKind = "start" | "ping" | "feedback";
 
@@ -39,43 +39,24 @@ export interface UsageRequest {
   purpose: "usage-signal" | "feedback";
 }
 
-export interface DemoSeedCounts {
-  accounts: number;
-  subPortfolios: number;
-  instruments: number;
-  historyRows: number;
-  cacheRows: number;
-  transactions: number;
-  availabilityRows: number;
-}
-
-export interface DiagnosticsCounts {
-  accounts: number;
-  assets: number;
-  transactions: number;
-  marketCache: number;
-  externalAssets: number;
-  assetsByType: Record<string, number>;
-}
-
 export function usageState(): UsageState {
-  return runCommand("usage.state") as UsageState;
+  return runCommand("usage.state");
 }
 
 export function writeUsageStateCommand(state: UsageState): UsageState {
-  return runCommand("usage.writeState", { state }) as UsageState;
+  return runCommand("usage.writeState", { state });
 }
 
 export function usageGateState(now: number): UsageGateState {
-  return runCommand("usage.gate", { now }) as UsageGateState;
+  return runCommand("usage.gate", { now });
 }
 
 export function acceptUsageTermsCommand(now: number, random: number): UsageState {
-  return runCommand("usage.accept", { now, random }) as UsageState;
+  return runCommand("usage.accept", { now, random });
 }
 
 export function ensureNextPromptCommand(now: number, random: number): boolean {
-  return (runCommand("usage.ensureNextPrompt", { now, random }) as { written: boolean }).written;
+  return runCommand("usage.ensureNextPrompt", { now, random }).written;
 }
 
 /** The ping to send; throws ValidationError (and stores nothing) for an invalid answer. */
@@ -84,12 +65,12 @@ export function answerUsagePromptCommand(
   random: number,
   answer: { rating: number | null; text: string | null },
 ): UsageEvent {
-  return runCommand("usage.answerPrompt", { now, random, ...answer }) as UsageEvent;
+  return runCommand("usage.answerPrompt", { now, random, ...answer });
 }
 
 /** The event as it will be sent; throws ValidationError for an invalid one. */
 export function checkUsageEvent(event: UsageEvent): UsageEvent {
-  return runCommand("usage.checkEvent", { event }) as UsageEvent;
+  return runCommand("usage.checkEvent", { event });
 }
 
 export function buildUsageRequest(
@@ -97,11 +78,11 @@ export function buildUsageRequest(
   form: UsageFormConfig,
   version: string,
 ): UsageRequest {
-  return runCommand("usage.buildRequest", { event, form, version }) as UsageRequest;
+  return runCommand("usage.buildRequest", { event, form, version });
 }
 
 export function pendingUsageEvents(): UsageEvent[] {
-  return runCommand("usage.pending") as UsageEvent[];
+  return runCommand("usage.pending");
 }
 
 export function queueUsageEvent(event: UsageEvent): void {
@@ -112,11 +93,27 @@ export function setPendingUsageEvents(events: UsageEvent[]): void {
   runCommand("usage.setPending", { events });
 }
 
-/** Fills the fresh demo database in one write; `today` is the local calendar date of now. */
-export function seedDemoDatabase(now: number, today: string): DemoSeedCounts {
-  return runCommand("demo.seed", { now, today }) as DemoSeedCounts;
-}
-
-export function diagnosticsCounts(): DiagnosticsCounts {
-  return runCommand("diagnostics.counts") as DiagnosticsCounts;
+declare module "./run" {
+  interface Commands {
+    "usage.state": { args: null; result: UsageState };
+    "usage.writeState": { args: { state: UsageState }; result: UsageState };
+    "usage.gate": { args: { now: number }; result: UsageGateState };
+    "usage.accept": { args: { now: number; random: number }; result: UsageState };
+    "usage.ensureNextPrompt": {
+      args: { now: number; random: number };
+      result: { written: boolean };
+    };
+    "usage.answerPrompt": {
+      args: { rating: number | null; text: string | null; now: number; random: number };
+      result: UsageEvent;
+    };
+    "usage.checkEvent": { args: { event: UsageEvent }; result: UsageEvent };
+    "usage.buildRequest": {
+      args: { event: UsageEvent; form: UsageFormConfig; version: string };
+      result: UsageRequest;
+    };
+    "usage.pending": { args: null; result: UsageEvent[] };
+    "usage.queue": { args: { event: UsageEvent }; result: unknown };
+    "usage.setPending": { args: { events: UsageEvent[] }; result: unknown };
+  }
 }

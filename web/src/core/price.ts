@@ -1,7 +1,7 @@
 // Typed commands of the market data service: instrument search, price routes, the latest-price
 // decision, closes on a date, price status and the price-history import.
-import type { PriceSource } from "./sources";
-import { runCommand } from "./index";
+import { runCommand } from "./run";
+import type { PriceSource } from "./source";
 
 export type PriceRouteKind = "manual" | "bond" | "own" | "none";
 
@@ -87,6 +87,7 @@ export interface SourceBackoff {
 }
 
 export type SourceState = "failed" | "never" | "stale" | "ok";
+
 export type TickerPriceState =
   | "ok"
   | "not-in-sheet"
@@ -162,11 +163,11 @@ export interface HistoryImportPreview {
 }
 
 export function searchInstruments(query: string): SearchHit[] {
-  return runCommand("market.search", { query }) as SearchHit[];
+  return runCommand("market.search", { query });
 }
 
 export function priceRouteFor(ticker: string, hint?: PriceHint | undefined): PriceRoute {
-  return runCommand("market.route", { ticker, hint: hint ?? null }) as PriceRoute;
+  return runCommand("market.route", { ticker, hint: hint ?? null });
 }
 
 export function latestPricePlan(args: {
@@ -181,21 +182,21 @@ export function latestPricePlan(args: {
     ...args,
     hint: args.hint ?? null,
     lastMissAt: args.lastMissAt ?? null,
-  }) as LatestPricePlan;
+  });
 }
 
 /** A write: the bond route's 100 PLN, cached at most every 5 minutes. */
 export function virtualBondPrice(ticker: string, now: number, localToday: string): PlannedPrice {
-  return runCommand("market.virtualBondPrice", { ticker, now, localToday }) as PlannedPrice;
+  return runCommand("market.virtualBondPrice", { ticker, now, localToday });
 }
 
 /** A write; throws "Asset <ticker> already exists in database". */
 export function saveExternalAssetRow(hit: SearchHit, now: number): Record<string, unknown> {
-  return runCommand("market.saveExternalAsset", { hit, now }) as Record<string, unknown>;
+  return runCommand("market.saveExternalAsset", { hit, now });
 }
 
 export function assetStats(): AssetStats {
-  return runCommand("market.stats") as AssetStats;
+  return runCommand("market.stats");
 }
 
 export function historicalClosePlan(
@@ -207,7 +208,7 @@ export function historicalClosePlan(
     ticker,
     date,
     earlierToday,
-  }) as HistoricalClosePlan;
+  });
 }
 
 /** A write: stores fetched closes as "sync" and answers with the one on or before `date`. */
@@ -216,38 +217,87 @@ export function storeFetchedCloses(
   date: string,
   closes: { date: string; close: string; currency: string }[],
 ): CloseOnDate | null {
-  return runCommand("market.storeFetchedCloses", { ticker, date, closes }) as CloseOnDate | null;
+  return runCommand("market.storeFetchedCloses", { ticker, date, closes });
 }
 
 export function hasStoredPriceHistory(ticker: string): boolean {
-  return runCommand("market.hasPriceHistory", { ticker }) as boolean;
+  return runCommand("market.hasPriceHistory", { ticker });
 }
 
 export function priceSourceBackoff(now: number): SourceBackoff {
-  return runCommand("prices.backoff", { now }) as SourceBackoff;
+  return runCommand("prices.backoff", { now });
 }
 
 export function readPriceStatusReport(now: number): {
   summary: PriceStatusSummary;
   sourceNames: { id: string; name: string }[];
 } {
-  return runCommand("prices.status", { now }) as ReturnType<typeof readPriceStatusReport>;
+  return runCommand("prices.status", { now });
 }
 
 export function readNbpStatusReport(nbpHost: string): { nbp: NbpStatus; fxSource: FxRoute } {
-  return runCommand("prices.nbpStatus", { nbpHost }) as { nbp: NbpStatus; fxSource: FxRoute };
+  return runCommand("prices.nbpStatus", { nbpHost });
 }
 
 export function sourcelessAssets(): SourcelessAsset[] {
-  return runCommand("prices.sourcelessAssets") as SourcelessAsset[];
+  return runCommand("prices.sourcelessAssets");
 }
 
 /** Throws SheetTemplateError for a file that is not a history tab. */
 export function parseHistoryImport(text: string): HistoryImportPreview {
-  return runCommand("historyImport.parse", { text }) as HistoryImportPreview;
+  return runCommand("historyImport.parse", { text });
 }
 
 /** A write in one transaction; the number of rows stored. */
 export function saveHistoryImportRows(preview: HistoryImportPreview): number {
-  return (runCommand("historyImport.save", { preview }) as { stored: number }).stored;
+  return runCommand("historyImport.save", { preview }).stored;
+}
+
+declare module "./run" {
+  interface Commands {
+    "market.search": { args: { query: string }; result: SearchHit[] };
+    "market.route": { args: { ticker: string; hint: PriceHint | null }; result: PriceRoute };
+    "market.latestPricePlan": {
+      args: {
+        hint: PriceHint | null;
+        lastMissAt: number | null;
+        ticker: string;
+        forceSources?: string[];
+        now: number;
+        demo: boolean;
+      };
+      result: LatestPricePlan;
+    };
+    "market.virtualBondPrice": {
+      args: { ticker: string; now: number; localToday: string };
+      result: PlannedPrice;
+    };
+    "market.saveExternalAsset": {
+      args: { hit: SearchHit; now: number };
+      result: Record<string, unknown>;
+    };
+    "market.stats": { args: null; result: AssetStats };
+    "market.historicalClosePlan": {
+      args: { ticker: string; date: string; earlierToday: string };
+      result: HistoricalClosePlan;
+    };
+    "market.storeFetchedCloses": {
+      args: {
+        ticker: string;
+        date: string;
+        closes: { date: string; close: string; currency: string }[];
+      };
+      result: CloseOnDate | null;
+    };
+    "market.hasPriceHistory": { args: { ticker: string }; result: boolean };
+    "prices.backoff": { args: { now: number }; result: SourceBackoff };
+    "prices.status": { args: { now: number }; result: ReturnType<typeof readPriceStatusReport> };
+    "prices.nbpStatus": {
+      args: { nbpHost: string };
+      result: { nbp: NbpStatus; fxSource: FxRoute };
+    };
+    "prices.sourcelessAssets": { args: null; result: SourcelessAsset[] };
+    "historyImport.parse": { args: { text: string }; result: HistoryImportPreview };
+    "historyImport.save": { args: { preview: HistoryImportPreview }; result: { stored: number } };
+  }
 }

@@ -1,5 +1,6 @@
 // Typed commands of deposits, withdrawals and the cash ledger. Amounts are decimal texts.
-import { runCommand, type MoneyAmount } from "./index";
+import { runCommand } from "./run";
+import type { MoneyAmount } from "./value";
 
 export type CashMovementType = "DEPOSIT" | "WITHDRAWAL";
 
@@ -65,11 +66,7 @@ export function insertCashMovement(
   values: CashMovementValues,
   now: number,
 ): { id: string; amount: string; currency: string } {
-  return runCommand("cash.insert", { movement: { ...values, type }, now }) as {
-    id: string;
-    amount: string;
-    currency: string;
-  };
+  return runCommand("cash.insert", { movement: { ...values, type }, now });
 }
 
 /** Rewrites a deposit or withdrawal (a write: use mutateDatabase). */
@@ -84,10 +81,40 @@ export function removeCashMovement(id: string): void {
 
 /** The cash ledger of every account (null) or one, newest first. */
 export function cashLedgerRows(accountId: string | null): CashLedgerRow[] {
-  return (runCommand("cash.ledger", { accountId }) as { rows: CashLedgerRow[] }).rows;
+  return runCommand("cash.ledger", { accountId }).rows;
 }
 
 /** The lowest negative end-of-day balance the change would leave, or null. */
 export function cashNegativeCheck(change: ProposedCashChange): NegativeBalance | null {
-  return runCommand("cash.checkNegative", { change }) as NegativeBalance | null;
+  return runCommand("cash.checkNegative", { change });
+}
+
+declare module "./run" {
+  interface Commands {
+    "cash.insert": {
+      args: {
+        movement: {
+          type: CashMovementType;
+          accountId: string;
+          amount: string;
+          date: string;
+          subPortfolioId: string | null;
+          notes: string | null;
+        };
+        now: number;
+      };
+      result: {
+        id: string;
+        amount: string;
+        currency: string;
+      };
+    };
+    "cash.update": {
+      args: { id: string; values: CashMovementValues; now: number };
+      result: unknown;
+    };
+    "cash.delete": { args: { id: string }; result: unknown };
+    "cash.ledger": { args: { accountId: string | null }; result: { rows: CashLedgerRow[] } };
+    "cash.checkNegative": { args: { change: ProposedCashChange }; result: NegativeBalance | null };
+  }
 }

@@ -2,11 +2,11 @@
 // change notice, every 30 s while the page is visible and when the page comes back into view.
 // One calculation runs at a time; every request that arrives meanwhile folds into one rerun.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { UI_TEXTS } from "../../app/texts";
-import type { MoneyAmount, NetWorthBreakdown, NetWorthCalculation, PriceAnswer } from "../../core";
-import { downloadedBondDataText } from "../../market/bond-data-refresh";
-import { loadPriceSources, MarketDataService } from "../../market/market-data-service";
-import { sourcesReadyToRetry } from "../../market/price-status";
+import { UI_TEXTS } from "../lib/texts";
+import type { MoneyAmount, NetWorthBreakdown, NetWorthCalculation, PriceAnswer } from "../core";
+import { downloadedBondDataText } from "../market/bond-data-refresh";
+import { loadPriceSources, MarketDataService } from "../market/market-data-service";
+import { sourcesReadyToRetry } from "../market/price-status";
 import {
   getQueryDb,
   initializeDatabase,
@@ -14,7 +14,7 @@ import {
   isDatabaseInitializing,
   localDateString,
   onDataChanged,
-} from "../db";
+} from "../lib/db";
 import { NetWorthEngine } from "./engine";
 import { refetchStaleRates } from "./rate-refetch";
 

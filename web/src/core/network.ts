@@ -1,5 +1,5 @@
 // Typed commands of the request log, logged-address recipients and the source-host allow-list.
-import { runCommand } from "./index";
+import { runCommand } from "./run";
 
 /** What the logged fetch records for one request, its secret already masked. */
 export interface RequestRecord {
@@ -43,7 +43,7 @@ export function pruneRequestRows(now: number): void {
 }
 
 export function readRequestRows(now: number): RequestLogRow[] {
-  return runCommand("network.read", { now }) as RequestLogRow[];
+  return runCommand("network.read", { now });
 }
 
 export function deleteRequestRows(): void {
@@ -55,15 +55,15 @@ export function requestRowsCsv(
   rows: (RequestLogRow & { utcOffsetMinutes?: number })[],
   nbpHost: string,
 ): string {
-  return runCommand("network.csv", { rows, nbpHost }) as string;
+  return runCommand("network.csv", { rows, nbpHost });
 }
 
 export function describeUrl(url: string, nbpHost: string): RecipientDescription {
-  return runCommand("network.describeUrl", { url, nbpHost }) as RecipientDescription;
+  return runCommand("network.describeUrl", { url, nbpHost });
 }
 
 export function requestPurposeLabel(code: string): string {
-  return runCommand("network.purposeLabel", { code }) as string;
+  return runCommand("network.purposeLabel", { code });
 }
 
 export function allowedSourceHost(
@@ -75,5 +75,24 @@ export function allowedSourceHost(
     host,
     documentHost,
     allowTestHosts,
-  }) as boolean;
+  });
+}
+
+declare module "./run" {
+  interface Commands {
+    "network.record": { args: { records: RequestRecord[]; now: number }; result: unknown };
+    "network.prune": { args: { now: number }; result: unknown };
+    "network.read": { args: { now: number }; result: RequestLogRow[] };
+    "network.clear": { args: null; result: unknown };
+    "network.csv": {
+      args: { rows: (RequestLogRow & { utcOffsetMinutes?: number })[]; nbpHost: string };
+      result: string;
+    };
+    "network.describeUrl": { args: { url: string; nbpHost: string }; result: RecipientDescription };
+    "network.purposeLabel": { args: { code: string }; result: string };
+    "network.isAllowedSourceHost": {
+      args: { host: string; documentHost: string; allowTestHosts: boolean };
+      result: boolean;
+    };
+  }
 }

@@ -1,7 +1,7 @@
 // Asks NBP again for currencies whose cached rate is missing or stale, without flooding the
 // request log: one request per currency at a time, and a currency whose fetch failed waits at
 // least the rate back-off before the next attempt, so an offline page does not ask every 30 s.
-import { NbpClient } from "../../market/nbp-client";
+import { NbpClient } from "../market/nbp-client";
 
 /** The history sync's wait after a failed rate series, used for the current rate too. */
 export const FX_REFETCH_BACKOFF_MS = 900_000;
@@ -9,6 +9,11 @@ export const FX_REFETCH_BACKOFF_MS = 900_000;
 export type RateFetcher = (currency: string) => Promise<unknown>;
 
 let fetcher: RateFetcher | null = null;
+
+// A rate fetched here is announced, so that the net worth runs again with it.
+function fetchAndAnnounce(currency: string): Promise<string> {
+  return NbpClient.getInstance().fetchMidRate(currency, { announce: true });
+}
 /** currency -> the running fetch, or when the last one failed; page-wide. */
 const attempts = new Map<string, { running: true } | { running: false; failedAt: number }>();
 
@@ -28,7 +33,7 @@ export function resetRateRefetchForTests(): void {
  * write announces the change.
  */
 export function refetchStaleRates(currencies: readonly string[], now = Date.now()): void {
-  const fetch = fetcher ?? ((code: string) => NbpClient.getInstance().fetchMidRate(code));
+  const fetch = fetcher ?? fetchAndAnnounce;
   for (const currency of currencies) {
     const last = attempts.get(currency);
     if (last && (last.running || now - last.failedAt < FX_REFETCH_BACKOFF_MS)) continue;

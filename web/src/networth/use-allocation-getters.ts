@@ -1,6 +1,6 @@
 // The getters of the structure view over one breakdown and the engine that computed it.
 import { useMemo } from "react";
-import type { MoneyAmount, NetWorthBreakdown } from "../../core";
+import type { MoneyAmount, NetWorthBreakdown } from "../core";
 import type { NetWorthEngine } from "./engine";
 
 export interface CurrencyShare {

@@ -1,9 +1,12 @@
 // Typed command of the dashboard's performance data: returns of a scope and period, the
 // benchmark, the contributions and the data-status lamp, computed by the core in one read.
-import { runCommand, type MoneyAmount } from "./index";
+import { runCommand } from "./run";
+import type { MoneyAmount } from "./value";
 
 export type ReturnsPeriod = "1M" | "3M" | "YTD" | "1Y" | "3Y" | "5Y" | "ALL";
+
 export type PriceAgeQuality = "exact" | "approximate" | "hidden";
+
 export type ReturnsMissingReason = "negative-value" | "no-activity" | "no-fx" | "no-solution";
 
 export interface PriceGap {
@@ -106,5 +109,11 @@ export interface PerformanceDataArgs {
 
 /** Everything the returns, benchmark and contributions cards show for a scope and period. */
 export function computePerformanceData(args: PerformanceDataArgs): PerformanceData {
-  return runCommand("performance.data", args) as PerformanceData;
+  return runCommand("performance.data", args);
+}
+
+declare module "./run" {
+  interface Commands {
+    "performance.data": { args: PerformanceDataArgs; result: PerformanceData };
+  }
 }

@@ -244,18 +244,7 @@ declare module "./run" {
     "assetHub.history": { args: { assetId: string }; result: HistoryRow[] };
     "assetHub.bondSaleProposal": {
       args: {
-        entry: {
-          assetId: string;
-          ticker: string;
-          totalQuantity: string;
-          breakdown: {
-            accountId: string;
-            accountName: string;
-            quantity: string;
-            currentValue: MoneyAmount;
-            bond?: Record<string, unknown> & { netPerBond: MoneyAmount };
-          }[];
-        } | null;
+        entry: InventoryEntry | null;
         accountId: string;
       };
       result: {
@@ -265,18 +254,7 @@ declare module "./run" {
     };
     "assetHub.dividendAccount": {
       args: {
-        entry: {
-          assetId: string;
-          ticker: string;
-          totalQuantity: string;
-          breakdown: {
-            accountId: string;
-            accountName: string;
-            quantity: string;
-            currentValue: MoneyAmount;
-            bond?: Record<string, unknown> & { netPerBond: MoneyAmount };
-          }[];
-        } | null;
+        entry: InventoryEntry | null;
       };
       result: { accountId: string | null };
     };

@@ -3,7 +3,8 @@
 // itself when workers are unavailable or the worker cannot start.
 import { computePerformanceData, type PerformanceData, type PerformanceDataArgs } from "../core";
 import { dbEvents, exportSnapshot, getQueryDb } from "../lib/db";
-import type { PerformanceReply, PerformanceRequest } from "./protocol";
+import { WorkerClient } from "../lib/worker-client";
+import type { PerformanceRequest } from "./protocol";
 
 export type PerformanceRunner = (args: PerformanceDataArgs) => Promise<PerformanceData>;
 
@@ -23,13 +24,19 @@ export const runInPage: PerformanceRunner = (args) => {
 };
 
 class WorkerRunner {
-  private worker: Worker | null = null;
-  private broken = false;
-  private nextId = 1;
-  private pending = new Map<
-    number,
-    { resolve: (data: PerformanceData) => void; reject: (error: Error) => void }
-  >();
+  private readonly client = new WorkerClient<Omit<PerformanceRequest, "id">, PerformanceData>({
+    create: () =>
+      new Worker(new URL("./performance.worker.ts", import.meta.url), { type: "module" }),
+    message: (id, job) => ({
+      message: { id, ...job } satisfies PerformanceRequest,
+      transfer: job.image ? [job.image.buffer] : [],
+    }),
+    unavailableLog: "[PERFORMANCE] Worker unavailable, computing in the page:",
+    failedLog: "[PERFORMANCE] Worker failed, computing in the page:",
+    takeOver: (unanswered) => {
+      for (const { reject } of unanswered) reject(new Error("Performance worker failed"));
+    },
+  });
   // Bumped by every announced change; the worker gets a new image when it lags behind.
   private version = 0;
   private sentVersion = -1;
@@ -41,69 +48,26 @@ class WorkerRunner {
   }
 
   run(args: PerformanceDataArgs): Promise<PerformanceData> {
-    const worker = this.broken ? null : this.start();
+    const worker = this.client.start();
     if (!worker) return runInPage(args);
-    const request: PerformanceRequest = { id: this.nextId++, args };
+    const request: Omit<PerformanceRequest, "id"> = { args };
     if (this.sentVersion !== this.version) {
       request.image = exportSnapshot();
       this.sentVersion = this.version;
     }
-    return new Promise<PerformanceData>((resolve, reject) => {
-      this.pending.set(request.id, { resolve, reject });
-      const transfer = request.image ? [request.image.buffer] : [];
-      worker.postMessage(request, transfer);
-    }).catch((error: unknown) => {
-      // A worker that could not load leaves the work to the page.
-      if (this.broken) return runInPage(args);
-      throw error;
-    });
-  }
-
-  private start(): Worker | null {
-    if (this.worker) return this.worker;
-    if (typeof Worker !== "function") return null;
-    try {
-      const worker = new Worker(new URL("./performance.worker.ts", import.meta.url), {
-        type: "module",
-      });
-      worker.onmessage = (event: MessageEvent<PerformanceReply>) => this.answer(event.data);
-      worker.onerror = (event) => {
-        event.preventDefault();
-        console.warn("[PERFORMANCE] Worker failed, computing in the page:", event.message);
-        this.fail();
-      };
-      this.worker = worker;
-      return worker;
-    } catch (error) {
-      console.warn("[PERFORMANCE] Worker unavailable, computing in the page:", error);
-      this.broken = true;
-      return null;
-    }
-  }
-
-  private answer(reply: PerformanceReply): void {
-    const waiting = this.pending.get(reply.id);
-    if (!waiting) return;
-    this.pending.delete(reply.id);
-    if (reply.ok) {
-      lastPlace = "worker";
-      waiting.resolve(reply.data);
-    } else {
-      // The worker may not hold the image any more: send it again next time.
-      this.sentVersion = -1;
-      const error = new Error(reply.message);
-      error.name = reply.name;
-      waiting.reject(error);
-    }
-  }
-
-  private fail(): void {
-    this.broken = true;
-    this.worker?.terminate();
-    this.worker = null;
-    const waiting = [...this.pending.values()];
-    this.pending.clear();
-    for (const { reject } of waiting) reject(new Error("Performance worker failed"));
+    return this.client.call(worker, request).then(
+      (data) => {
+        lastPlace = "worker";
+        return data;
+      },
+      (error: unknown) => {
+        // A worker that could not load leaves the work to the page.
+        if (this.client.unusable) return runInPage(args);
+        // The worker may not hold the image any more: send it again next time.
+        this.sentVersion = -1;
+        throw error;
+      },
+    );
   }
 }
 

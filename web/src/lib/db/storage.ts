@@ -1,7 +1,8 @@
 // Where the database image is stored: the adapter interface, the origin-private file adapter and the choice between adapters.
 import { isNativeShell } from "../shell";
 import type { DatabaseStorage } from "./database-storage";
-import { DB_FILE_NAME, writeOpfsFile, type OpfsWriteReply } from "./opfs-file";
+import { WorkerClient } from "../worker-client";
+import { DB_FILE_NAME, writeOpfsFile, type OpfsWriteRequest } from "./opfs-file";
 
 export { DB_FILE_NAME };
 
@@ -33,89 +34,38 @@ function opfsRoot(): Promise<FileSystemDirectoryHandle> {
   return navigator.storage.getDirectory();
 }
 
-interface PendingWrite {
-  bytes: Uint8Array;
-  resolve: () => void;
-  reject: (error: Error) => void;
-}
-
 /**
  * Hands writes to a worker. A write on the page's main thread stops while the browser shows its
  * leave-page question and dies with the page when the user leaves; in the worker it finishes.
  * Without workers, or when the worker cannot start, the page writes itself.
  */
 export class OpfsWriter {
-  private worker: Worker | null = null;
-  private broken = false;
-  private nextId = 1;
-  private pending = new Map<number, PendingWrite>();
+  private readonly client = new WorkerClient<Uint8Array, void>({
+    create: () =>
+      new Worker(new URL("./opfs-writer.worker.ts", import.meta.url), { type: "module" }),
+    // Copied, not transferred: the page keeps the bytes in case the worker fails.
+    message: (id, bytes) => ({ message: { id, bytes } satisfies OpfsWriteRequest }),
+    unavailableLog: "[DB] OPFS writer unavailable, saving in the page:",
+    failedLog: "[DB] OPFS writer failed, saving in the page:",
+    // The writes the worker left unanswered are made by the page, in their order.
+    takeOver: (unanswered) => {
+      void unanswered.reduce(
+        (previous, { job, resolve, reject }) =>
+          previous.then(() => writeOpfsFile(job).then(resolve, reject)),
+        Promise.resolve(),
+      );
+    },
+  });
 
   /** Starts the worker ahead of the first write, which may come as the page is left. */
   warmUp(): void {
-    this.start();
+    this.client.start();
   }
 
   write(bytes: Uint8Array): Promise<void> {
-    const worker = this.start();
+    const worker = this.client.start();
     if (!worker) return writeOpfsFile(bytes);
-    return new Promise<void>((resolve, reject) => {
-      const id = this.nextId++;
-      this.pending.set(id, { bytes, resolve, reject });
-      // Copied, not transferred: the page keeps the bytes in case the worker fails.
-      worker.postMessage({ id, bytes });
-    });
-  }
-
-  private start(): Worker | null {
-    if (this.worker || this.broken) return this.worker;
-    if (typeof Worker !== "function") {
-      this.broken = true;
-      return null;
-    }
-    try {
-      const worker = new Worker(new URL("./opfs-writer.worker.ts", import.meta.url), {
-        type: "module",
-      });
-      worker.onmessage = (event: MessageEvent<OpfsWriteReply>) => this.answer(event.data);
-      worker.onerror = (event) => {
-        event.preventDefault();
-        console.warn("[DB] OPFS writer failed, saving in the page:", event.message);
-        this.fail();
-      };
-      this.worker = worker;
-      return worker;
-    } catch (error) {
-      console.warn("[DB] OPFS writer unavailable, saving in the page:", error);
-      this.broken = true;
-      return null;
-    }
-  }
-
-  private answer(reply: OpfsWriteReply): void {
-    const waiting = this.pending.get(reply.id);
-    if (!waiting) return;
-    this.pending.delete(reply.id);
-    if (reply.ok) {
-      waiting.resolve();
-      return;
-    }
-    const error = new Error(reply.message);
-    error.name = reply.name;
-    waiting.reject(error);
-  }
-
-  // The writes the worker left unanswered are made by the page, in their order.
-  private fail(): void {
-    this.broken = true;
-    this.worker?.terminate();
-    this.worker = null;
-    const waiting = [...this.pending.values()];
-    this.pending.clear();
-    void waiting.reduce(
-      (previous, { bytes, resolve, reject }) =>
-        previous.then(() => writeOpfsFile(bytes).then(resolve, reject)),
-      Promise.resolve(),
-    );
+    return this.client.call(worker, bytes);
   }
 }
 

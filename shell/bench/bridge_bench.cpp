@@ -106,28 +106,6 @@ double medianDurableWriteMs(const fs::path& folder, std::size_t size) {
   return times[times.size() / 2];
 }
 
-// The page saves its own new database on its own schedule, to the same file; the round trips
-// start once that file has stood unchanged for two seconds.
-void waitForPageSaves(const fs::path& file) {
-  std::optional<fs::file_time_type> last;
-  auto stable = Clock::now();
-  const auto deadline = Clock::now() + std::chrono::seconds(30);
-  while (Clock::now() < deadline) {
-    std::error_code error;
-    const fs::file_time_type now = fs::last_write_time(file, error);
-    const std::optional<fs::file_time_type> seen =
-        error ? std::nullopt : std::optional<fs::file_time_type>(now);
-    if (seen != last) {
-      last = seen;
-      stable = Clock::now();
-    } else if (seen && Clock::now() - stable >= std::chrono::seconds(2)) {
-      return;
-    }
-    const auto pause = Clock::now() + std::chrono::milliseconds(100);
-    runUntil([&] { return Clock::now() >= pause; }, std::chrono::seconds(1));
-  }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -182,7 +160,9 @@ int main(int argc, char** argv) {
       fs::remove_all(pattern);
       return 1;
     }
-    waitForPageSaves(folder / kwintar::storage::kDatabaseFile);
+    // The page saves its own new database on its own schedule, to the same file; the round
+    // trips start once that file has stood still.
+    kwintar::testing_support::waitUntilFileStill(folder / kwintar::storage::kDatabaseFile);
     timed = callAsync(main.view,
                       "const size = " + std::to_string(size) +
                           "; const runs = " + std::to_string(kRuns) + ";" + kRoundTrips,

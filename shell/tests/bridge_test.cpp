@@ -94,25 +94,8 @@ class BridgeTest : public testing::Test {
   }
 
   // The page saves its new database on its own after start (the usage state, its request log);
-  // a test that watches the file waits until that file has stood unchanged for two seconds.
-  void waitForPageSaves() {
-    std::optional<fs::file_time_type> last;
-    auto stable = Clock::now();
-    const auto deadline = Clock::now() + std::chrono::seconds(30);
-    while (Clock::now() < deadline) {
-      std::error_code error;
-      const fs::file_time_type now = fs::last_write_time(folder_ / "kwintar.db", error);
-      const std::optional<fs::file_time_type> seen =
-          error ? std::nullopt : std::optional<fs::file_time_type>(now);
-      if (seen != last) {
-        last = seen;
-        stable = Clock::now();
-      } else if (seen && Clock::now() - stable >= std::chrono::seconds(2)) {
-        return;
-      }
-      runUntil([] { return false; }, std::chrono::milliseconds(100));
-    }
-  }
+  // a test that watches the file waits until that file has stood still.
+  void waitForPageSaves() { kwintar::testing_support::waitUntilFileStill(folder_ / "kwintar.db"); }
 
   json sendAll(const json& requests) {
     const std::optional<std::string> text =

@@ -5,7 +5,9 @@
 #include <webkit/webkit.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace kwintar::testing_support {
@@ -26,6 +28,27 @@ bool runUntil(Done done, std::chrono::milliseconds timeout) {
   }
   g_source_remove(tick);
   return reached;
+}
+
+// The page saves its new database on its own after start, to the file a test or bench watches:
+// waits, running the main loop, until that file has stood unchanged for two seconds (30 s at most).
+inline void waitUntilFileStill(const std::filesystem::path& file) {
+  std::optional<std::filesystem::file_time_type> last;
+  auto stable = Clock::now();
+  const auto deadline = Clock::now() + std::chrono::seconds(30);
+  while (Clock::now() < deadline) {
+    std::error_code error;
+    const std::filesystem::file_time_type now = std::filesystem::last_write_time(file, error);
+    const std::optional<std::filesystem::file_time_type> seen =
+        error ? std::nullopt : std::optional<std::filesystem::file_time_type>(now);
+    if (seen != last) {
+      last = seen;
+      stable = Clock::now();
+    } else if (seen && Clock::now() - stable >= std::chrono::seconds(2)) {
+      return;
+    }
+    runUntil([] { return false; }, std::chrono::milliseconds(100));
+  }
 }
 
 struct Evaluation {

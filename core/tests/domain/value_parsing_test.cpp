@@ -264,7 +264,9 @@ TEST(ReadTypedDecimal, ReadsOneDecimalMarkTheSameWayAndRefusesTwo) {
     SCOPED_TRACE(c.text);
     const TypedDecimal typed = readTypedDecimal(c.text, c.allowNegative);
     EXPECT_EQ(typed.problem, c.problem);
-    if (typed.ok()) EXPECT_EQ(typed.plain(), c.plain);
+    if (typed.ok()) {
+      EXPECT_EQ(typed.plain(), c.plain);
+    }
   }
   EXPECT_EQ(readTypedDecimal("20 000,50").value(), Decimal::fromString("20000.5"));
   EXPECT_TRUE(readTypedDecimal(std::string(1000, '9')).ok());

@@ -69,7 +69,9 @@ TEST(HostileInput, EachCaseIsAnsweredByARecordOfItsClass) {
       continue;
     }
     ASSERT_TRUE(response["ok"].get<bool>()) << response.dump().substr(0, 400);
-    if (c.contains("result")) EXPECT_TRUE(contains(response["result"], c["result"]));
+    if (c.contains("result")) {
+      EXPECT_TRUE(contains(response["result"], c["result"]));
+    }
     if (c.contains("log")) {
       const auto lines = messages(response);
       EXPECT_NE(std::find(lines.begin(), lines.end(), c["log"].get<std::string>()), lines.end());

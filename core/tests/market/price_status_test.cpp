@@ -198,7 +198,9 @@ TEST_F(PriceStatusTest, ReportCases) {
     const Json report = ok(*core_, "prices.report", {{"input", input}, {"now", kJune15}});
     EXPECT_EQ(report["overall"]["kind"], c.overall);
     EXPECT_EQ(report["sources"][0]["state"], c.sourceState);
-    if (c.overall == "ok") EXPECT_EQ(report["overall"]["since"], kJune15 - kHour);
+    if (c.overall == "ok") {
+      EXPECT_EQ(report["overall"]["since"], kJune15 - kHour);
+    }
   }
 }
 

@@ -1,4 +1,4 @@
-// Fuzzes the envelope reader of src/protection/envelope.ts under Node: damaged copies of a valid
+// Fuzzes the envelope reader of src/lib/crypto/envelope.ts under Node: damaged copies of a valid
 // envelope (bytes flipped, cut, inserted or moved, the length and the magic broken, header fields
 // rewritten with a consistent length) must each be refused with one of the reader's error
 // classes, and never open. No coverage-guided fuzzer for JavaScript runs on this system's C
@@ -16,7 +16,7 @@ const findings = process.argv[2] ?? "fuzz-findings";
 let seed = Number(process.env.FUZZ_SEED ?? 1) >>> 0 || 1;
 
 // The reader is one TypeScript file without imports: transpiled and loaded as it is.
-const source = readFileSync(new URL("../src/protection/envelope.ts", import.meta.url), "utf8");
+const source = readFileSync(new URL("../src/lib/crypto/envelope.ts", import.meta.url), "utf8");
 const { outputText } = ts.transpileModule(source, {
   compilerOptions: { module: ts.ModuleKind.ESNext, target: ts.ScriptTarget.ES2022 },
 });
